@@ -1,0 +1,381 @@
+#include "engine/ecs/world.hpp"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include "engine/ecs/system.hpp"
+#include "engine/log/log.hpp"
+
+namespace engine {
+
+namespace {
+constexpr std::string_view kTarget = "engine::ecs";
+}
+
+void fatal(std::string_view message) {
+    log::error(kTarget, message);
+    std::fprintf(stderr, "fatal: %.*s\n", static_cast<int>(message.size()), message.data());
+    std::fflush(stderr);
+    std::abort();
+}
+
+void CommandQueue::apply(World& world) {
+    while (!commands_.empty()) {
+        auto batch = std::move(commands_);
+        commands_.clear();
+        for (auto& command : batch) command->apply(world);
+    }
+}
+
+void CommandQueue::append(CommandQueue& other) {
+    for (auto& c : other.commands_) commands_.push_back(std::move(c));
+    other.commands_.clear();
+}
+
+World::World() {
+    // Archetype 0 holds entities without components.
+    archetypes_.push_back(std::make_unique<Archetype>(0, std::vector<ComponentId>{}, components_));
+    archetype_index_.emplace(std::vector<ComponentId>{}, 0);
+}
+
+World::~World() {
+    // Observers are systems that may refer to world state; drop them first.
+    observers_.clear();
+}
+
+void World::register_component_info(ComponentInfo info) {
+    ComponentId id = info.id;
+    if (id >= components_.size()) components_.resize(id + 1);
+    if (!components_[id]) components_[id] = std::make_unique<ComponentInfo>(std::move(info));
+}
+
+void World::set_hook(ComponentId id, ComponentHook ComponentHooks::*slot, std::string_view kind,
+                     ComponentHook hook) {
+    ComponentInfo& info = *components_[id];
+    if (info.hooks.*slot) {
+        fatal(fmt::format("component {} already has an on-{} hook; a hook may be installed only once", info.name,
+                          kind));
+    }
+    info.hooks.*slot = std::move(hook);
+}
+
+// ---- archetypes ----------------------------------------------------------------------------------------------
+
+ArchetypeId World::archetype_for(std::vector<ComponentId> components) {
+    std::sort(components.begin(), components.end());
+    components.erase(std::unique(components.begin(), components.end()), components.end());
+    auto it = archetype_index_.find(components);
+    if (it != archetype_index_.end()) return it->second;
+    auto id = static_cast<ArchetypeId>(archetypes_.size());
+    archetypes_.push_back(std::make_unique<Archetype>(id, components, components_));
+    archetype_index_.emplace(std::move(components), id);
+    return id;
+}
+
+ArchetypeId World::archetype_with(ArchetypeId from, const ComponentId* ids, std::size_t n) {
+    if (n == 1) {
+        auto& edges = archetypes_[from]->add_edges;
+        if (auto it = edges.find(ids[0]); it != edges.end()) return it->second;
+    }
+    std::vector<ComponentId> set = archetypes_[from]->components();
+    set.insert(set.end(), ids, ids + n);
+    ArchetypeId to = archetype_for(std::move(set));
+    if (n == 1) archetypes_[from]->add_edges.emplace(ids[0], to);
+    return to;
+}
+
+ArchetypeId World::archetype_without(ArchetypeId from, const ComponentId* ids, std::size_t n) {
+    if (n == 1) {
+        auto& edges = archetypes_[from]->remove_edges;
+        if (auto it = edges.find(ids[0]); it != edges.end()) return it->second;
+    }
+    std::vector<ComponentId> set;
+    for (ComponentId c : archetypes_[from]->components())
+        if (std::find(ids, ids + n, c) == ids + n) set.push_back(c);
+    ArchetypeId to = archetype_for(std::move(set));
+    if (n == 1) archetypes_[from]->remove_edges.emplace(ids[0], to);
+    return to;
+}
+
+void World::move_entity(Entity e, ArchetypeId to, const ComponentId* taken_ids, std::size_t taken_n, void** out) {
+    EntityLocation loc = entities_.location(e);
+    Archetype& src = *archetypes_[loc.archetype];
+    Archetype& dst = *archetypes_[to];
+    std::size_t row = loc.row;
+    for (std::size_t i = 0; i < src.components().size(); ++i) {
+        ComponentId c = src.components()[i];
+        Column& column = src.column(static_cast<int>(i));
+        if (Column* target = dst.find_column(c)) {
+            column.swap_remove_relocate_to(row, *target);
+            continue;
+        }
+        void** slot = nullptr;
+        if (out) {
+            for (std::size_t k = 0; k < taken_n; ++k)
+                if (taken_ids[k] == c) slot = &out[k];
+        }
+        if (slot) {
+            column.info().relocate(*slot, column.get(row));
+            column.swap_remove_forget(row);
+        } else {
+            column.swap_remove_destroy(row);
+        }
+    }
+    auto& src_entities = src.entities();
+    Entity moved = src_entities.back();
+    src_entities[row] = moved;
+    src_entities.pop_back();
+    if (moved != e) entities_.set_location(moved, EntityLocation{loc.archetype, static_cast<std::uint32_t>(row)});
+    dst.entities().push_back(e);
+    entities_.set_location(e, EntityLocation{to, static_cast<std::uint32_t>(dst.entities().size() - 1)});
+}
+
+// ---- entities ------------------------------------------------------------------------------------------------
+
+Entity World::spawn_empty() {
+    flush_pending_entities();
+    Entity e = entities_.alloc();
+    archetypes_[0]->entities().push_back(e);
+    entities_.set_location(e, EntityLocation{0, static_cast<std::uint32_t>(archetypes_[0]->entities().size() - 1)});
+    return e;
+}
+
+void World::flush_pending_entities() {
+    if (!entities_.has_pending()) return;
+    for (Entity e : entities_.take_pending()) {
+        if (!entities_.is_reserved_or_live(e)) continue;
+        entities_.make_live(e);
+        archetypes_[0]->entities().push_back(e);
+        entities_.set_location(e,
+                               EntityLocation{0, static_cast<std::uint32_t>(archetypes_[0]->entities().size() - 1)});
+    }
+}
+
+void World::flush() {
+    flush_pending_entities();
+    if (flushing_) return;
+    flushing_ = true;
+    commands_.apply(*this);
+    flushing_ = false;
+}
+
+void World::run_hooks(ComponentHook ComponentHooks::*slot, Entity e, const ComponentId* ids, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) {
+        const ComponentHook& hook = components_[ids[i]]->hooks.*slot;
+        if (!hook) continue;
+        DeferredWorld deferred(*this);
+        hook(deferred, HookContext{e, ids[i]});
+    }
+}
+
+void World::insert_erased(Entity e, const ComponentId* ids, void** values, std::size_t n) {
+    flush_pending_entities();
+    Tick tick = increment_change_tick();
+    // A later duplicate in one call wins.
+    std::vector<bool> skip(n, false);
+    for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t k = i + 1; k < n; ++k)
+            if (ids[i] == ids[k]) skip[i] = true;
+
+    std::vector<ComponentId> replaced;
+    std::vector<ComponentId> added;
+    std::vector<void*> added_values;
+    {
+        Archetype& arch = *archetypes_[entities_.location(e).archetype];
+        for (std::size_t i = 0; i < n; ++i) {
+            if (skip[i]) {
+                components_[ids[i]]->destroy(values[i]);
+                continue;
+            }
+            if (arch.has(ids[i])) {
+                replaced.push_back(ids[i]);
+            } else {
+                added.push_back(ids[i]);
+                added_values.push_back(values[i]);
+            }
+        }
+    }
+    // The old values are still in place while on_replace runs.
+    run_hooks(&ComponentHooks::on_replace, e, replaced.data(), replaced.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        if (skip[i] || std::find(replaced.begin(), replaced.end(), ids[i]) == replaced.end()) continue;
+        EntityLocation loc = entities_.location(e);
+        Column* column = archetypes_[loc.archetype]->find_column(ids[i]);
+        void* slot = column->get(loc.row);
+        column->info().destroy(slot);
+        column->info().relocate(slot, values[i]);
+        column->changed_ticks()[loc.row] = tick;
+    }
+    if (!added.empty()) {
+        ArchetypeId from = entities_.location(e).archetype;
+        ArchetypeId to = archetype_with(from, added.data(), added.size());
+        move_entity(e, to, nullptr, 0, nullptr);
+        EntityLocation loc = entities_.location(e);
+        Archetype& dst = *archetypes_[to];
+        for (std::size_t i = 0; i < added.size(); ++i)
+            dst.find_column(added[i])->push_relocate(added_values[i], tick, tick);
+        (void)loc;
+    }
+    run_hooks(&ComponentHooks::on_add, e, added.data(), added.size());
+    std::vector<ComponentId> inserted;
+    for (std::size_t i = 0; i < n; ++i)
+        if (!skip[i]) inserted.push_back(ids[i]);
+    run_hooks(&ComponentHooks::on_insert, e, inserted.data(), inserted.size());
+    flush();
+}
+
+void World::remove_erased(Entity e, const ComponentId* ids, std::size_t n, void** out) {
+    flush_pending_entities();
+    std::vector<ComponentId> present;
+    {
+        const Archetype& arch = *archetypes_[entities_.location(e).archetype];
+        for (std::size_t i = 0; i < n; ++i)
+            if (arch.has(ids[i]) && std::find(present.begin(), present.end(), ids[i]) == present.end())
+                present.push_back(ids[i]);
+    }
+    if (present.empty()) return;
+    run_hooks(&ComponentHooks::on_replace, e, present.data(), present.size());
+    run_hooks(&ComponentHooks::on_remove, e, present.data(), present.size());
+    if (!contains(e)) return;
+    for (ComponentId c : present) record_removed(c, e);
+    ArchetypeId to = archetype_without(entities_.location(e).archetype, present.data(), present.size());
+    move_entity(e, to, ids, n, out);
+    flush();
+}
+
+bool World::despawn(Entity e) {
+    flush_pending_entities();
+    if (!contains(e)) return false;
+    std::vector<ComponentId> present = archetypes_[entities_.location(e).archetype]->components();
+    run_hooks(&ComponentHooks::on_replace, e, present.data(), present.size());
+    run_hooks(&ComponentHooks::on_remove, e, present.data(), present.size());
+    for (ComponentId c : present) record_removed(c, e);
+
+    EntityLocation loc = entities_.location(e);
+    Archetype& arch = *archetypes_[loc.archetype];
+    for (std::size_t i = 0; i < arch.columns().size(); ++i) arch.column(static_cast<int>(i)).swap_remove_destroy(loc.row);
+    auto& list = arch.entities();
+    Entity moved = list.back();
+    list[loc.row] = moved;
+    list.pop_back();
+    if (moved != e) entities_.set_location(moved, loc);
+    entities_.free(e);
+
+    // Observers watching the entity go with it.
+    std::erase_if(observers_, [&](const Observer& o) { return o.watched == e; });
+    flush();
+    return true;
+}
+
+bool World::has_component(Entity e, ComponentId id) const {
+    if (!contains(e)) return false;
+    return archetypes_[entities_.location(e).archetype]->has(id);
+}
+
+const void* World::get_erased(Entity e, ComponentId id) const {
+    if (!contains(e)) return nullptr;
+    EntityLocation loc = entities_.location(e);
+    Archetype& arch = *archetypes_[loc.archetype];
+    Column* column = arch.find_column(id);
+    return column ? column->get(loc.row) : nullptr;
+}
+
+void* World::get_erased_with_ticks(Entity e, ComponentId id, Ticks& ticks) {
+    if (!contains(e)) return nullptr;
+    EntityLocation loc = entities_.location(e);
+    Column* column = archetypes_[loc.archetype]->find_column(id);
+    if (!column) return nullptr;
+    ticks.added = column->added_ticks() + loc.row;
+    ticks.changed = column->changed_ticks() + loc.row;
+    return column->get(loc.row);
+}
+
+std::vector<ComponentId> World::components_of(Entity e) const {
+    if (!contains(e)) return {};
+    return archetypes_[entities_.location(e).archetype]->components();
+}
+
+void World::record_removed(ComponentId id, Entity e) {
+    if (id >= removed_.size()) removed_.resize(id + 1);
+    if (!removed_[id]) removed_[id] = std::make_unique<Messages<Entity>>();
+    removed_[id]->write(e);
+}
+
+void World::clear_trackers() {
+    for (auto& buffer : removed_)
+        if (buffer) buffer->update();
+    last_change_tick_ = change_tick_;
+}
+
+// ---- resources -----------------------------------------------------------------------------------------------
+
+void World::insert_resource_erased(TypeId id, void* value, void (*destroy)(void*), std::string_view name,
+                                   bool main_thread_only) {
+    if (id >= resources_.size()) resources_.resize(id + 1);
+    Tick tick = increment_change_tick();
+    auto& slot = resources_[id];
+    if (slot) {
+        slot->destroy(slot->value);
+        slot->value = value;
+        slot->changed = tick;
+        return;
+    }
+    slot = std::make_unique<ResourceSlot>();
+    slot->value = value;
+    slot->destroy = destroy;
+    slot->added = slot->changed = tick;
+    slot->name = std::string(name);
+    slot->main_thread_only = main_thread_only;
+}
+
+bool World::remove_resource_erased(TypeId id) {
+    if (id >= resources_.size() || !resources_[id]) return false;
+    resources_[id].reset();
+    return true;
+}
+
+void World::missing_resource(std::string_view name) const {
+    fatal(fmt::format("resource {} does not exist", name));
+}
+
+// ---- observers -----------------------------------------------------------------------------------------------
+
+ObserverId World::add_observer_system(TypeId event, Entity watched, std::unique_ptr<System> system) {
+    system->initialize(*this);
+    ObserverId id = next_observer_++;
+    observers_.push_back(Observer{id, event, watched, std::move(system)});
+    return id;
+}
+
+void World::remove_observer(ObserverId id) {
+    std::erase_if(observers_, [&](const Observer& o) { return o.id == id; });
+}
+
+void World::trigger_erased(TypeId event, void* value, Entity target) {
+    flush();
+    TriggerContext context{event, value, target};
+    const TriggerContext* outer = trigger_;
+    trigger_ = &context;
+    // Observers added or removed while running are picked up by the next trigger, not this one.
+    // An observer despawned while another runs still finishes its own run.
+    std::vector<std::shared_ptr<System>> entity_observers;
+    std::vector<std::shared_ptr<System>> global_observers;
+    for (auto& o : observers_) {
+        if (o.event != event) continue;
+        if (o.watched.is_placeholder())
+            global_observers.push_back(o.system);
+        else if (o.watched == target)
+            entity_observers.push_back(o.system);
+    }
+    auto run = [&](const std::shared_ptr<System>& system) {
+        system->run(*this);
+        system->apply_deferred(*this);
+    };
+    for (auto& s : entity_observers) run(s);
+    for (auto& s : global_observers) run(s);
+    trigger_ = outer;
+    flush();
+}
+
+}  // namespace engine
