@@ -532,8 +532,13 @@ private:
 
 }  // namespace detail
 
-// Wraps a function, function pointer or lambda into a system. Each call makes a new instance with its own state.
+// A plain function, function pointer or closure with one call operator: what into_system accepts.
 template <class F>
+concept SystemFunction = std::is_function_v<std::remove_pointer_t<std::decay_t<F>>> ||
+                         requires { &std::decay_t<F>::operator(); };
+
+// Wraps a function, function pointer or lambda into a system. Each call makes a new instance with its own state.
+template <SystemFunction F>
 std::unique_ptr<System> into_system(F f, std::string name = {}) {
     using Fn = std::decay_t<F>;
     using Traits = detail::FunctionTraits<Fn>;

@@ -1,7 +1,10 @@
 // Process-wide type identities and readable type names, shared by components, resources and messages.
 #pragma once
 
+#include <array>
 #include <atomic>
+#include <type_traits>
+#include <utility>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -29,6 +32,38 @@ template <class T>
 TypeId type_id() {
     static const TypeId id = detail::next_type_id();
     return id;
+}
+
+namespace detail {
+template <auto V>
+constexpr std::string_view raw_value_name() {
+    std::string_view s = __PRETTY_FUNCTION__;
+    constexpr std::string_view key = "V = ";
+    auto start = s.find(key) + key.size();
+    auto end = s.find_first_of(";]", start);
+    return s.substr(start, end - start);
+}
+template <class E, std::size_t... I>
+constexpr std::array<std::string_view, sizeof...(I)> enum_value_names(std::index_sequence<I...>) {
+    return {raw_value_name<static_cast<E>(I)>()...};
+}
+}  // namespace detail
+
+// The bare name of an enumerator ("Ui" for FramePhaseSet::Ui) for values 0 to 63; otherwise the number.
+template <class E>
+    requires std::is_enum_v<E>
+std::string enum_name(E value) {
+    static constexpr auto names = detail::enum_value_names<E>(std::make_index_sequence<64>{});
+    auto index = static_cast<std::int64_t>(value);
+    if (index >= 0 && index < 64) {
+        std::string_view raw = names[static_cast<std::size_t>(index)];
+        // Values without an enumerator print as a cast, "(E)7".
+        if (!raw.empty() && raw.front() != '(') {
+            auto colon = raw.rfind("::");
+            return std::string(colon == std::string_view::npos ? raw : raw.substr(colon + 2));
+        }
+    }
+    return std::to_string(index);
 }
 
 // The fully qualified name of T, as the compiler spells it ("kelvane_fpk::ArchiveSet").

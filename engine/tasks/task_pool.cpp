@@ -223,8 +223,9 @@ namespace {
 
 enum class PoolKind : std::size_t { Io, Compute, AsyncCompute };
 
+constexpr std::array<std::string_view, 3> kPoolNames = {"io", "compute", "async_compute"};
+
 struct GlobalPool {
-    std::string_view name;
     std::atomic<TaskPool*> ready{nullptr};
     std::unique_ptr<TaskPool> owned;
 };
@@ -232,7 +233,7 @@ struct GlobalPool {
 // Destroyed at exit, which cancels queued work and joins the threads.
 struct GlobalPools {
     std::mutex mutex;
-    std::array<GlobalPool, 3> pools{{{"io"}, {"compute"}, {"async_compute"}}};
+    std::array<GlobalPool, 3> pools;
 };
 
 GlobalPools& global_pools() {
@@ -256,7 +257,7 @@ const TaskPoolShare& share_of(const TaskPoolOptions& options, PoolKind kind) {
 TaskPool& make_pool(GlobalPool& slot, PoolKind kind, const TaskPoolOptions& options) {
     if (slot.owned == nullptr) {
         const std::size_t threads = share_of(options, kind).threads_for(options.resolved_total_threads());
-        slot.owned = std::make_unique<TaskPool>(threads, std::string(slot.name));
+        slot.owned = std::make_unique<TaskPool>(threads, std::string(kPoolNames[static_cast<std::size_t>(kind)]));
         slot.ready.store(slot.owned.get(), std::memory_order_release);
     }
     return *slot.owned;
@@ -280,7 +281,7 @@ void init_task_pools(const TaskPoolOptions& options) {
     for (const PoolKind kind : {PoolKind::Io, PoolKind::Compute, PoolKind::AsyncCompute}) {
         GlobalPool& slot = registry.pools[static_cast<std::size_t>(kind)];
         if (slot.owned != nullptr) {
-            log::debug(kLogTarget, "task pool already made", {{"pool", slot.name}});
+            log::debug(kLogTarget, "task pool already made", {{"pool", kPoolNames[static_cast<std::size_t>(kind)]}});
             continue;
         }
         make_pool(slot, kind, options);

@@ -1,0 +1,70 @@
+#include "engine/app/time.hpp"
+
+namespace engine {
+
+namespace {
+
+Duration clamp_to_virtual(const Time<Virtual>& v, Duration real_delta) {
+    return std::min(real_delta, v.context().max_delta);
+}
+
+void time_system(World& world) {
+    auto& strategy = world.resource<TimeUpdateStrategy>();
+    auto& real = world.resource<Time<Real>>();
+    Instant now = std::chrono::steady_clock::now();
+    Duration real_delta{0};
+    if (const auto* manual = std::get_if<TimeUpdateStrategy::ManualDuration>(&strategy.mode)) {
+        real_delta = manual->duration;
+    } else {
+        if (const auto* at = std::get_if<TimeUpdateStrategy::ManualInstant>(&strategy.mode)) now = at->instant;
+        // The first update measures from itself: its delta is zero.
+        if (real.context().last_update) real_delta = now - *real.context().last_update;
+        if (!real.context().first_update) real.context_mut().first_update = now;
+        real.context_mut().last_update = now;
+    }
+    real.advance_by(real_delta);
+
+    auto& virt = world.resource<Time<Virtual>>();
+    Duration virtual_delta{0};
+    if (!virt.context().paused) {
+        Duration clamped = clamp_to_virtual(virt, real_delta);
+        virtual_delta = Duration(static_cast<std::int64_t>(static_cast<double>(clamped.count()) *
+                                                          virt.context().relative_speed));
+        virt.context_mut().effective_speed = virt.context().relative_speed;
+    } else {
+        virt.context_mut().effective_speed = 0.0;
+    }
+    virt.advance_by(virtual_delta);
+    world.resource<Time<>>() = virt.as_generic();
+}
+
+void run_fixed_main_loop(World& world) {
+    Duration delta = world.resource<Time<Virtual>>().delta();
+    world.resource<Time<Fixed>>().accumulate(delta);
+    while (world.resource<Time<Fixed>>().expend()) {
+        world.resource<Time<>>() = world.resource<Time<Fixed>>().as_generic();
+        run_schedule(world, FixedMain);
+        ++world.resource<FixedStepCount>().steps;
+        auto& registry = world.resource<MessageRegistry>();
+        if (registry.mode == MessageRegistry::Mode::Waiting) registry.mode = MessageRegistry::Mode::Ready;
+    }
+    world.resource<Time<>>() = world.resource<Time<Virtual>>().as_generic();
+}
+
+}  // namespace
+
+void TimePlugin::build(App& app) {
+    app.init_resource<Time<>>()
+        .init_resource<Time<Real>>()
+        .init_resource<Time<Virtual>>()
+        .init_resource<Time<Fixed>>()
+        .init_resource<TimeUpdateStrategy>()
+        .init_resource<FixedStepCount>();
+    app.world().resource<Time<Real>>().context_mut().startup = std::chrono::steady_clock::now();
+    // With a fixed loop, messages are swapped only after a fixed step has seen them.
+    app.world().resource<MessageRegistry>().mode = MessageRegistry::Mode::Waiting;
+    app.add_systems(First, into_system(time_system, "engine::time_system"));
+    app.add_systems(RunFixedMainLoop, into_system(run_fixed_main_loop, "engine::run_fixed_main_loop"));
+}
+
+}  // namespace engine

@@ -1,0 +1,188 @@
+// Clocks: real time, virtual time (scaled, pausable, with a largest step) and the fixed-step clock that drives the
+// fixed loop. `Time<>` is the clock of the running context: fixed inside the fixed loop, virtual elsewhere.
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <variant>
+
+#include "engine/app/app.hpp"
+
+namespace engine {
+
+using Duration = std::chrono::nanoseconds;
+using Instant = std::chrono::steady_clock::time_point;
+
+struct Real {
+    std::optional<Instant> startup;
+    std::optional<Instant> first_update;
+    std::optional<Instant> last_update;
+};
+
+struct Virtual {
+    Duration max_delta = std::chrono::milliseconds(250);
+    bool paused = false;
+    double relative_speed = 1.0;
+    double effective_speed = 1.0;
+};
+
+struct Fixed {
+    Duration timestep = Duration(15'625'000);  // 64 Hz
+    Duration overstep{0};
+};
+
+struct GenericClock {};
+
+template <class Context = GenericClock>
+class Time {
+public:
+    Time() = default;
+    explicit Time(Context context) : context_(std::move(context)) {}
+
+    Duration delta() const { return delta_; }
+    double delta_secs() const { return std::chrono::duration<double>(delta_).count(); }
+    float delta_secs_f32() const { return static_cast<float>(delta_secs()); }
+    Duration elapsed() const { return elapsed_; }
+    double elapsed_secs() const { return std::chrono::duration<double>(elapsed_).count(); }
+    // Elapsed time modulo the wrap period, for shaders and periodic effects that need small values.
+    Duration elapsed_wrapped() const { return wrapped_; }
+    Duration wrap_period() const { return wrap_period_; }
+    void set_wrap_period(Duration period) { wrap_period_ = period; }
+
+    const Context& context() const { return context_; }
+    Context& context_mut() { return context_; }
+
+    void advance_by(Duration delta) {
+        delta_ = delta;
+        elapsed_ += delta;
+        wrapped_ = wrap_period_.count() > 0 ? Duration(elapsed_.count() % wrap_period_.count()) : elapsed_;
+    }
+    // The same clock without its context, as the generic `Time<>` shows it.
+    Time<GenericClock> as_generic() const {
+        Time<GenericClock> t;
+        t.copy_from(delta_, elapsed_, wrapped_, wrap_period_);
+        return t;
+    }
+    void copy_from(Duration delta, Duration elapsed, Duration wrapped, Duration period) {
+        delta_ = delta;
+        elapsed_ = elapsed;
+        wrapped_ = wrapped;
+        wrap_period_ = period;
+    }
+
+    // ---- virtual clock ----
+    void set_relative_speed(double speed)
+        requires std::is_same_v<Context, Virtual>
+    {
+        context_.relative_speed = speed;
+    }
+    double relative_speed() const
+        requires std::is_same_v<Context, Virtual>
+    {
+        return context_.relative_speed;
+    }
+    void pause()
+        requires std::is_same_v<Context, Virtual>
+    {
+        context_.paused = true;
+    }
+    void unpause()
+        requires std::is_same_v<Context, Virtual>
+    {
+        context_.paused = false;
+    }
+    bool is_paused() const
+        requires std::is_same_v<Context, Virtual>
+    {
+        return context_.paused;
+    }
+    void set_max_delta(Duration max)
+        requires std::is_same_v<Context, Virtual>
+    {
+        context_.max_delta = max;
+    }
+    Duration max_delta() const
+        requires std::is_same_v<Context, Virtual>
+    {
+        return context_.max_delta;
+    }
+
+    // ---- fixed clock ----
+    void set_timestep(Duration step)
+        requires std::is_same_v<Context, Fixed>
+    {
+        if (step.count() <= 0) fatal("the fixed timestep must be positive");
+        context_.timestep = step;
+    }
+    void set_timestep_seconds(double seconds)
+        requires std::is_same_v<Context, Fixed>
+    {
+        set_timestep(Duration(static_cast<std::int64_t>(seconds * 1e9 + 0.5)));
+    }
+    void set_timestep_hz(double hz)
+        requires std::is_same_v<Context, Fixed>
+    {
+        set_timestep_seconds(1.0 / hz);
+    }
+    Duration timestep() const
+        requires std::is_same_v<Context, Fixed>
+    {
+        return context_.timestep;
+    }
+    Duration overstep() const
+        requires std::is_same_v<Context, Fixed>
+    {
+        return context_.overstep;
+    }
+    double overstep_fraction() const
+        requires std::is_same_v<Context, Fixed>
+    {
+        return static_cast<double>(context_.overstep.count()) / static_cast<double>(context_.timestep.count());
+    }
+    void accumulate(Duration delta)
+        requires std::is_same_v<Context, Fixed>
+    {
+        context_.overstep += delta;
+    }
+    // Takes one step from the accumulated time when enough has accumulated.
+    bool expend()
+        requires std::is_same_v<Context, Fixed>
+    {
+        if (context_.overstep < context_.timestep) return false;
+        context_.overstep -= context_.timestep;
+        advance_by(context_.timestep);
+        return true;
+    }
+
+private:
+    Duration delta_{0};
+    Duration elapsed_{0};
+    Duration wrapped_{0};
+    Duration wrap_period_ = std::chrono::seconds(3600);
+    Context context_{};
+};
+
+// How the clocks advance each update: measured, set to a given instant, or by a fixed duration (headless runs).
+struct TimeUpdateStrategy {
+    struct Automatic {};
+    struct ManualInstant {
+        Instant instant;
+    };
+    struct ManualDuration {
+        Duration duration;
+    };
+    std::variant<Automatic, ManualInstant, ManualDuration> mode = Automatic{};
+};
+
+// Counts the fixed steps run so far; for tests and diagnostics.
+struct FixedStepCount {
+    std::uint64_t steps = 0;
+};
+
+// Installs the clocks, advances them in First and runs the fixed loop in RunFixedMainLoop.
+class TimePlugin final : public Plugin {
+public:
+    void build(App& app) override;
+};
+
+}  // namespace engine
