@@ -7,6 +7,7 @@
 // An item is the single data term's value, or a std::tuple of the data terms' values in order.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <span>
 #include <tuple>
@@ -351,6 +352,10 @@ class Query {
 public:
     using State = QueryState<Terms...>;
     using Item = typename State::Item;
+    // What get() and single() hold: a reference item (a lone `const T&` term) is held by reference_wrapper,
+    // since neither std::optional nor tl::expected holds references.
+    using Held = std::conditional_t<std::is_reference_v<Item>, std::reference_wrapper<std::remove_reference_t<Item>>,
+                                    Item>;
 
     Query(World& world, State& state, Tick last_run, Tick this_run)
         : world_(&world), state_(&state), ticks_{last_run, this_run} {
@@ -413,20 +418,26 @@ public:
             Archetype& a = world_->archetype(id);
             std::size_t n = a.size();
             if (n == 0) continue;
-            auto fetch = state_->fetch(a, ticks_);
-            for (std::size_t row = 0; row < n; ++row) {
-                if (!State::keep(fetch, row)) continue;
-                if constexpr (std::is_invocable_v<F&, Item>) {
-                    f(State::item(fetch, row));
-                } else {
-                    std::apply(f, State::item(fetch, row));
-                }
+            const auto fetch = state_->fetch(a, ticks_);
+            if constexpr (State::kRowFilter) {
+                for (std::size_t row = 0; row < n; ++row)
+                    if (State::keep(fetch, row)) call(f, State::item(fetch, row));
+            } else {
+                for (std::size_t row = 0; row < n; ++row) call(f, State::item(fetch, row));
             }
         }
     }
 
+    template <class F>
+    static void call(F& f, Item&& item) {
+        if constexpr (std::is_invocable_v<F&, Item>)
+            f(std::move(item));
+        else
+            std::apply(f, std::move(item));
+    }
+
     // The item of one entity, when it exists and matches.
-    std::optional<Item> get(Entity e) const {
+    std::optional<Held> get(Entity e) const {
         if (!world_->contains(e)) return std::nullopt;
         EntityLocation loc = world_->location(e);
         Archetype& a = world_->archetype(loc.archetype);
@@ -438,7 +449,7 @@ public:
     bool contains(Entity e) const { return get(e).has_value(); }
 
     // The only item; an error when there is none or more than one.
-    tl::expected<Item, QuerySingleError> single() const {
+    tl::expected<Held, QuerySingleError> single() const {
         auto it = begin();
         if (it == end()) return tl::unexpected(QuerySingleError::NoEntities);
         auto next = it;
@@ -458,7 +469,7 @@ public:
     template <class F>
     void for_each_of(std::span<const Entity> entities, F&& f) const {
         for (Entity e : entities)
-            if (auto item = get(e)) f(std::move(*item));
+            if (auto item = get(e)) f(static_cast<Item>(std::move(*item)));
     }
 
     Tick last_run() const { return ticks_.last_run; }
