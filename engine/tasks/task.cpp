@@ -53,8 +53,8 @@ void TaskStateBase::wait() const {
         return;
     }
     if (TaskPool::current() == pool_) {
-        pool_->help_until([](const void* self) { return is_settled(static_cast<const TaskStateBase*>(self)->status()); },
-                          this);
+        pool_->help_until(
+            [](const void* self) { return is_settled(static_cast<const TaskStateBase*>(self)->status()); }, this);
         return;
     }
     for (auto status = this->status(); !is_settled(status); status = this->status()) {

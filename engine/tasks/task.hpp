@@ -242,9 +242,7 @@ private:
         return *state_;
     }
 
-    T collect()
-        requires(!std::is_void_v<T>)
-    {
+    T collect() requires(!std::is_void_v<T>) {
         collected_ = true;
         state_->rethrow_failure();
         T out(std::move(*state_->value));

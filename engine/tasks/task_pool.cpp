@@ -95,7 +95,9 @@ TaskPool::TaskPool(std::size_t threads, std::string name) : impl_(std::make_uniq
                 throw;
             }
             log::warn(kLogTarget, "task pool started fewer threads than requested",
-                      {{"pool", *impl_->name}, {"requested_threads", count}, {"threads", impl_->threads.size()},
+                      {{"pool", *impl_->name},
+                       {"requested_threads", count},
+                       {"threads", impl_->threads.size()},
                        {"error", e.what()}});
             break;
         }

@@ -24,10 +24,11 @@ namespace {
 // Keeps the only worker of a one-thread pool busy until released, so that later spawns stay queued.
 class Blocker {
 public:
-    explicit Blocker(TaskPool& pool) : task_(pool.spawn([this] {
-                                           started_.count_down();
-                                           gate_.wait();
-                                       })) {
+    explicit Blocker(TaskPool& pool)
+        : task_(pool.spawn([this] {
+              started_.count_down();
+              gate_.wait();
+          })) {
         started_.wait();
     }
     Blocker(const Blocker&) = delete;
@@ -52,7 +53,9 @@ private:
 class OneThreadPool : public ::testing::Test {
 protected:
     // Runs every job queued so far: the single worker takes them in order.
-    void drain() { pool.spawn([] {}).get(); }
+    void drain() {
+        pool.spawn([] {}).get();
+    }
 
     TaskPool pool{1, "one"};
 };
@@ -162,7 +165,8 @@ TEST_F(OneThreadPool, GetReturnsMoveOnlyResultsOfMoveOnlyCallables) {
 
 TEST_F(OneThreadPool, TheTaskExceptionIsReRaisedWhereTheResultIsCollected) {
     const std::pair<const char*, std::function<void(Task<int>&)>> ways[] = {
-        {"poll", [](Task<int>& t) {
+        {"poll",
+         [](Task<int>& t) {
              t.wait();
              (void)t.poll();
          }},
@@ -415,8 +419,7 @@ TEST(ParallelFor, CoversEveryIndexExactlyOnceInBatches) {
         std::size_t expected_batch;  // every batch but the last has this size
     };
     const Case cases[] = {
-        {1, 0, 4, 4},   {1, 1, 1, 1},  {2, 10, 3, 3}, {4, 1000, 7, 7},
-        {3, 100, 0, 34}, {2, 5, 100, 5}, {4, 3, 0, 1},
+        {1, 0, 4, 4}, {1, 1, 1, 1}, {2, 10, 3, 3}, {4, 1000, 7, 7}, {3, 100, 0, 34}, {2, 5, 100, 5}, {4, 3, 0, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.threads << " threads, " << c.count << " by " << c.batch);
