@@ -25,7 +25,8 @@ constexpr std::size_t kEntities = 1'000'000;
 engine::World& populated_world() {
     static engine::World* world = [] {
         auto* w = new engine::World;
-        for (std::size_t i = 0; i < kEntities; ++i) w->spawn(Position{}, Velocity{});
+        for (std::size_t i = 0; i < kEntities; ++i)
+            w->spawn(Position{}, Velocity{});
         return w;
     }();
     return *world;
@@ -52,7 +53,8 @@ void integrate_range_for(engine::Query<engine::Mut<Position>, const Velocity&> q
 void BM_QueryIterationForEach(benchmark::State& state) {
     auto& world = populated_world();
     auto system = engine::into_system(integrate_for_each);
-    for (auto _ : state) system->run(world);
+    for (auto _ : state)
+        system->run(world);
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kEntities));
 }
 BENCHMARK(BM_QueryIterationForEach)->Unit(benchmark::kMillisecond);
@@ -60,7 +62,8 @@ BENCHMARK(BM_QueryIterationForEach)->Unit(benchmark::kMillisecond);
 void BM_QueryIterationRangeFor(benchmark::State& state) {
     auto& world = populated_world();
     auto system = engine::into_system(integrate_range_for);
-    for (auto _ : state) system->run(world);
+    for (auto _ : state)
+        system->run(world);
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kEntities));
 }
 BENCHMARK(BM_QueryIterationRangeFor)->Unit(benchmark::kMillisecond);
@@ -94,8 +97,10 @@ void BM_SpawnDespawnChurn(benchmark::State& state) {
     std::vector<engine::Entity> live;
     live.reserve(10'000);
     for (auto _ : state) {
-        for (int i = 0; i < 10'000; ++i) live.push_back(world.spawn(Position{}, Velocity{}, Tag{}));
-        for (engine::Entity e : live) world.despawn(e);
+        for (int i = 0; i < 10'000; ++i)
+            live.push_back(world.spawn(Position{}, Velocity{}, Tag{}));
+        for (engine::Entity e : live)
+            world.despawn(e);
         live.clear();
     }
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * 10'000));
@@ -108,9 +113,11 @@ void BM_CommandSpawnDespawnChurn(benchmark::State& state) {
     std::vector<engine::Entity> live;
     for (auto _ : state) {
         engine::Commands commands(world, queue);
-        for (int i = 0; i < 10'000; ++i) live.push_back(commands.spawn(Position{}, Velocity{}).id());
+        for (int i = 0; i < 10'000; ++i)
+            live.push_back(commands.spawn(Position{}, Velocity{}).id());
         engine::Commands::apply_queue(queue, world);
-        for (engine::Entity e : live) commands.entity(e).despawn();
+        for (engine::Entity e : live)
+            commands.entity(e).despawn();
         engine::Commands::apply_queue(queue, world);
         live.clear();
     }
@@ -123,8 +130,10 @@ void BM_MessageThroughput(benchmark::State& state) {
     std::uint64_t cursor = 0;
     std::uint64_t sum = 0;
     for (auto _ : state) {
-        for (std::uint64_t i = 0; i < 100'000; ++i) messages.write(Ping{i});
-        for (const Ping& p : engine::MessageRange<Ping>(&messages, &cursor)) sum += p.value;
+        for (std::uint64_t i = 0; i < 100'000; ++i)
+            messages.write(Ping{i});
+        for (const Ping& p : engine::MessageRange<Ping>(&messages, &cursor))
+            sum += p.value;
         messages.update();
     }
     benchmark::DoNotOptimize(sum);

@@ -6,25 +6,30 @@
 
 namespace engine {
 
-std::string Plugin::name() const { return demangle(typeid(*this).name()); }
+std::string Plugin::name() const {
+    return demangle(typeid(*this).name());
+}
 
 // ---- plugin groups -------------------------------------------------------------------------------------------
 
 PluginGroupBuilder::Entry* PluginGroupBuilder::find(TypeId type) {
     for (auto& e : entries_)
-        if (e.type == type) return &e;
+        if (e.type == type)
+            return &e;
     return nullptr;
 }
 
 const PluginGroupBuilder::Entry* PluginGroupBuilder::find(TypeId type) const {
     for (auto& e : entries_)
-        if (e.type == type) return &e;
+        if (e.type == type)
+            return &e;
     return nullptr;
 }
 
 PluginGroupBuilder::Entry& PluginGroupBuilder::entry(TypeId type, std::string_view name) {
     Entry* e = find(type);
-    if (!e) fatal(fmt::format("plugin group {} has no plugin {}", group_name_, name));
+    if (!e)
+        fatal(fmt::format("plugin group {} has no plugin {}", group_name_, name));
     return *e;
 }
 
@@ -32,18 +37,20 @@ void PluginGroupBuilder::remove_type(TypeId type) {
     std::erase_if(entries_, [&](const Entry& e) { return e.type == type; });
 }
 
-PluginGroupBuilder& PluginGroupBuilder::insert_at(TypeId target, std::string_view target_name, int offset,
-                                                  TypeId type, std::unique_ptr<Plugin> plugin) {
+PluginGroupBuilder& PluginGroupBuilder::insert_at(TypeId target, std::string_view target_name, int offset, TypeId type,
+                                                  std::unique_ptr<Plugin> plugin) {
     remove_type(type);
     auto it = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.type == target; });
-    if (it == entries_.end()) fatal(fmt::format("plugin group {} has no plugin {}", group_name_, target_name));
+    if (it == entries_.end())
+        fatal(fmt::format("plugin group {} has no plugin {}", group_name_, target_name));
     entries_.insert(it + offset, Entry{type, std::move(plugin), true});
     return *this;
 }
 
 void PluginGroupBuilder::finish(App& app) {
     for (auto& e : entries_)
-        if (e.enabled) app.add_boxed_plugin(std::move(e.plugin));
+        if (e.enabled)
+            app.add_boxed_plugin(std::move(e.plugin));
     entries_.clear();
 }
 
@@ -51,12 +58,14 @@ void PluginGroupBuilder::finish(App& app) {
 
 bool MessageRegistry::contains(TypeId id) const {
     for (auto& [type, _] : updaters)
-        if (type == id) return true;
+        if (type == id)
+            return true;
     return false;
 }
 
 void MessageRegistry::update_all(World& world) const {
-    for (auto& [_, update] : updaters) update(world);
+    for (auto& [_, update] : updaters)
+        update(world);
 }
 
 namespace {
@@ -82,10 +91,15 @@ void install_core(World& world) {
 
 // ---- sub-applications ----------------------------------------------------------------------------------------
 
-SubApp::SubApp() : world_(std::make_unique<World>()) { install_core(*world_); }
+SubApp::SubApp() : world_(std::make_unique<World>()) {
+    install_core(*world_);
+}
 
 void SubApp::update() {
-    if (update_schedule_) run_schedule(*world_, *update_schedule_);
+    // A sub-application has no fixed loop: its messages are swapped every frame.
+    world_->resource<MessageRegistry>().update_all(*world_);
+    if (update_schedule_)
+        run_schedule(*world_, *update_schedule_);
     world_->clear_trackers();
 }
 
@@ -110,8 +124,10 @@ App::App(App&&) noexcept = default;
 
 void App::add_boxed_plugin(std::unique_ptr<Plugin> plugin) {
     std::string name = plugin->name();
-    if (finished_) fatal(fmt::format("plugin {} was added after the application was finished", name));
-    if (plugin_names_.count(name)) fatal(fmt::format("plugin {} was already added", name));
+    if (finished_)
+        fatal(fmt::format("plugin {} was added after the application was finished", name));
+    if (plugin_names_.count(name))
+        fatal(fmt::format("plugin {} was already added", name));
     plugin_names_.insert(name);
     Plugin* raw = plugin.get();
     plugins_.push_back(std::move(plugin));
@@ -120,14 +136,18 @@ void App::add_boxed_plugin(std::unique_ptr<Plugin> plugin) {
     --building_;
 }
 
-bool App::is_plugin_added(std::string_view name) const { return plugin_names_.count(name) > 0; }
+bool App::is_plugin_added(std::string_view name) const {
+    return plugin_names_.count(name) > 0;
+}
 
 App& App::configure_sets(const ScheduleLabel& label, SetConfigs configs) {
     schedule(label).configure_sets(std::move(configs));
     return *this;
 }
 
-Schedule& App::schedule(const ScheduleLabel& label) { return world_->resource<Schedules>().entry(label); }
+Schedule& App::schedule(const ScheduleLabel& label) {
+    return world_->resource<Schedules>().entry(label);
+}
 
 App& App::init_schedule(const ScheduleLabel& label) {
     schedule(label);
@@ -146,7 +166,8 @@ SubApp* App::get_sub_app(const SubAppLabel& label) {
 
 SubApp& App::sub_app(const SubAppLabel& label) {
     SubApp* s = get_sub_app(label);
-    if (!s) fatal(fmt::format("sub-application {} does not exist", label));
+    if (!s)
+        fatal(fmt::format("sub-application {} does not exist", label));
     return *s;
 }
 
@@ -156,16 +177,24 @@ App& App::set_runner(std::function<AppExit(App&)> runner) {
 }
 
 void App::finish() {
-    if (finished_ || finishing_) return;
+    if (finished_ || finishing_)
+        return;
     finishing_ = true;
     // Plugins may add others in their finish step; those are built at once and finished here too.
-    for (std::size_t i = 0; i < plugins_.size(); ++i) plugins_[i]->finish(*this);
-    for (std::size_t i = 0; i < plugins_.size(); ++i) plugins_[i]->cleanup(*this);
+    for (std::size_t i = 0; i < plugins_.size(); ++i)
+        plugins_[i]->finish(*this);
+    for (std::size_t i = 0; i < plugins_.size(); ++i)
+        plugins_[i]->cleanup(*this);
     finished_ = true;
 }
 
 AppExit App::run() {
-    if (building_ > 0) fatal("the application was run from inside a plugin's build step");
+    if (building_ > 0)
+        fatal("the application was run from inside a plugin's build step");
+    if (!runner_) {
+        log::error("engine::app", "the application has no runner; it was run before or its runner was cleared");
+        return AppExit::error();
+    }
     finish();
     auto runner = std::move(runner_);
     runner_ = nullptr;
@@ -173,7 +202,8 @@ AppExit App::run() {
 }
 
 void App::update() {
-    if (!finished_) finish();
+    if (!finished_)
+        finish();
     run_schedule(*world_, Main);
     for (auto& [_, sub] : sub_apps_) {
         sub.extract(*world_);
@@ -184,14 +214,19 @@ void App::update() {
 
 std::optional<AppExit> App::should_exit() const {
     const auto* messages = world_->get_resource<Messages<AppExit>>();
-    if (!messages || messages->empty()) return std::nullopt;
+    if (!messages || messages->empty())
+        return std::nullopt;
     std::optional<AppExit> result;
     auto consider = [&](const AppExit& e) {
-        if (!result) result = e;
-        if (e.is_error() && result->is_success()) result = e;
+        if (!result)
+            result = e;
+        if (e.is_error() && result->is_success())
+            result = e;
     };
-    for (const AppExit& e : messages->older()) consider(e);
-    for (const AppExit& e : messages->newer()) consider(e);
+    for (const AppExit& e : messages->older())
+        consider(e);
+    for (const AppExit& e : messages->newer())
+        consider(e);
     return result;
 }
 

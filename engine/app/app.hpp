@@ -28,7 +28,6 @@ public:
     // Unique among the application's plugins; the type's name unless overridden.
     virtual std::string name() const;
     virtual void build(App& app) = 0;
-    virtual bool ready(App&) { return true; }
     virtual void finish(App&) {}
     virtual void cleanup(App&) {}
 };
@@ -63,11 +62,13 @@ public:
     }
     template <class Target, class P>
     PluginGroupBuilder& add_before(P plugin) {
-        return insert_at(type_id<Target>(), type_name<Target>(), 0, type_id<P>(), std::make_unique<P>(std::move(plugin)));
+        return insert_at(type_id<Target>(), type_name<Target>(), 0, type_id<P>(),
+                         std::make_unique<P>(std::move(plugin)));
     }
     template <class Target, class P>
     PluginGroupBuilder& add_after(P plugin) {
-        return insert_at(type_id<Target>(), type_name<Target>(), 1, type_id<P>(), std::make_unique<P>(std::move(plugin)));
+        return insert_at(type_id<Target>(), type_name<Target>(), 1, type_id<P>(),
+                         std::make_unique<P>(std::move(plugin)));
     }
     template <class P>
     bool contains() const {
@@ -148,7 +149,8 @@ public:
     }
     Schedule& schedule(const ScheduleLabel& label) { return world_->resource<Schedules>().entry(label); }
     void extract(World& main) {
-        if (extract_) extract_(main, *world_);
+        if (extract_)
+            extract_(main, *world_);
     }
     void update();
 
@@ -180,6 +182,7 @@ public:
             PluginGroupBuilder builder = T(std::forward<P>(p)).build();
             builder.finish(*this);
         } else if constexpr (std::is_same_v<T, PluginGroupBuilder>) {
+            static_assert(!std::is_lvalue_reference_v<P>, "hand a group builder over with std::move");
             PluginGroupBuilder builder = std::move(p);
             builder.finish(*this);
         } else {
@@ -193,13 +196,15 @@ public:
     template <class P>
     bool is_plugin_added() const {
         for (auto& p : plugins_)
-            if (dynamic_cast<const P*>(p.get())) return true;
+            if (dynamic_cast<const P*>(p.get()))
+                return true;
         return false;
     }
     template <class P>
     P* get_plugin() {
         for (auto& p : plugins_)
-            if (auto* found = dynamic_cast<P*>(p.get())) return found;
+            if (auto* found = dynamic_cast<P*>(p.get()))
+                return found;
         return nullptr;
     }
 
@@ -239,10 +244,12 @@ public:
     template <class M>
     static void register_message(World& world) {
         auto& registry = world.init_resource<MessageRegistry>();
-        if (world.contains_resource<Messages<M>>()) return;
+        if (world.contains_resource<Messages<M>>())
+            return;
         world.init_resource<Messages<M>>();
         registry.updaters.emplace_back(type_id<M>(), [](World& w) {
-            if (auto* m = w.get_resource_mut_untracked<Messages<M>>()) m->update();
+            if (auto* m = w.get_resource_mut_untracked<Messages<M>>())
+                m->update();
         });
     }
     template <class E, class F>
@@ -263,7 +270,8 @@ public:
 
     // ---- running ---------------------------------------------------------------------------------------------
     App& set_runner(std::function<AppExit(App&)> runner);
-    // Finishes the plugins and hands the application to the runner; returns how it ended.
+    // Finishes the plugins and hands the application to the runner; returns how it ended. The runner is used
+    // once: running again logs an error and returns an error exit.
     AppExit run();
     // One frame: the main schedule, then each sub-application (extract, update), then the change trackers end.
     void update();
@@ -285,6 +293,8 @@ private:
 };
 
 // Ends the application from a system.
-inline void request_exit(MessageWriter<AppExit>& writer, AppExit exit) { writer.write(exit); }
+inline void request_exit(MessageWriter<AppExit>& writer, AppExit exit) {
+    writer.write(exit);
+}
 
 }  // namespace engine

@@ -8,7 +8,8 @@ namespace {
 void insert_relative(std::vector<ScheduleLabel>& labels, const ScheduleLabel& existing, ScheduleLabel label,
                      int offset) {
     auto it = std::find(labels.begin(), labels.end(), existing);
-    if (it == labels.end()) fatal(fmt::format("schedule {} is not in the main schedule order", existing.name));
+    if (it == labels.end())
+        fatal(fmt::format("schedule {} is not in the main schedule order", existing.name));
     labels.insert(it + offset, std::move(label));
 }
 }  // namespace
@@ -28,15 +29,18 @@ void run_main_schedule(World& world) {
     if (!order.started) {
         order.started = true;
         std::vector<ScheduleLabel> startup = order.startup_labels;
-        for (const auto& label : startup) run_schedule(world, label);
+        for (const auto& label : startup)
+            run_schedule(world, label);
     }
     std::vector<ScheduleLabel> labels = world.resource<MainScheduleOrder>().labels;
-    for (const auto& label : labels) run_schedule(world, label);
+    for (const auto& label : labels)
+        run_schedule(world, label);
 }
 
 void run_fixed_main_schedule(World& world) {
     std::vector<ScheduleLabel> labels = world.resource<FixedMainScheduleOrder>().labels;
-    for (const auto& label : labels) run_schedule(world, label);
+    for (const auto& label : labels)
+        run_schedule(world, label);
 }
 
 }  // namespace engine

@@ -38,8 +38,7 @@ inline const ScheduleLabel PostStartup = make_schedule_label<schedule_tags::Post
 inline const ScheduleLabel First = make_schedule_label<schedule_tags::First>("First");
 inline const ScheduleLabel PreUpdate = make_schedule_label<schedule_tags::PreUpdate>("PreUpdate");
 inline const ScheduleLabel StateTransition = make_schedule_label<schedule_tags::StateTransition>("StateTransition");
-inline const ScheduleLabel RunFixedMainLoop =
-    make_schedule_label<schedule_tags::RunFixedMainLoop>("RunFixedMainLoop");
+inline const ScheduleLabel RunFixedMainLoop = make_schedule_label<schedule_tags::RunFixedMainLoop>("RunFixedMainLoop");
 inline const ScheduleLabel Update = make_schedule_label<schedule_tags::Update>("Update");
 inline const ScheduleLabel PostUpdate = make_schedule_label<schedule_tags::PostUpdate>("PostUpdate");
 inline const ScheduleLabel Last = make_schedule_label<schedule_tags::Last>("Last");

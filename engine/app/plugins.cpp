@@ -7,7 +7,9 @@
 
 namespace engine {
 
-void TaskPoolPlugin::build(App&) { init_task_pools(options_); }
+void TaskPoolPlugin::build(App&) {
+    init_task_pools(options_);
+}
 
 void ScheduleRunnerPlugin::build(App& app) {
     bool once = once_;
@@ -20,10 +22,12 @@ void ScheduleRunnerPlugin::build(App& app) {
         for (;;) {
             auto start = std::chrono::steady_clock::now();
             a.update();
-            if (auto exit = a.should_exit()) return *exit;
+            if (auto exit = a.should_exit())
+                return *exit;
             if (wait.count() > 0) {
                 auto spent = std::chrono::steady_clock::now() - start;
-                if (spent < wait) std::this_thread::sleep_for(wait - spent);
+                if (spent < wait)
+                    std::this_thread::sleep_for(wait - spent);
             }
         }
     });

@@ -49,7 +49,7 @@ struct SystemSet {
 
 template <class S>
 concept SetIdentity = std::is_same_v<S, SystemSet> || std::is_enum_v<S> ||
-                      (std::is_class_v<S> && std::is_empty_v<S> && !std::is_invocable_v<S>);
+    (std::is_class_v<S>&& std::is_empty_v<S> && !std::is_invocable_v<S>);
 
 template <SetIdentity S>
 SystemSet system_set(const S& s) {
@@ -77,12 +77,16 @@ public:
 
     Condition() = default;
     template <SystemFunction F>
-        requires(!std::is_same_v<std::decay_t<F>, Condition>)
-    Condition(F f) : Condition(from_system(into_system(std::move(f)))) {}
+    requires(!std::is_same_v<std::decay_t<F>, Condition>) Condition(F f)
+        : Condition(from_system(into_system(std::move(f)))) {}
 
     static Condition from_system(std::unique_ptr<System> system);
-    void initialize(World& world) const { node_->initialize(world); }
-    bool evaluate(World& world) const { return node_->evaluate(world); }
+    // A default-constructed (empty) condition always holds.
+    void initialize(World& world) const {
+        if (node_)
+            node_->initialize(world);
+    }
+    bool evaluate(World& world) const { return !node_ || node_->evaluate(world); }
     std::string name() const { return node_ ? node_->name() : std::string(); }
     explicit operator bool() const { return node_ != nullptr; }
 
@@ -95,9 +99,15 @@ private:
     std::shared_ptr<Node> node_;
 };
 
-inline Condition and_(Condition a, Condition b) { return std::move(a) && std::move(b); }
-inline Condition or_(Condition a, Condition b) { return std::move(a) || std::move(b); }
-inline Condition not_(Condition a) { return !std::move(a); }
+inline Condition and_(Condition a, Condition b) {
+    return std::move(a) && std::move(b);
+}
+inline Condition or_(Condition a, Condition b) {
+    return std::move(a) || std::move(b);
+}
+inline Condition not_(Condition a) {
+    return !std::move(a);
+}
 
 // True when resource T exists.
 template <class T>
@@ -123,7 +133,8 @@ OrderTarget order_target(const X& x) {
         return system_key_of(x);
 }
 
-// One or more systems with their sets, order and conditions, ready to be added to a schedule.
+// One or more systems with their sets, order and conditions, ready to be added to a schedule. Groups nest:
+// systems(a, systems(b, c).chain()).chain() orders a before b and c, and b before c.
 class SystemConfigs {
 public:
     struct Node {
@@ -133,39 +144,50 @@ public:
         std::vector<OrderTarget> after;
         std::vector<Condition> conditions;
     };
+    // Conditions shared by the nodes [first, last), evaluated once per run like a set's.
+    struct Group {
+        std::size_t first = 0;
+        std::size_t last = 0;
+        std::vector<Condition> conditions;
+    };
 
     SystemConfigs() = default;
     explicit SystemConfigs(std::unique_ptr<System> system) {
         nodes.push_back(Node{std::move(system), {}, {}, {}, {}});
+        members.emplace_back(0, 1);
     }
 
     template <class S>
     SystemConfigs&& in_set(const S& set) && {
-        for (auto& n : nodes) n.sets.push_back(system_set(set));
+        for (auto& n : nodes)
+            n.sets.push_back(system_set(set));
         return std::move(*this);
     }
     template <class X>
     SystemConfigs&& before(const X& x) && {
-        for (auto& n : nodes) n.before.push_back(order_target(x));
+        for (auto& n : nodes)
+            n.before.push_back(order_target(x));
         return std::move(*this);
     }
     template <class X>
     SystemConfigs&& after(const X& x) && {
-        for (auto& n : nodes) n.after.push_back(order_target(x));
+        for (auto& n : nodes)
+            n.after.push_back(order_target(x));
         return std::move(*this);
     }
     // One condition for the whole group: with several systems it is evaluated once per run, like a set's.
     SystemConfigs&& run_if(Condition condition) &&;
-    // Each system runs after the previous one, with its commands applied in between.
-    SystemConfigs&& chain() && {
-        chained = true;
-        return std::move(*this);
-    }
+    // Each member runs after the previous one, with its commands applied in between.
+    SystemConfigs&& chain() &&;
+    // Adds `part` as one more member.
+    void append(SystemConfigs&& part);
 
     std::vector<Node> nodes;
-    bool chained = false;
-    // Conditions of a group, attached through an anonymous set.
-    std::vector<Condition> group_conditions;
+    // Orderings between nodes of this group, by node index: first before second.
+    std::vector<std::pair<std::size_t, std::size_t>> links;
+    // The members as node ranges [first, last): what `chain` orders.
+    std::vector<std::pair<std::size_t, std::size_t>> members;
+    std::vector<Group> groups;
 };
 
 template <class F>
@@ -184,15 +206,12 @@ SystemConfigs system(F&& f) {
     return make_system_configs(std::forward<F>(f));
 }
 
-// Several systems configured together: systems(a, b, system(c).in_set(X)).chain().
+// Several systems configured together: systems(a, b, system(c).in_set(X)).chain(). A member may itself be a
+// group, which keeps its own chain and conditions.
 template <class... Fs>
 SystemConfigs systems(Fs&&... fs) {
     SystemConfigs out;
-    (
-        [&](SystemConfigs&& part) {
-            for (auto& n : part.nodes) out.nodes.push_back(std::move(n));
-        }(make_system_configs(std::forward<Fs>(fs))),
-        ...);
+    (out.append(make_system_configs(std::forward<Fs>(fs))), ...);
     return out;
 }
 
@@ -221,7 +240,8 @@ public:
         after_targets.push_back(order_target(x));
         return std::move(*this);
     }
-    // Conditions on each listed set, evaluated once per schedule run before the set's first system.
+    // Conditions on the listed sets as a whole: evaluated once per schedule run, before the first system of any
+    // of them; when one is false every system of every listed set (nested sets included) is skipped.
     SetConfigs&& run_if(Condition condition) && {
         conditions.push_back(std::move(condition));
         return std::move(*this);
@@ -294,10 +314,15 @@ private:
     }
 
     std::size_t set_index(const SystemSet& set);
+    std::size_t anonymous_set(std::vector<Condition> conditions);
+    // Takes over the systems, sets and orderings of `other` (added while this schedule was out running).
+    void absorb(Schedule&& other);
     std::vector<std::size_t> expand(const Endpoint& target) const;
     void build(World& world);
     [[noreturn]] void report_cycle(const std::vector<std::vector<std::size_t>>& successors,
-                                   const std::vector<std::size_t>& indegree) const;
+                                   const std::vector<std::size_t>& remaining) const;
+
+    friend class Schedules;
 
     ScheduleLabel label_;
     std::vector<SystemNode> systems_;
@@ -319,12 +344,15 @@ public:
     bool contains(const ScheduleLabel& label) const;
     // Takes the schedule out (to run it with the whole world); put it back with `insert`.
     std::unique_ptr<Schedule> take(const ScheduleLabel& label);
+    // Puts a schedule back. Systems added under its label while it was out join it.
     void insert(std::unique_ptr<Schedule> schedule);
     std::vector<ScheduleLabel> labels() const;
 
 private:
     struct LabelHash {
-        std::size_t operator()(const ScheduleLabel& l) const { return std::hash<std::uint64_t>{}(l.kind * 1000003ULL ^ l.value); }
+        std::size_t operator()(const ScheduleLabel& l) const {
+            return std::hash<std::uint64_t>{}(l.kind * 1000003ULL ^ l.value);
+        }
     };
     std::unordered_map<ScheduleLabel, std::unique_ptr<Schedule>, LabelHash> schedules_;
 };

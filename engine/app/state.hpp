@@ -67,8 +67,8 @@ std::string state_text(const S& s) {
 
 template <class S>
 ScheduleLabel OnEnter(const S& value) {
-    return make_schedule_label<schedule_tags::OnEnter<S>>(
-        fmt::format("OnEnter({})", detail::state_text(value)), detail::state_key(value));
+    return make_schedule_label<schedule_tags::OnEnter<S>>(fmt::format("OnEnter({})", detail::state_text(value)),
+                                                          detail::state_key(value));
 }
 template <class S>
 ScheduleLabel OnExit(const S& value) {
@@ -115,17 +115,23 @@ void apply_state_transition(World& world, Local<std::uint64_t> cursor) {
         next.pending.reset();
         auto current = world.resource_mut<State<S>>();
         S left = current.get().current;
-        if (!(requested == left)) current.write().current = requested;
+        if (!(requested == left))
+            current.write().current = requested;
         world.resource<Messages<StateTransitionEvent<S>>>().write(StateTransitionEvent<S>{left, requested});
     }
     // Exit, transition, enter: for the newest record not seen yet.
     auto& records = world.resource<Messages<StateTransitionEvent<S>>>();
     std::optional<StateTransitionEvent<S>> newest;
-    for (const auto& record : MessageRange<StateTransitionEvent<S>>(&records, &*cursor)) newest = record;
-    if (!newest) return;
-    if (newest->exited) run_schedule(world, OnExit(*newest->exited));
-    if (newest->exited && newest->entered) run_schedule(world, OnTransition(*newest->exited, *newest->entered));
-    if (newest->entered) run_schedule(world, OnEnter(*newest->entered));
+    for (const auto& record : MessageRange<StateTransitionEvent<S>>(&records, &*cursor))
+        newest = record;
+    if (!newest)
+        return;
+    if (newest->exited)
+        run_schedule(world, OnExit(*newest->exited));
+    if (newest->exited && newest->entered)
+        run_schedule(world, OnTransition(*newest->exited, *newest->entered));
+    if (newest->entered)
+        run_schedule(world, OnEnter(*newest->entered));
 }
 }  // namespace detail
 
@@ -133,7 +139,8 @@ template <class S>
 App& App::init_state(S initial) {
     if (!world().contains_resource<StatesInstalled>())
         detail::states_plugin_missing(type_name<S>());
-    if (world().contains_resource<State<S>>()) return *this;
+    if (world().contains_resource<State<S>>())
+        return *this;
     world().insert_resource(State<S>{initial});
     world().insert_resource(NextState<S>{});
     add_message<StateTransitionEvent<S>>();

@@ -1,6 +1,15 @@
 #include "engine/app/time.hpp"
 
+#include "engine/log/log.hpp"
+
 namespace engine {
+
+namespace detail {
+void reject_clock_setting(std::string_view setting, double value) {
+    log::warn("engine::app", "clock setting refused; the clock keeps its previous value",
+              {{"setting", setting}, {"value", value}});
+}
+}  // namespace detail
 
 namespace {
 
@@ -16,11 +25,20 @@ void time_system(World& world) {
     if (const auto* manual = std::get_if<TimeUpdateStrategy::ManualDuration>(&strategy.mode)) {
         real_delta = manual->duration;
     } else {
-        if (const auto* at = std::get_if<TimeUpdateStrategy::ManualInstant>(&strategy.mode)) now = at->instant;
+        if (const auto* at = std::get_if<TimeUpdateStrategy::ManualInstant>(&strategy.mode))
+            now = at->instant;
         // The first update measures from itself: its delta is zero.
-        if (real.context().last_update) real_delta = now - *real.context().last_update;
-        if (!real.context().first_update) real.context_mut().first_update = now;
+        if (real.context().last_update)
+            real_delta = now - *real.context().last_update;
+        if (!real.context().first_update)
+            real.context_mut().first_update = now;
         real.context_mut().last_update = now;
+    }
+    // A manual instant before the previous one (or a negative manual duration) must not run the clocks backwards.
+    if (real_delta.count() < 0) {
+        log::warn("engine::app", "time update went backwards; the clocks stand still for this update",
+                  {{"delta_ns", static_cast<std::int64_t>(real_delta.count())}});
+        real_delta = Duration(0);
     }
     real.advance_by(real_delta);
 
@@ -28,8 +46,8 @@ void time_system(World& world) {
     Duration virtual_delta{0};
     if (!virt.context().paused) {
         Duration clamped = clamp_to_virtual(virt, real_delta);
-        virtual_delta = Duration(static_cast<std::int64_t>(static_cast<double>(clamped.count()) *
-                                                          virt.context().relative_speed));
+        virtual_delta =
+            Duration(static_cast<std::int64_t>(static_cast<double>(clamped.count()) * virt.context().relative_speed));
         virt.context_mut().effective_speed = virt.context().relative_speed;
     } else {
         virt.context_mut().effective_speed = 0.0;
@@ -46,7 +64,8 @@ void run_fixed_main_loop(World& world) {
         run_schedule(world, FixedMain);
         ++world.resource<FixedStepCount>().steps;
         auto& registry = world.resource<MessageRegistry>();
-        if (registry.mode == MessageRegistry::Mode::Waiting) registry.mode = MessageRegistry::Mode::Ready;
+        if (registry.mode == MessageRegistry::Mode::Waiting)
+            registry.mode = MessageRegistry::Mode::Ready;
     }
     world.resource<Time<>>() = world.resource<Time<Virtual>>().as_generic();
 }

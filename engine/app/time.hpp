@@ -3,7 +3,9 @@
 #pragma once
 
 #include <chrono>
+#include <cmath>
 #include <optional>
+#include <string_view>
 #include <variant>
 
 #include "engine/app/app.hpp"
@@ -32,6 +34,11 @@ struct Fixed {
 };
 
 struct GenericClock {};
+
+namespace detail {
+// Logs that a clock setting was refused and the clock kept its previous value.
+void reject_clock_setting(std::string_view setting, double value);
+}  // namespace detail
 
 template <class Context = GenericClock>
 class Time {
@@ -71,84 +78,49 @@ public:
     }
 
     // ---- virtual clock ----
-    void set_relative_speed(double speed)
-        requires std::is_same_v<Context, Virtual>
-    {
+    // A negative or non-finite speed is refused (logged); the clock keeps its speed.
+    void set_relative_speed(double speed) requires std::is_same_v<Context, Virtual> {
+        if (!std::isfinite(speed) || speed < 0.0)
+            return detail::reject_clock_setting("relative_speed", speed);
         context_.relative_speed = speed;
     }
-    double relative_speed() const
-        requires std::is_same_v<Context, Virtual>
-    {
-        return context_.relative_speed;
-    }
-    void pause()
-        requires std::is_same_v<Context, Virtual>
-    {
-        context_.paused = true;
-    }
-    void unpause()
-        requires std::is_same_v<Context, Virtual>
-    {
-        context_.paused = false;
-    }
-    bool is_paused() const
-        requires std::is_same_v<Context, Virtual>
-    {
-        return context_.paused;
-    }
-    void set_max_delta(Duration max)
-        requires std::is_same_v<Context, Virtual>
-    {
+    double relative_speed() const requires std::is_same_v<Context, Virtual> { return context_.relative_speed; }
+    void pause() requires std::is_same_v<Context, Virtual> { context_.paused = true; }
+    void unpause() requires std::is_same_v<Context, Virtual> { context_.paused = false; }
+    bool is_paused() const requires std::is_same_v<Context, Virtual> { return context_.paused; }
+    // A largest step that is not positive is refused (logged); the clock keeps its largest step.
+    void set_max_delta(Duration max) requires std::is_same_v<Context, Virtual> {
+        if (max.count() <= 0)
+            return detail::reject_clock_setting("max_delta_ns", static_cast<double>(max.count()));
         context_.max_delta = max;
     }
-    Duration max_delta() const
-        requires std::is_same_v<Context, Virtual>
-    {
-        return context_.max_delta;
-    }
+    Duration max_delta() const requires std::is_same_v<Context, Virtual> { return context_.max_delta; }
 
     // ---- fixed clock ----
-    void set_timestep(Duration step)
-        requires std::is_same_v<Context, Fixed>
-    {
-        if (step.count() <= 0) fatal("the fixed timestep must be positive");
+    // A step that is not positive (or, in seconds, not finite or beyond the nanosecond range) is refused
+    // (logged); the clock keeps its step.
+    void set_timestep(Duration step) requires std::is_same_v<Context, Fixed> {
+        if (step.count() <= 0)
+            return detail::reject_clock_setting("timestep_ns", static_cast<double>(step.count()));
         context_.timestep = step;
     }
-    void set_timestep_seconds(double seconds)
-        requires std::is_same_v<Context, Fixed>
-    {
-        set_timestep(Duration(static_cast<std::int64_t>(seconds * 1e9 + 0.5)));
+    void set_timestep_seconds(double seconds) requires std::is_same_v<Context, Fixed> {
+        double nanos = seconds * 1e9 + 0.5;
+        if (!std::isfinite(nanos) || nanos < 1.0 || nanos >= 9.2e18)
+            return detail::reject_clock_setting("timestep_secs", seconds);
+        set_timestep(Duration(static_cast<std::int64_t>(nanos)));
     }
-    void set_timestep_hz(double hz)
-        requires std::is_same_v<Context, Fixed>
-    {
-        set_timestep_seconds(1.0 / hz);
-    }
-    Duration timestep() const
-        requires std::is_same_v<Context, Fixed>
-    {
-        return context_.timestep;
-    }
-    Duration overstep() const
-        requires std::is_same_v<Context, Fixed>
-    {
-        return context_.overstep;
-    }
-    double overstep_fraction() const
-        requires std::is_same_v<Context, Fixed>
-    {
+    void set_timestep_hz(double hz) requires std::is_same_v<Context, Fixed> { set_timestep_seconds(1.0 / hz); }
+    Duration timestep() const requires std::is_same_v<Context, Fixed> { return context_.timestep; }
+    Duration overstep() const requires std::is_same_v<Context, Fixed> { return context_.overstep; }
+    double overstep_fraction() const requires std::is_same_v<Context, Fixed> {
         return static_cast<double>(context_.overstep.count()) / static_cast<double>(context_.timestep.count());
     }
-    void accumulate(Duration delta)
-        requires std::is_same_v<Context, Fixed>
-    {
-        context_.overstep += delta;
-    }
+    void accumulate(Duration delta) requires std::is_same_v<Context, Fixed> { context_.overstep += delta; }
     // Takes one step from the accumulated time when enough has accumulated.
-    bool expend()
-        requires std::is_same_v<Context, Fixed>
-    {
-        if (context_.overstep < context_.timestep) return false;
+    bool expend() requires std::is_same_v<Context, Fixed> {
+        if (context_.overstep < context_.timestep)
+            return false;
         context_.overstep -= context_.timestep;
         advance_by(context_.timestep);
         return true;

@@ -41,7 +41,8 @@ public:
     void set(T value) { write() = std::move(value); }
     // Stores `value` only when it differs; returns whether it stored. An equal value stays unmarked.
     bool set_if_neq(const T& value) {
-        if (*value_ == value) return false;
+        if (*value_ == value)
+            return false;
         write() = value;
         return true;
     }

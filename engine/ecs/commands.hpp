@@ -18,7 +18,8 @@ void warn_missing_entity(Entity e, std::string_view command);
 
 class EntityCommands {
 public:
-    EntityCommands(World& world, CommandQueue& queue, Entity entity) : world_(&world), queue_(&queue), entity_(entity) {}
+    EntityCommands(World& world, CommandQueue& queue, Entity entity)
+        : world_(&world), queue_(&queue), entity_(entity) {}
 
     Entity id() const { return entity_; }
 
@@ -26,7 +27,8 @@ public:
     template <class... Ts>
     EntityCommands& insert(Ts&&... components) {
         queue_->push([e = entity_, ... values = std::decay_t<Ts>(std::forward<Ts>(components))](World& w) mutable {
-            if (!w.contains(e)) return detail::warn_missing_entity(e, "insert");
+            if (!w.contains(e))
+                return detail::warn_missing_entity(e, "insert");
             w.insert(e, std::move(values)...);
         });
         return *this;
@@ -34,7 +36,8 @@ public:
     template <class... Ts>
     EntityCommands& remove() {
         queue_->push([e = entity_](World& w) {
-            if (!w.contains(e)) return detail::warn_missing_entity(e, "remove");
+            if (!w.contains(e))
+                return detail::warn_missing_entity(e, "remove");
             w.remove<Ts...>(e);
         });
         return *this;
@@ -42,20 +45,23 @@ public:
     // Despawns this entity only; its children lose their ChildOf.
     void despawn() {
         queue_->push([e = entity_](World& w) {
-            if (!w.despawn(e)) detail::warn_missing_entity(e, "despawn");
+            if (!w.despawn(e))
+                detail::warn_missing_entity(e, "despawn");
         });
     }
     // Despawns this entity and its descendants.
     void despawn_recursive() {
         queue_->push([e = entity_](World& w) {
-            if (!engine::despawn_recursive(w, e)) detail::warn_missing_entity(e, "despawn_recursive");
+            if (!engine::despawn_recursive(w, e))
+                detail::warn_missing_entity(e, "despawn_recursive");
         });
     }
     // Queues f(World&, Entity) for this entity, run only when it still exists.
     template <class F>
     EntityCommands& queue(F f) {
         queue_->push([e = entity_, f = std::move(f)](World& w) mutable {
-            if (!w.contains(e)) return detail::warn_missing_entity(e, "queue");
+            if (!w.contains(e))
+                return detail::warn_missing_entity(e, "queue");
             f(w, e);
         });
         return *this;
@@ -76,7 +82,8 @@ public:
     EntityCommands spawn(Ts&&... components) {
         Entity e = world_->reserve_entity();
         EntityCommands commands(*world_, *queue_, e);
-        if constexpr (sizeof...(Ts) > 0) commands.insert(std::forward<Ts>(components)...);
+        if constexpr (sizeof...(Ts) > 0)
+            commands.insert(std::forward<Ts>(components)...);
         return commands;
     }
     EntityCommands spawn_empty() { return spawn(); }

@@ -34,7 +34,8 @@ std::vector<Entity> Entities::take_pending() {
 }
 
 bool Entities::resolve_index(std::uint32_t index, Entity& out) const {
-    if (index >= meta_.size() || !meta_[index].alive) return false;
+    if (index >= meta_.size() || !meta_[index].alive)
+        return false;
     out = Entity{index, meta_[index].generation};
     return true;
 }

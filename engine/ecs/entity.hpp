@@ -97,7 +97,8 @@ template <>
 struct fmt::formatter<engine::Entity> : fmt::formatter<std::string_view> {
     template <class Ctx>
     auto format(engine::Entity e, Ctx& ctx) const {
-        if (e.is_placeholder()) return fmt::format_to(ctx.out(), "placeholder");
+        if (e.is_placeholder())
+            return fmt::format_to(ctx.out(), "placeholder");
         return fmt::format_to(ctx.out(), "{}v{}", e.index, e.generation);
     }
 };

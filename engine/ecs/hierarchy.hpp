@@ -29,7 +29,8 @@ struct RelationshipHooks {
         w.queue([source, target](World& world) {
             using Target = typename R::Target;
             const R* current = world.get<R>(source);
-            if (!current || current->target() != target) return;
+            if (!current || current->target() != target)
+                return;
             if (target == source || !world.contains(target)) {
                 detail::warn_relationship_target_missing(source, target, type_name<R>());
                 world.remove<R>(source);
@@ -37,7 +38,8 @@ struct RelationshipHooks {
             }
             if (auto list = world.get_mut<Target>(target)) {
                 auto& entities = list.write().entities;
-                if (std::find(entities.begin(), entities.end(), source) == entities.end()) entities.push_back(source);
+                if (std::find(entities.begin(), entities.end(), source) == entities.end())
+                    entities.push_back(source);
             } else {
                 Target fresh;
                 fresh.entities.push_back(source);
@@ -50,13 +52,15 @@ struct RelationshipHooks {
         Entity target = w.get<R>(c.entity)->target();
         Entity source = c.entity;
         auto list = w.get_mut<Target>(target);
-        if (!list) return;
+        if (!list)
+            return;
         auto& entities = list.write().entities;
         std::erase(entities, source);
         if (entities.empty()) {
             w.queue([target](World& world) {
                 const Target* t = world.get<Target>(target);
-                if (t && t->entities.empty()) world.remove<Target>(target);
+                if (t && t->entities.empty())
+                    world.remove<Target>(target);
             });
         }
     }
@@ -71,7 +75,8 @@ struct RelationshipTargetHooks {
         w.queue([sources = std::move(sources), target](World& world) {
             for (Entity source : sources) {
                 const R* rel = world.get<R>(source);
-                if (rel && rel->target() == target) world.remove<R>(source);
+                if (rel && rel->target() == target)
+                    world.remove<R>(source);
             }
         });
     }

@@ -19,7 +19,8 @@ public:
     }
     template <class It>
     void write_batch(It first, It last) {
-        for (; first != last; ++first) write(*first);
+        for (; first != last; ++first)
+            write(*first);
     }
 
     // Drops the older buffer and makes the newer one older. Called once per frame.
@@ -44,8 +45,10 @@ public:
 
     // The message with this id, or nullptr when it is no longer (or not yet) held.
     const M* find(std::uint64_t id) const {
-        if (id >= newer_start_ && id < count_) return &newer_[id - newer_start_];
-        if (id >= older_start_ && id < older_start_ + older_.size()) return &older_[id - older_start_];
+        if (id >= newer_start_ && id < count_)
+            return &newer_[id - newer_start_];
+        if (id >= older_start_ && id < older_start_ + older_.size())
+            return &older_[id - older_start_];
         return nullptr;
     }
 
@@ -53,8 +56,10 @@ public:
     std::vector<M> drain() {
         std::vector<M> out;
         out.reserve(len());
-        for (auto& m : older_) out.push_back(std::move(m));
-        for (auto& m : newer_) out.push_back(std::move(m));
+        for (auto& m : older_)
+            out.push_back(std::move(m));
+        for (auto& m : newer_)
+            out.push_back(std::move(m));
         clear();
         return out;
     }
@@ -110,6 +115,9 @@ public:
     };
 
     MessageRange(const Messages<M>* messages, std::uint64_t* cursor) : messages_(messages), cursor_(cursor) {
+        // A cursor past the count belongs to a buffer that has since been replaced; read the new one from its start.
+        if (*cursor_ > messages_->count())
+            *cursor_ = 0;
         // Messages the reader never saw and that are no longer held are skipped.
         *cursor_ = std::max(*cursor_, messages_->oldest_id());
         begin_ = *cursor_;

@@ -114,7 +114,9 @@ struct TermTraits<Ref<T>> {
     static State init(World& w) { return {w.register_component<T>()}; }
     static bool matches(const State& s, const Archetype& a) { return a.has(s.id); }
     using Fetch = typename TermTraits<Mut<T>>::Fetch;
-    static Fetch fetch(const State& s, Archetype& a, QueryTicks ticks) { return TermTraits<Mut<T>>::fetch(s, a, ticks); }
+    static Fetch fetch(const State& s, Archetype& a, QueryTicks ticks) {
+        return TermTraits<Mut<T>>::fetch(s, a, ticks);
+    }
     using Item = Ref<T>;
     static Item item(const Fetch& f, std::size_t row) {
         return Ref<T>(f.data + row, Ticks{f.added + row, f.changed + row, f.ticks.last_run, f.ticks.this_run});
@@ -148,12 +150,14 @@ struct TermTraits<Opt<Mut<T>>> {
     static bool matches(const State&, const Archetype&) { return true; }
     using Fetch = typename TermTraits<Mut<T>>::Fetch;
     static Fetch fetch(const State& s, Archetype& a, QueryTicks ticks) {
-        if (!a.has(s.id)) return Fetch{};
+        if (!a.has(s.id))
+            return Fetch{};
         return TermTraits<Mut<T>>::fetch(s, a, ticks);
     }
     using Item = Mut<T>;
     static Item item(const Fetch& f, std::size_t row) {
-        if (!f.data) return Mut<T>();
+        if (!f.data)
+            return Mut<T>();
         return TermTraits<Mut<T>>::item(f, row);
     }
 };
@@ -167,12 +171,14 @@ struct TermTraits<Opt<Ref<T>>> {
     static bool matches(const State&, const Archetype&) { return true; }
     using Fetch = typename TermTraits<Mut<T>>::Fetch;
     static Fetch fetch(const State& s, Archetype& a, QueryTicks ticks) {
-        if (!a.has(s.id)) return Fetch{};
+        if (!a.has(s.id))
+            return Fetch{};
         return TermTraits<Mut<T>>::fetch(s, a, ticks);
     }
     using Item = Ref<T>;
     static Item item(const Fetch& f, std::size_t row) {
-        if (!f.data) return Ref<T>();
+        if (!f.data)
+            return Ref<T>();
         return TermTraits<Ref<T>>::item(f, row);
     }
 };
@@ -291,8 +297,8 @@ class QueryState {
 public:
     using States = std::tuple<typename detail::TermTraits<Terms>::State...>;
     using Fetches = std::tuple<typename detail::TermTraits<Terms>::Fetch...>;
-    using ItemTuple = decltype(std::tuple_cat(detail::item_tuple<Terms>(
-        std::declval<const typename detail::TermTraits<Terms>::Fetch&>(), 0)...));
+    using ItemTuple = decltype(std::tuple_cat(
+        detail::item_tuple<Terms>(std::declval<const typename detail::TermTraits<Terms>::Fetch&>(), 0)...));
     using Item = typename detail::Unwrap<ItemTuple>::type;
     static constexpr bool kRowFilter = (detail::TermTraits<Terms>::row_filter || ...);
 
@@ -302,16 +308,16 @@ public:
         std::size_t count = world.archetype_count();
         for (; seen_ < count; ++seen_) {
             Archetype& a = world.archetype(static_cast<ArchetypeId>(seen_));
-            if (matches(a)) matched_.push_back(a.id());
+            if (matches(a))
+                matched_.push_back(a.id());
         }
     }
     bool matches(const Archetype& a) const {
-        return std::apply([&](const auto&... s) { return (detail::TermTraits<Terms>::matches(s, a) && ...); },
-                          states_);
+        return std::apply([&](const auto&... s) { return (detail::TermTraits<Terms>::matches(s, a) && ...); }, states_);
     }
     Fetches fetch(Archetype& a, detail::QueryTicks ticks) const {
-        return std::apply(
-            [&](const auto&... s) { return Fetches{detail::TermTraits<Terms>::fetch(s, a, ticks)...}; }, states_);
+        return std::apply([&](const auto&... s) { return Fetches{detail::TermTraits<Terms>::fetch(s, a, ticks)...}; },
+                          states_);
     }
     static bool keep(const Fetches& f, std::size_t row) {
         if constexpr (!kRowFilter) {
@@ -354,8 +360,8 @@ public:
     using Item = typename State::Item;
     // What get() and single() hold: a reference item (a lone `const T&` term) is held by reference_wrapper,
     // since neither std::optional nor tl::expected holds references.
-    using Held = std::conditional_t<std::is_reference_v<Item>, std::reference_wrapper<std::remove_reference_t<Item>>,
-                                    Item>;
+    using Held =
+        std::conditional_t<std::is_reference_v<Item>, std::reference_wrapper<std::remove_reference_t<Item>>, Item>;
 
     Query(World& world, State& state, Tick last_run, Tick this_run)
         : world_(&world), state_(&state), ticks_{last_run, this_run} {
@@ -385,11 +391,13 @@ public:
                 if (!loaded_) {
                     Archetype& a = q_->world_->archetype(matched[archetype_]);
                     size_ = a.size();
-                    if (size_ > 0) fetch_ = q_->state_->fetch(a, q_->ticks_);
+                    if (size_ > 0)
+                        fetch_ = q_->state_->fetch(a, q_->ticks_);
                     loaded_ = true;
                 }
                 for (; row_ < size_; ++row_)
-                    if (State::keep(fetch_, row_)) return;
+                    if (State::keep(fetch_, row_))
+                        return;
                 ++archetype_;
                 row_ = 0;
                 loaded_ = false;
@@ -417,13 +425,16 @@ public:
         for (ArchetypeId id : state_->matched()) {
             Archetype& a = world_->archetype(id);
             std::size_t n = a.size();
-            if (n == 0) continue;
+            if (n == 0)
+                continue;
             const auto fetch = state_->fetch(a, ticks_);
             if constexpr (State::kRowFilter) {
                 for (std::size_t row = 0; row < n; ++row)
-                    if (State::keep(fetch, row)) call(f, State::item(fetch, row));
+                    if (State::keep(fetch, row))
+                        call(f, State::item(fetch, row));
             } else {
-                for (std::size_t row = 0; row < n; ++row) call(f, State::item(fetch, row));
+                for (std::size_t row = 0; row < n; ++row)
+                    call(f, State::item(fetch, row));
             }
         }
     }
@@ -438,12 +449,15 @@ public:
 
     // The item of one entity, when it exists and matches.
     std::optional<Held> get(Entity e) const {
-        if (!world_->contains(e)) return std::nullopt;
+        if (!world_->contains(e))
+            return std::nullopt;
         EntityLocation loc = world_->location(e);
         Archetype& a = world_->archetype(loc.archetype);
-        if (!state_->matches(a)) return std::nullopt;
+        if (!state_->matches(a))
+            return std::nullopt;
         auto fetch = state_->fetch(a, ticks_);
-        if (!State::keep(fetch, loc.row)) return std::nullopt;
+        if (!State::keep(fetch, loc.row))
+            return std::nullopt;
         return State::item(fetch, loc.row);
     }
     bool contains(Entity e) const { return get(e).has_value(); }
@@ -451,17 +465,20 @@ public:
     // The only item; an error when there is none or more than one.
     tl::expected<Held, QuerySingleError> single() const {
         auto it = begin();
-        if (it == end()) return tl::unexpected(QuerySingleError::NoEntities);
+        if (it == end())
+            return tl::unexpected(QuerySingleError::NoEntities);
         auto next = it;
         ++next;
-        if (next != end()) return tl::unexpected(QuerySingleError::MultipleEntities);
+        if (next != end())
+            return tl::unexpected(QuerySingleError::MultipleEntities);
         return *it;
     }
 
     bool is_empty() const { return begin() == end(); }
     std::size_t count() const {
         std::size_t n = 0;
-        for (auto it = begin(); it != end(); ++it) ++n;
+        for (auto it = begin(); it != end(); ++it)
+            ++n;
         return n;
     }
 
@@ -469,7 +486,8 @@ public:
     template <class F>
     void for_each_of(std::span<const Entity> entities, F&& f) const {
         for (Entity e : entities)
-            if (auto item = get(e)) f(static_cast<Item>(std::move(*item)));
+            if (auto item = get(e))
+                f(static_cast<Item>(std::move(*item)));
     }
 
     Tick last_run() const { return ticks_.last_run; }

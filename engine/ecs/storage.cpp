@@ -7,10 +7,11 @@ namespace engine {
 
 namespace {
 std::byte* allocate(std::size_t bytes, std::size_t align) {
-    return static_cast<std::byte*>(::operator new(bytes, std::align_val_t{align}));
+    return static_cast<std::byte*>(::operator new (bytes, std::align_val_t{align}));
 }
 void deallocate(std::byte* p, std::size_t align) {
-    if (p) ::operator delete(p, std::align_val_t{align});
+    if (p)
+        ::operator delete (p, std::align_val_t{align});
 }
 }  // namespace
 
@@ -23,8 +24,10 @@ Column::Column(Column&& other) noexcept
       changed_(std::move(other.changed_)) {}
 
 Column::~Column() {
-    if (!data_) return;
-    for (std::size_t i = 0; i < len_; ++i) info_->destroy(get(i));
+    if (!data_)
+        return;
+    for (std::size_t i = 0; i < len_; ++i)
+        info_->destroy(get(i));
     deallocate(data_, info_->align);
 }
 
@@ -34,9 +37,11 @@ void Column::grow(std::size_t min_capacity) {
     if (size > 0) {
         std::byte* fresh = allocate(capacity * size, info_->align);
         if (info_->trivially_relocatable) {
-            if (len_) std::memcpy(fresh, data_, len_ * size);
+            if (len_)
+                std::memcpy(fresh, data_, len_ * size);
         } else {
-            for (std::size_t i = 0; i < len_; ++i) info_->relocate(fresh + i * size, data_ + i * size);
+            for (std::size_t i = 0; i < len_; ++i)
+                info_->relocate(fresh + i * size, data_ + i * size);
         }
         deallocate(data_, info_->align);
         data_ = fresh;
@@ -47,13 +52,17 @@ void Column::grow(std::size_t min_capacity) {
 }
 
 void Column::reserve(std::size_t n) {
-    if (n > capacity_) grow(n);
+    if (n > capacity_)
+        grow(n);
 }
 
 void Column::push_relocate(void* value, Tick added, Tick changed) {
-    if (len_ == capacity_) grow(len_ + 1);
-    if (info_->size > 0) relocate_one(data_ + len_ * info_->size, static_cast<std::byte*>(value));
-    else info_->destroy(value);
+    if (len_ == capacity_)
+        grow(len_ + 1);
+    if (info_->size > 0)
+        relocate_one(data_ + len_ * info_->size, static_cast<std::byte*>(value));
+    else
+        info_->destroy(value);
     added_.push_back(added);
     changed_.push_back(changed);
     ++len_;
@@ -61,7 +70,8 @@ void Column::push_relocate(void* value, Tick added, Tick changed) {
 
 void Column::swap_remove_forget(std::size_t row) {
     std::size_t last = len_ - 1;
-    if (row != last && info_->size > 0) relocate_one(data_ + row * info_->size, data_ + last * info_->size);
+    if (row != last && info_->size > 0)
+        relocate_one(data_ + row * info_->size, data_ + last * info_->size);
     added_[row] = added_[last];
     changed_[row] = changed_[last];
     added_.pop_back();
@@ -83,7 +93,8 @@ Archetype::Archetype(ArchetypeId id, std::vector<ComponentId> components,
                      const std::vector<std::unique_ptr<ComponentInfo>>& infos)
     : id_(id), components_(std::move(components)) {
     ComponentId max_id = 0;
-    for (ComponentId c : components_) max_id = std::max(max_id, c);
+    for (ComponentId c : components_)
+        max_id = std::max(max_id, c);
     column_of_.assign(components_.empty() ? 0 : max_id + 1, -1);
     columns_.reserve(components_.size());
     for (std::size_t i = 0; i < components_.size(); ++i) {

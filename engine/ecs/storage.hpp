@@ -69,9 +69,7 @@ public:
     std::size_t size() const { return entities_.size(); }
 
     bool has(ComponentId c) const { return column_index(c) >= 0; }
-    int column_index(ComponentId c) const {
-        return c < column_of_.size() ? column_of_[c] : -1;
-    }
+    int column_index(ComponentId c) const { return c < column_of_.size() ? column_of_[c] : -1; }
     Column& column(int index) { return columns_[static_cast<std::size_t>(index)]; }
     Column* find_column(ComponentId c) {
         int i = column_index(c);

@@ -5,7 +5,8 @@
 namespace engine {
 
 void warn_system_skipped(SystemMeta& meta, const std::string& reason) {
-    if (!meta.warned.insert(reason).second) return;
+    if (!meta.warned.insert(reason).second)
+        return;
     log::warn("engine::ecs", "system skipped because a parameter is unavailable",
               {{"system", meta.name}, {"reason", reason}});
 }
@@ -14,7 +15,8 @@ namespace detail {
 std::string function_system_name(const void* function, std::string_view type_name) {
     if (function) {
         std::string name = symbol_name(function);
-        if (!name.empty()) return name;
+        if (!name.empty())
+            return name;
     }
     return std::string(type_name);
 }

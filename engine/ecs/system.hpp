@@ -112,7 +112,8 @@ struct ResourceParamBase {
     };
     static State init(World&, SystemMeta&) { return {type_id<T>()}; }
     static bool validate(State& s, World& w, SystemMeta& meta) {
-        if (w.resource_slot(s.id)) return true;
+        if (w.resource_slot(s.id))
+            return true;
         warn_system_skipped(meta, fmt::format("resource {} does not exist", type_name<T>()));
         return false;
     }
@@ -135,8 +136,7 @@ struct SystemParam<NonSend<T>> : detail::ResourceParamBase<T> {
     using typename detail::ResourceParamBase<T>::State;
     static NonSend<T> get(State& s, World& w, SystemMeta& meta, Tick this_run) {
         ResourceSlot& slot = *w.resource_slot(s.id);
-        return NonSend<T>(static_cast<const T*>(slot.value),
-                          detail::ResourceParamBase<T>::ticks(slot, meta, this_run));
+        return NonSend<T>(static_cast<const T*>(slot.value), detail::ResourceParamBase<T>::ticks(slot, meta, this_run));
     }
 };
 template <class T>
@@ -161,7 +161,8 @@ struct SystemParam<OptRes<T>> : detail::ResourceParamBase<T> {
     static bool validate(State&, World&, SystemMeta&) { return true; }
     static OptRes<T> get(State& s, World& w, SystemMeta& meta, Tick this_run) {
         ResourceSlot* slot = w.resource_slot(s.id);
-        if (!slot) return OptRes<T>();
+        if (!slot)
+            return OptRes<T>();
         return OptRes<T>(static_cast<const T*>(slot->value),
                          detail::ResourceParamBase<T>::ticks(*slot, meta, this_run));
     }
@@ -172,7 +173,8 @@ struct SystemParam<OptResMut<T>> : detail::ResourceParamBase<T> {
     static bool validate(State&, World&, SystemMeta&) { return true; }
     static OptResMut<T> get(State& s, World& w, SystemMeta& meta, Tick this_run) {
         ResourceSlot* slot = w.resource_slot(s.id);
-        if (!slot) return OptResMut<T>();
+        if (!slot)
+            return OptResMut<T>();
         return OptResMut<T>(static_cast<T*>(slot->value), detail::ResourceParamBase<T>::ticks(*slot, meta, this_run));
     }
 };
@@ -233,7 +235,8 @@ public:
     // The unread messages, oldest first; each one is consumed as it is taken.
     MessageRange<M> read() { return MessageRange<M>(messages_, cursor_); }
     std::size_t len() const {
-        std::uint64_t from = std::max(*cursor_, messages_->oldest_id());
+        std::uint64_t from = *cursor_ > messages_->count() ? 0 : *cursor_;  // past the count: buffer replaced
+        from = std::max(from, messages_->oldest_id());
         return static_cast<std::size_t>(messages_->count() - from);
     }
     bool is_empty() const { return len() == 0; }
@@ -263,7 +266,8 @@ private:
 namespace detail {
 template <class M>
 bool validate_messages(World& w, SystemMeta& meta) {
-    if (w.contains_resource<Messages<M>>()) return true;
+    if (w.contains_resource<Messages<M>>())
+        return true;
     warn_system_skipped(meta, fmt::format("message type {} is not registered", type_name<M>()));
     return false;
 }
@@ -303,8 +307,10 @@ public:
     RemovedComponents(const Messages<Entity>* removed, std::uint64_t* cursor) : removed_(removed), cursor_(cursor) {}
     std::vector<Entity> read() {
         std::vector<Entity> out;
-        if (!removed_) return out;
-        for (Entity e : MessageRange<Entity>(removed_, cursor_)) out.push_back(e);
+        if (!removed_)
+            return out;
+        for (Entity e : MessageRange<Entity>(removed_, cursor_))
+            out.push_back(e);
         return out;
     }
 
@@ -364,7 +370,10 @@ std::tuple<Ps...> bundle_params(const ParamBundle<Ps...>*);
 template <class B>
 using BundleParams = decltype(bundle_params<B>(static_cast<const B*>(nullptr)));
 template <class T>
-concept IsBundle = requires { typename T::Params; } && std::is_constructible_v<T, typename T::Params>;
+concept IsBundle = requires {
+    typename T::Params;
+}
+&&std::is_constructible_v<T, typename T::Params>;
 
 template <class Tuple>
 struct BundleTraits;
@@ -376,8 +385,8 @@ struct BundleTraits<std::tuple<Ps...>> {
         return std::apply([&](auto&... st) { return (SystemParam<Ps>::validate(st, w, meta) && ...); }, s);
     }
     static std::tuple<Ps...> get(State& s, World& w, SystemMeta& meta, Tick this_run) {
-        return std::apply([&](auto&... st) { return std::tuple<Ps...>(SystemParam<Ps>::get(st, w, meta, this_run)...); },
-                          s);
+        return std::apply(
+            [&](auto&... st) { return std::tuple<Ps...>(SystemParam<Ps>::get(st, w, meta, this_run)...); }, s);
     }
     static void apply(State& s, World& w);
     static bool has_deferred(const State& s);
@@ -432,21 +441,29 @@ struct SystemParam<On<E>> {
 namespace detail {
 
 template <class P>
-concept HasApply = requires(typename SystemParam<P>::State& s, World& w) { SystemParam<P>::apply(s, w); };
+concept HasApply = requires(typename SystemParam<P>::State& s, World& w) {
+    SystemParam<P>::apply(s, w);
+};
 template <class P>
-concept HasDeferredQuery = requires(const typename SystemParam<P>::State& s) { SystemParam<P>::has_deferred(s); };
+concept HasDeferredQuery = requires(const typename SystemParam<P>::State& s) {
+    SystemParam<P>::has_deferred(s);
+};
 template <class P>
-concept IsExclusive = requires { SystemParam<P>::exclusive; };
+concept IsExclusive = requires {
+    SystemParam<P>::exclusive;
+};
+
+template <class P>
+void apply_one(typename SystemParam<P>::State& s, World& w) {
+    if constexpr (HasApply<P>)
+        SystemParam<P>::apply(s, w);
+}
 
 template <class... Ps>
 void BundleTraits<std::tuple<Ps...>>::apply(State& s, World& w) {
     std::apply([&](auto&... st) { (apply_one<Ps>(st, w), ...); }, s);
 }
 
-template <class P>
-void apply_one(typename SystemParam<P>::State& s, World& w) {
-    if constexpr (HasApply<P>) SystemParam<P>::apply(s, w);
-}
 template <class P>
 bool has_deferred_one(const typename SystemParam<P>::State& s) {
     if constexpr (HasDeferredQuery<P>)
@@ -493,14 +510,16 @@ public:
     const std::string& name() const override { return meta_.name; }
     SystemKey key() const override { return key_; }
     void initialize(World& w) override {
-        if (!states_) states_.emplace(SystemParam<ParamOf<A>>::init(w, meta_)...);
+        if (!states_)
+            states_.emplace(SystemParam<ParamOf<A>>::init(w, meta_)...);
     }
     bool run(World& w) override {
         initialize(w);
         Tick this_run = w.increment_change_tick();
-        bool valid = std::apply(
-            [&](auto&... s) { return (SystemParam<ParamOf<A>>::validate(s, w, meta_) && ...); }, *states_);
-        if (!valid) return false;
+        bool valid =
+            std::apply([&](auto&... s) { return (SystemParam<ParamOf<A>>::validate(s, w, meta_) && ...); }, *states_);
+        if (!valid)
+            return false;
         if constexpr (std::is_same_v<R, bool>) {
             bool answer = std::apply(
                 [&](auto&... s) { return f_(SystemParam<ParamOf<A>>::get(s, w, meta_, this_run)...); }, *states_);
@@ -513,11 +532,13 @@ public:
         }
     }
     void apply_deferred(World& w) override {
-        if (!states_) return;
+        if (!states_)
+            return;
         std::apply([&](auto&... s) { (apply_one<ParamOf<A>>(s, w), ...); }, *states_);
     }
     bool has_deferred() const override {
-        if (!states_) return false;
+        if (!states_)
+            return false;
         return std::apply([&](const auto&... s) { return (has_deferred_one<ParamOf<A>>(s) || ...); }, *states_);
     }
     bool is_exclusive() const override { return (IsExclusive<ParamOf<A>> || ...); }
@@ -534,8 +555,9 @@ private:
 
 // A plain function, function pointer or closure with one call operator: what into_system accepts.
 template <class F>
-concept SystemFunction = std::is_function_v<std::remove_pointer_t<std::decay_t<F>>> ||
-                         requires { &std::decay_t<F>::operator(); };
+concept SystemFunction = std::is_function_v<std::remove_pointer_t<std::decay_t<F>>> || requires {
+    &std::decay_t<F>::operator();
+};
 
 // Wraps a function, function pointer or lambda into a system. Each call makes a new instance with its own state.
 template <SystemFunction F>
@@ -548,7 +570,8 @@ std::unique_ptr<System> into_system(F f, std::string name = {}) {
     } else {
         key.closure = type_id<Fn>();
     }
-    if (name.empty()) name = detail::function_system_name(key.function, type_name<Fn>());
+    if (name.empty())
+        name = detail::function_system_name(key.function, type_name<Fn>());
     return std::make_unique<detail::FunctionSystem<Fn, typename Traits::Result, typename Traits::Args>>(
         std::move(f), std::move(name), key);
 }

@@ -27,7 +27,8 @@ std::string short_type_name(std::string_view full) {
             continue;
         }
         out.push_back(c);
-        if (c == '<' || c == ',' || c == ' ' || c == '(') segment_start = out.size();
+        if (c == '<' || c == ',' || c == ' ' || c == '(')
+            segment_start = out.size();
     }
     return out;
 }
@@ -35,20 +36,25 @@ std::string short_type_name(std::string_view full) {
 std::string demangle(const char* mangled) {
     int status = 0;
     std::unique_ptr<char, void (*)(void*)> out(abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
-    if (status != 0 || !out) return mangled;
+    if (status != 0 || !out)
+        return mangled;
     return out.get();
 }
 
 std::string symbol_name(const void* address) {
     Dl_info info{};
-    if (dladdr(address, &info) == 0 || info.dli_sname == nullptr) return {};
+    if (dladdr(address, &info) == 0 || info.dli_sname == nullptr)
+        return {};
     std::string name = demangle(info.dli_sname);
     // Keep the qualified function name, not its parameter list.
     int depth = 0;
     for (std::size_t i = 0; i < name.size(); ++i) {
-        if (name[i] == '<') ++depth;
-        if (name[i] == '>') --depth;
-        if (name[i] == '(' && depth == 0) return name.substr(0, i);
+        if (name[i] == '<')
+            ++depth;
+        if (name[i] == '>')
+            --depth;
+        if (name[i] == '(' && depth == 0)
+            return name.substr(0, i);
     }
     return name;
 }

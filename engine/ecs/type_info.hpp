@@ -3,11 +3,11 @@
 
 #include <array>
 #include <atomic>
-#include <type_traits>
-#include <utility>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 
 namespace engine {
 
@@ -51,8 +51,7 @@ constexpr std::array<std::string_view, sizeof...(I)> enum_value_names(std::index
 
 // The bare name of an enumerator ("Ui" for FramePhaseSet::Ui) for values 0 to 63; otherwise the number.
 template <class E>
-    requires std::is_enum_v<E>
-std::string enum_name(E value) {
+requires std::is_enum_v<E> std::string enum_name(E value) {
     static constexpr auto names = detail::enum_value_names<E>(std::make_index_sequence<64>{});
     auto index = static_cast<std::int64_t>(value);
     if (index >= 0 && index < 64) {

@@ -24,12 +24,14 @@ void CommandQueue::apply(World& world) {
     while (!commands_.empty()) {
         auto batch = std::move(commands_);
         commands_.clear();
-        for (auto& command : batch) command->apply(world);
+        for (auto& command : batch)
+            command->apply(world);
     }
 }
 
 void CommandQueue::append(CommandQueue& other) {
-    for (auto& c : other.commands_) commands_.push_back(std::move(c));
+    for (auto& c : other.commands_)
+        commands_.push_back(std::move(c));
     other.commands_.clear();
 }
 
@@ -46,16 +48,17 @@ World::~World() {
 
 void World::register_component_info(ComponentInfo info) {
     ComponentId id = info.id;
-    if (id >= components_.size()) components_.resize(id + 1);
-    if (!components_[id]) components_[id] = std::make_unique<ComponentInfo>(std::move(info));
+    if (id >= components_.size())
+        components_.resize(id + 1);
+    if (!components_[id])
+        components_[id] = std::make_unique<ComponentInfo>(std::move(info));
 }
 
-void World::set_hook(ComponentId id, ComponentHook ComponentHooks::*slot, std::string_view kind,
-                     ComponentHook hook) {
+void World::set_hook(ComponentId id, ComponentHook ComponentHooks::*slot, std::string_view kind, ComponentHook hook) {
     ComponentInfo& info = *components_[id];
     if (info.hooks.*slot) {
-        fatal(fmt::format("component {} already has an on-{} hook; a hook may be installed only once", info.name,
-                          kind));
+        fatal(
+            fmt::format("component {} already has an on-{} hook; a hook may be installed only once", info.name, kind));
     }
     info.hooks.*slot = std::move(hook);
 }
@@ -66,7 +69,8 @@ ArchetypeId World::archetype_for(std::vector<ComponentId> components) {
     std::sort(components.begin(), components.end());
     components.erase(std::unique(components.begin(), components.end()), components.end());
     auto it = archetype_index_.find(components);
-    if (it != archetype_index_.end()) return it->second;
+    if (it != archetype_index_.end())
+        return it->second;
     auto id = static_cast<ArchetypeId>(archetypes_.size());
     archetypes_.push_back(std::make_unique<Archetype>(id, components, components_));
     archetype_index_.emplace(std::move(components), id);
@@ -76,25 +80,30 @@ ArchetypeId World::archetype_for(std::vector<ComponentId> components) {
 ArchetypeId World::archetype_with(ArchetypeId from, const ComponentId* ids, std::size_t n) {
     if (n == 1) {
         auto& edges = archetypes_[from]->add_edges;
-        if (auto it = edges.find(ids[0]); it != edges.end()) return it->second;
+        if (auto it = edges.find(ids[0]); it != edges.end())
+            return it->second;
     }
     std::vector<ComponentId> set = archetypes_[from]->components();
     set.insert(set.end(), ids, ids + n);
     ArchetypeId to = archetype_for(std::move(set));
-    if (n == 1) archetypes_[from]->add_edges.emplace(ids[0], to);
+    if (n == 1)
+        archetypes_[from]->add_edges.emplace(ids[0], to);
     return to;
 }
 
 ArchetypeId World::archetype_without(ArchetypeId from, const ComponentId* ids, std::size_t n) {
     if (n == 1) {
         auto& edges = archetypes_[from]->remove_edges;
-        if (auto it = edges.find(ids[0]); it != edges.end()) return it->second;
+        if (auto it = edges.find(ids[0]); it != edges.end())
+            return it->second;
     }
     std::vector<ComponentId> set;
     for (ComponentId c : archetypes_[from]->components())
-        if (std::find(ids, ids + n, c) == ids + n) set.push_back(c);
+        if (std::find(ids, ids + n, c) == ids + n)
+            set.push_back(c);
     ArchetypeId to = archetype_for(std::move(set));
-    if (n == 1) archetypes_[from]->remove_edges.emplace(ids[0], to);
+    if (n == 1)
+        archetypes_[from]->remove_edges.emplace(ids[0], to);
     return to;
 }
 
@@ -113,7 +122,8 @@ void World::move_entity(Entity e, ArchetypeId to, const ComponentId* taken_ids, 
         void** slot = nullptr;
         if (out) {
             for (std::size_t k = 0; k < taken_n; ++k)
-                if (taken_ids[k] == c) slot = &out[k];
+                if (taken_ids[k] == c)
+                    slot = &out[k];
         }
         if (slot) {
             column.info().relocate(*slot, column.get(row));
@@ -126,7 +136,8 @@ void World::move_entity(Entity e, ArchetypeId to, const ComponentId* taken_ids, 
     Entity moved = src_entities.back();
     src_entities[row] = moved;
     src_entities.pop_back();
-    if (moved != e) entities_.set_location(moved, EntityLocation{loc.archetype, static_cast<std::uint32_t>(row)});
+    if (moved != e)
+        entities_.set_location(moved, EntityLocation{loc.archetype, static_cast<std::uint32_t>(row)});
     dst.entities().push_back(e);
     entities_.set_location(e, EntityLocation{to, static_cast<std::uint32_t>(dst.entities().size() - 1)});
 }
@@ -142,19 +153,21 @@ Entity World::spawn_empty() {
 }
 
 void World::flush_pending_entities() {
-    if (!entities_.has_pending()) return;
+    if (!entities_.has_pending())
+        return;
     for (Entity e : entities_.take_pending()) {
-        if (!entities_.is_reserved_or_live(e)) continue;
+        if (!entities_.is_reserved_or_live(e))
+            continue;
         entities_.make_live(e);
         archetypes_[0]->entities().push_back(e);
-        entities_.set_location(e,
-                               EntityLocation{0, static_cast<std::uint32_t>(archetypes_[0]->entities().size() - 1)});
+        entities_.set_location(e, EntityLocation{0, static_cast<std::uint32_t>(archetypes_[0]->entities().size() - 1)});
     }
 }
 
 void World::flush() {
     flush_pending_entities();
-    if (flushing_) return;
+    if (flushing_)
+        return;
     flushing_ = true;
     commands_.apply(*this);
     flushing_ = false;
@@ -163,7 +176,8 @@ void World::flush() {
 void World::run_hooks(ComponentHook ComponentHooks::*slot, Entity e, const ComponentId* ids, std::size_t n) {
     for (std::size_t i = 0; i < n; ++i) {
         const ComponentHook& hook = components_[ids[i]]->hooks.*slot;
-        if (!hook) continue;
+        if (!hook)
+            continue;
         DeferredWorld deferred(*this);
         hook(deferred, HookContext{e, ids[i]});
     }
@@ -176,7 +190,8 @@ void World::insert_erased(Entity e, const ComponentId* ids, void** values, std::
     std::vector<bool> skip(n, false);
     for (std::size_t i = 0; i < n; ++i)
         for (std::size_t k = i + 1; k < n; ++k)
-            if (ids[i] == ids[k]) skip[i] = true;
+            if (ids[i] == ids[k])
+                skip[i] = true;
 
     std::vector<ComponentId> replaced;
     std::vector<ComponentId> added;
@@ -199,7 +214,8 @@ void World::insert_erased(Entity e, const ComponentId* ids, void** values, std::
     // The old values are still in place while on_replace runs.
     run_hooks(&ComponentHooks::on_replace, e, replaced.data(), replaced.size());
     for (std::size_t i = 0; i < n; ++i) {
-        if (skip[i] || std::find(replaced.begin(), replaced.end(), ids[i]) == replaced.end()) continue;
+        if (skip[i] || std::find(replaced.begin(), replaced.end(), ids[i]) == replaced.end())
+            continue;
         EntityLocation loc = entities_.location(e);
         Column* column = archetypes_[loc.archetype]->find_column(ids[i]);
         void* slot = column->get(loc.row);
@@ -220,7 +236,8 @@ void World::insert_erased(Entity e, const ComponentId* ids, void** values, std::
     run_hooks(&ComponentHooks::on_add, e, added.data(), added.size());
     std::vector<ComponentId> inserted;
     for (std::size_t i = 0; i < n; ++i)
-        if (!skip[i]) inserted.push_back(ids[i]);
+        if (!skip[i])
+            inserted.push_back(ids[i]);
     run_hooks(&ComponentHooks::on_insert, e, inserted.data(), inserted.size());
     flush();
 }
@@ -234,11 +251,14 @@ void World::remove_erased(Entity e, const ComponentId* ids, std::size_t n, void*
             if (arch.has(ids[i]) && std::find(present.begin(), present.end(), ids[i]) == present.end())
                 present.push_back(ids[i]);
     }
-    if (present.empty()) return;
+    if (present.empty())
+        return;
     run_hooks(&ComponentHooks::on_replace, e, present.data(), present.size());
     run_hooks(&ComponentHooks::on_remove, e, present.data(), present.size());
-    if (!contains(e)) return;
-    for (ComponentId c : present) record_removed(c, e);
+    if (!contains(e))
+        return;
+    for (ComponentId c : present)
+        record_removed(c, e);
     ArchetypeId to = archetype_without(entities_.location(e).archetype, present.data(), present.size());
     move_entity(e, to, ids, n, out);
     flush();
@@ -246,20 +266,24 @@ void World::remove_erased(Entity e, const ComponentId* ids, std::size_t n, void*
 
 bool World::despawn(Entity e) {
     flush_pending_entities();
-    if (!contains(e)) return false;
+    if (!contains(e))
+        return false;
     std::vector<ComponentId> present = archetypes_[entities_.location(e).archetype]->components();
     run_hooks(&ComponentHooks::on_replace, e, present.data(), present.size());
     run_hooks(&ComponentHooks::on_remove, e, present.data(), present.size());
-    for (ComponentId c : present) record_removed(c, e);
+    for (ComponentId c : present)
+        record_removed(c, e);
 
     EntityLocation loc = entities_.location(e);
     Archetype& arch = *archetypes_[loc.archetype];
-    for (std::size_t i = 0; i < arch.columns().size(); ++i) arch.column(static_cast<int>(i)).swap_remove_destroy(loc.row);
+    for (std::size_t i = 0; i < arch.columns().size(); ++i)
+        arch.column(static_cast<int>(i)).swap_remove_destroy(loc.row);
     auto& list = arch.entities();
     Entity moved = list.back();
     list[loc.row] = moved;
     list.pop_back();
-    if (moved != e) entities_.set_location(moved, loc);
+    if (moved != e)
+        entities_.set_location(moved, loc);
     entities_.free(e);
 
     // Observers watching the entity go with it.
@@ -269,12 +293,14 @@ bool World::despawn(Entity e) {
 }
 
 bool World::has_component(Entity e, ComponentId id) const {
-    if (!contains(e)) return false;
+    if (!contains(e))
+        return false;
     return archetypes_[entities_.location(e).archetype]->has(id);
 }
 
 const void* World::get_erased(Entity e, ComponentId id) const {
-    if (!contains(e)) return nullptr;
+    if (!contains(e))
+        return nullptr;
     EntityLocation loc = entities_.location(e);
     Archetype& arch = *archetypes_[loc.archetype];
     Column* column = arch.find_column(id);
@@ -282,29 +308,35 @@ const void* World::get_erased(Entity e, ComponentId id) const {
 }
 
 void* World::get_erased_with_ticks(Entity e, ComponentId id, Ticks& ticks) {
-    if (!contains(e)) return nullptr;
+    if (!contains(e))
+        return nullptr;
     EntityLocation loc = entities_.location(e);
     Column* column = archetypes_[loc.archetype]->find_column(id);
-    if (!column) return nullptr;
+    if (!column)
+        return nullptr;
     ticks.added = column->added_ticks() + loc.row;
     ticks.changed = column->changed_ticks() + loc.row;
     return column->get(loc.row);
 }
 
 std::vector<ComponentId> World::components_of(Entity e) const {
-    if (!contains(e)) return {};
+    if (!contains(e))
+        return {};
     return archetypes_[entities_.location(e).archetype]->components();
 }
 
 void World::record_removed(ComponentId id, Entity e) {
-    if (id >= removed_.size()) removed_.resize(id + 1);
-    if (!removed_[id]) removed_[id] = std::make_unique<Messages<Entity>>();
+    if (id >= removed_.size())
+        removed_.resize(id + 1);
+    if (!removed_[id])
+        removed_[id] = std::make_unique<Messages<Entity>>();
     removed_[id]->write(e);
 }
 
 void World::clear_trackers() {
     for (auto& buffer : removed_)
-        if (buffer) buffer->update();
+        if (buffer)
+            buffer->update();
     last_change_tick_ = change_tick_;
 }
 
@@ -312,7 +344,8 @@ void World::clear_trackers() {
 
 void World::insert_resource_erased(TypeId id, void* value, void (*destroy)(void*), std::string_view name,
                                    bool main_thread_only) {
-    if (id >= resources_.size()) resources_.resize(id + 1);
+    if (id >= resources_.size())
+        resources_.resize(id + 1);
     Tick tick = increment_change_tick();
     auto& slot = resources_[id];
     if (slot) {
@@ -330,7 +363,8 @@ void World::insert_resource_erased(TypeId id, void* value, void (*destroy)(void*
 }
 
 bool World::remove_resource_erased(TypeId id) {
-    if (id >= resources_.size() || !resources_[id]) return false;
+    if (id >= resources_.size() || !resources_[id])
+        return false;
     resources_[id].reset();
     return true;
 }
@@ -362,7 +396,8 @@ void World::trigger_erased(TypeId event, void* value, Entity target) {
     std::vector<std::shared_ptr<System>> entity_observers;
     std::vector<std::shared_ptr<System>> global_observers;
     for (auto& o : observers_) {
-        if (o.event != event) continue;
+        if (o.event != event)
+            continue;
         if (o.watched.is_placeholder())
             global_observers.push_back(o.system);
         else if (o.watched == target)
@@ -372,8 +407,10 @@ void World::trigger_erased(TypeId event, void* value, Entity target) {
         system->run(*this);
         system->apply_deferred(*this);
     };
-    for (auto& s : entity_observers) run(s);
-    for (auto& s : global_observers) run(s);
+    for (auto& s : entity_observers)
+        run(s);
+    for (auto& s : global_observers)
+        run(s);
     trigger_ = outer;
     flush();
 }

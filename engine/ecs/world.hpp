@@ -4,11 +4,11 @@
 
 #include <cstddef>
 #include <map>
-#include <tuple>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <type_traits>
 #include <unordered_map>
 #include <vector>
@@ -53,7 +53,8 @@ struct ResourceSlot {
     ResourceSlot(const ResourceSlot&) = delete;
     ResourceSlot& operator=(const ResourceSlot&) = delete;
     ~ResourceSlot() {
-        if (value) destroy(value);
+        if (value)
+            destroy(value);
     }
 };
 
@@ -88,19 +89,28 @@ public:
     }
     // Installs a hook; installing the same kind of hook twice on one type stops the program.
     template <class T>
-    void set_on_add(ComponentHook hook) { set_hook(register_component<T>(), &ComponentHooks::on_add, "add", std::move(hook)); }
+    void set_on_add(ComponentHook hook) {
+        set_hook(register_component<T>(), &ComponentHooks::on_add, "add", std::move(hook));
+    }
     template <class T>
-    void set_on_insert(ComponentHook hook) { set_hook(register_component<T>(), &ComponentHooks::on_insert, "insert", std::move(hook)); }
+    void set_on_insert(ComponentHook hook) {
+        set_hook(register_component<T>(), &ComponentHooks::on_insert, "insert", std::move(hook));
+    }
     template <class T>
-    void set_on_replace(ComponentHook hook) { set_hook(register_component<T>(), &ComponentHooks::on_replace, "replace", std::move(hook)); }
+    void set_on_replace(ComponentHook hook) {
+        set_hook(register_component<T>(), &ComponentHooks::on_replace, "replace", std::move(hook));
+    }
     template <class T>
-    void set_on_remove(ComponentHook hook) { set_hook(register_component<T>(), &ComponentHooks::on_remove, "remove", std::move(hook)); }
+    void set_on_remove(ComponentHook hook) {
+        set_hook(register_component<T>(), &ComponentHooks::on_remove, "remove", std::move(hook));
+    }
 
     // ---- entities --------------------------------------------------------------------------------------------
     template <class... Ts>
     Entity spawn(Ts&&... components) {
         Entity e = spawn_empty();
-        if constexpr (sizeof...(Ts) > 0) insert(e, std::forward<Ts>(components)...);
+        if constexpr (sizeof...(Ts) > 0)
+            insert(e, std::forward<Ts>(components)...);
         return e;
     }
     Entity spawn_empty();
@@ -116,7 +126,8 @@ public:
     template <class... Ts>
     bool insert(Entity e, Ts&&... components) {
         static_assert(sizeof...(Ts) > 0);
-        if (!contains(e)) return false;
+        if (!contains(e))
+            return false;
         ComponentId ids[] = {register_component<std::decay_t<Ts>>()...};
         // The storage takes every value: it relocates each one (or destroys a duplicate), so the buffers are
         // left without live objects.
@@ -133,7 +144,8 @@ public:
     // Removes the components that are present. False when the entity does not exist.
     template <class... Ts>
     bool remove(Entity e) {
-        if (!contains(e)) return false;
+        if (!contains(e))
+            return false;
         ComponentId ids[] = {register_component<Ts>()...};
         remove_erased(e, ids, sizeof...(Ts), nullptr);
         return true;
@@ -141,7 +153,8 @@ public:
     // Removes T and returns its value, if present.
     template <class T>
     std::optional<T> take(Entity e) {
-        if (!has<T>(e)) return std::nullopt;
+        if (!has<T>(e))
+            return std::nullopt;
         ComponentId id = type_id<T>();
         alignas(T) std::byte buffer[sizeof(T)];
         void* out[] = {buffer};
@@ -154,7 +167,8 @@ public:
 
     template <class T>
     bool has(Entity e) const {
-        if (!contains(e)) return false;
+        if (!contains(e))
+            return false;
         const Archetype& a = *archetypes_[entities_.location(e).archetype];
         return a.has(type_id<T>());
     }
@@ -173,7 +187,8 @@ public:
     Mut<T> get_mut(Entity e) {
         Ticks ticks;
         void* value = get_erased_with_ticks(e, type_id<T>(), ticks);
-        if (!value) return {};
+        if (!value)
+            return {};
         ticks.this_run = increment_change_tick();
         ticks.last_run = last_change_tick_;
         return Mut<T>(static_cast<T*>(value), ticks);
@@ -184,20 +199,20 @@ public:
     // ---- resources -------------------------------------------------------------------------------------------
     template <class T>
     void insert_resource(T value) {
-        insert_resource_erased(type_id<T>(), new T(std::move(value)), [](void* p) { delete static_cast<T*>(p); },
-                               type_name<T>(), false);
+        insert_resource_erased(
+            type_id<T>(), new T(std::move(value)), [](void* p) { delete static_cast<T*>(p); }, type_name<T>(), false);
     }
     // Main-thread-only resources share the storage; the flag documents intent and is checked by their params.
     template <class T>
     void insert_non_send_resource(T value) {
-        insert_resource_erased(type_id<T>(), new T(std::move(value)), [](void* p) { delete static_cast<T*>(p); },
-                               type_name<T>(), true);
+        insert_resource_erased(
+            type_id<T>(), new T(std::move(value)), [](void* p) { delete static_cast<T*>(p); }, type_name<T>(), true);
     }
     // Inserts a default value (or T::from_world(World&) when T has one) unless present; returns the resource.
     template <class T>
     T& init_resource() {
         if (!contains_resource<T>()) {
-            if constexpr (requires(World& w) { T::from_world(w); })
+            if constexpr (requires(World & w) { T::from_world(w); })
                 insert_resource<T>(T::from_world(*this));
             else
                 insert_resource<T>(T{});
@@ -226,20 +241,20 @@ public:
     template <class T>
     T& resource() {
         T* value = get_resource_mut_untracked<T>();
-        if (!value) missing_resource(type_name<T>());
+        if (!value)
+            missing_resource(type_name<T>());
         return *value;
     }
     // Mutable access marked with a fresh tick when written; empty when absent.
     template <class T>
     Mut<T> resource_mut() {
         ResourceSlot* slot = resource_slot(type_id<T>());
-        if (!slot) return {};
+        if (!slot)
+            return {};
         Ticks ticks{&slot->added, &slot->changed, last_change_tick_, increment_change_tick()};
         return Mut<T>(static_cast<T*>(slot->value), ticks);
     }
-    ResourceSlot* resource_slot(TypeId id) {
-        return id < resources_.size() ? resources_[id].get() : nullptr;
-    }
+    ResourceSlot* resource_slot(TypeId id) { return id < resources_.size() ? resources_[id].get() : nullptr; }
     const ResourceSlot* resource_slot(TypeId id) const {
         return id < resources_.size() ? resources_[id].get() : nullptr;
     }
@@ -249,7 +264,8 @@ public:
     template <class M>
     bool write_message(M message) {
         auto* messages = get_resource_mut_untracked<Messages<M>>();
-        if (!messages) return false;
+        if (!messages)
+            return false;
         messages->write(std::move(message));
         return true;
     }
@@ -383,12 +399,13 @@ private:
 namespace detail {
 template <class T>
 void install_declared_hooks(World& world) {
-    if constexpr (requires(DeferredWorld& w, HookContext c) { T::on_add(w, c); }) world.set_on_add<T>(&T::on_add);
-    if constexpr (requires(DeferredWorld& w, HookContext c) { T::on_insert(w, c); })
+    if constexpr (requires(DeferredWorld & w, HookContext c) { T::on_add(w, c); })
+        world.set_on_add<T>(&T::on_add);
+    if constexpr (requires(DeferredWorld & w, HookContext c) { T::on_insert(w, c); })
         world.set_on_insert<T>(&T::on_insert);
-    if constexpr (requires(DeferredWorld& w, HookContext c) { T::on_replace(w, c); })
+    if constexpr (requires(DeferredWorld & w, HookContext c) { T::on_replace(w, c); })
         world.set_on_replace<T>(&T::on_replace);
-    if constexpr (requires(DeferredWorld& w, HookContext c) { T::on_remove(w, c); })
+    if constexpr (requires(DeferredWorld & w, HookContext c) { T::on_remove(w, c); })
         world.set_on_remove<T>(&T::on_remove);
 }
 }  // namespace detail

@@ -16,8 +16,7 @@ TempDir::TempDir() {
     std::random_device seed;
     auto base = std::filesystem::temp_directory_path();
     for (int attempt = 0; attempt < 100; ++attempt) {
-        auto candidate =
-            base / fmt::format("kelvane-test-{}-{}-{:08x}", ::getpid(), counter.fetch_add(1), seed());
+        auto candidate = base / fmt::format("kelvane-test-{}-{}-{:08x}", ::getpid(), counter.fetch_add(1), seed());
         std::error_code ec;
         if (std::filesystem::create_directory(candidate, ec)) {
             path_ = candidate;
@@ -28,7 +27,8 @@ TempDir::TempDir() {
 }
 
 TempDir::~TempDir() {
-    if (keep_ || path_.empty()) return;
+    if (keep_ || path_.empty())
+        return;
     std::error_code ec;
     std::filesystem::remove_all(path_, ec);
 }
@@ -38,7 +38,8 @@ std::filesystem::path TempDir::write(std::string_view relative, std::string_view
     std::filesystem::create_directories(full.parent_path());
     std::ofstream out(full, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out) throw std::runtime_error("could not write " + full.string());
+    if (!out)
+        throw std::runtime_error("could not write " + full.string());
     return full;
 }
 

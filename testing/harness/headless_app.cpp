@@ -7,8 +7,8 @@ namespace kelvane_testing::harness {
 
 HeadlessApp::HeadlessApp() {
     app_.add_plugins(engine::MinimalPlugins{});
-    app_.insert_resource(engine::TimeUpdateStrategy{
-        engine::TimeUpdateStrategy::ManualDuration{engine::Duration(kHeadlessFrameNs)}});
+    app_.insert_resource(
+        engine::TimeUpdateStrategy{engine::TimeUpdateStrategy::ManualDuration{engine::Duration(kHeadlessFrameNs)}});
 }
 
 void HeadlessApp::update(std::uint32_t count) {
@@ -20,7 +20,8 @@ void HeadlessApp::update(std::uint32_t count) {
 
 bool HeadlessApp::run_until(const std::function<bool(engine::World&)>& done, std::uint32_t max_updates) {
     for (std::uint32_t i = 0; i < max_updates; ++i) {
-        if (done(app_.world())) return true;
+        if (done(app_.world()))
+            return true;
         update();
     }
     return done(app_.world());

@@ -23,9 +23,13 @@ std::string_view level_directive(engine::log::Level level) {
 }
 }  // namespace
 
-LogCapture::LogCapture(engine::log::Level level) { engine::log::set_filter(level_directive(level)); }
+LogCapture::LogCapture(engine::log::Level level) {
+    engine::log::set_filter(level_directive(level));
+}
 
-LogCapture::~LogCapture() { engine::log::init_from_environment(); }
+LogCapture::~LogCapture() {
+    engine::log::init_from_environment();
+}
 
 std::size_t LogCapture::count(std::string_view message, std::string_view field, std::string_view value) const {
     std::size_t n = 0;
@@ -35,7 +39,8 @@ std::size_t LogCapture::count(std::string_view message, std::string_view field, 
             continue;
         }
         const std::string* v = e.field(field);
-        if (v && *v == value) ++n;
+        if (v && *v == value)
+            ++n;
     }
     return n;
 }
@@ -43,7 +48,8 @@ std::size_t LogCapture::count(std::string_view message, std::string_view field, 
 std::size_t LogCapture::count_at(engine::log::Level level) const {
     std::size_t n = 0;
     for (const auto& e : sink_.events())
-        if (e.level == level) ++n;
+        if (e.level == level)
+            ++n;
     return n;
 }
 

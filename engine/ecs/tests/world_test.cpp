@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <set>
@@ -46,7 +47,8 @@ struct Tracked {
     Tracked& operator=(const Tracked&) = default;
     Tracked& operator=(Tracked&&) = default;
     ~Tracked() {
-        if (live().erase(this) == 0) ++bad_destructions();
+        if (live().erase(this) == 0)
+            ++bad_destructions();
     }
 };
 
@@ -133,9 +135,17 @@ struct SelfRef {
     bool intact() const { return self == this; }
 };
 
+// Trivially copyable, so it takes the raw-copy path, and over-aligned.
+struct alignas(64) Aligned {
+    int v = 0;
+    static Aligned make(int i) { return Aligned{i}; }
+    int value() const { return v; }
+    bool intact() const { return reinterpret_cast<std::uintptr_t>(this) % 64 == 0; }
+};
+
 template <class T>
 class ComponentValues : public ::testing::Test {};
-using ValueTypes = ::testing::Types<MoveOnly, Text, SelfRef>;
+using ValueTypes = ::testing::Types<MoveOnly, Text, SelfRef, Aligned>;
 TYPED_TEST_SUITE(ComponentValues, ValueTypes);
 
 TYPED_TEST(ComponentValues, SurviveArchetypeMovesColumnGrowthAndSwapRemoval) {
@@ -147,12 +157,17 @@ TYPED_TEST(ComponentValues, SurviveArchetypeMovesColumnGrowthAndSwapRemoval) {
         es.push_back(w.spawn(T::make(i)));
         expected.push_back(i);
     }
-    for (int i = 0; i < 200; i += 2) w.insert(es[i], Marker{});
-    for (int i = 0; i < 200; i += 4) w.remove<Marker>(es[i]);
-    for (int i = 0; i < 200; i += 7) w.insert(es[i], Vel{i});
-    for (int i = 0; i < 200; i += 3) w.despawn(es[i]);
+    for (int i = 0; i < 200; i += 2)
+        w.insert(es[i], Marker{});
+    for (int i = 0; i < 200; i += 4)
+        w.remove<Marker>(es[i]);
+    for (int i = 0; i < 200; i += 7)
+        w.insert(es[i], Vel{i});
+    for (int i = 0; i < 200; i += 3)
+        w.despawn(es[i]);
     for (int i = 1; i < 200; i += 5) {
-        if (!w.contains(es[i])) continue;
+        if (!w.contains(es[i]))
+            continue;
         w.insert(es[i], T::make(1000 + i));
         expected[i] = 1000 + i;
     }
@@ -183,15 +198,20 @@ TEST(ComponentLifetime, EveryValueIsDestroyedExactlyOnce) {
     {
         World w;
         std::vector<Entity> es;
-        for (int i = 0; i < 50; ++i) es.push_back(w.spawn(Tracked(i)));
+        for (int i = 0; i < 50; ++i)
+            es.push_back(w.spawn(Tracked(i)));
         EXPECT_EQ(Tracked::live().size(), 50u);
 
-        for (int i = 0; i < 50; i += 2) w.insert(es[i], Marker{}, Vel{i});
-        w.insert(es[1], Tracked(101));                     // replace
+        for (int i = 0; i < 50; i += 2)
+            w.insert(es[i], Marker{}, Vel{i});
+        w.insert(es[1], Tracked(101));                       // replace
         w.insert(es[3], Tracked(102), Pos{}, Tracked(103));  // the later duplicate wins
         EXPECT_EQ(Tracked::live().size(), 50u);
         EXPECT_EQ(w.get<Tracked>(es[1])->value, 101);
         EXPECT_EQ(w.get<Tracked>(es[3])->value, 103);
+        Entity twice = w.spawn(Tracked(104), Tracked(105));
+        EXPECT_EQ(w.get<Tracked>(twice)->value, 105);
+        w.despawn(twice);
 
         w.remove<Tracked>(es[5]);
         w.remove<Tracked, Marker>(es[6]);
@@ -204,7 +224,8 @@ TEST(ComponentLifetime, EveryValueIsDestroyedExactlyOnce) {
         }
         EXPECT_EQ(Tracked::live().size(), 47u);
 
-        for (int i = 10; i < 20; ++i) w.despawn(es[i]);
+        for (int i = 10; i < 20; ++i)
+            w.despawn(es[i]);
         EXPECT_EQ(Tracked::live().size(), 37u);
 
         w.insert_resource(Tracked(500));
@@ -233,7 +254,8 @@ TEST(ComponentStorage, ChangingAnEntityInTheMiddleKeepsTheOthersLocations) {
         SCOPED_TRACE(c.name);
         World w;
         std::vector<Entity> es;
-        for (int i = 0; i < 6; ++i) es.push_back(w.spawn(Pos{i}, Vel{10 * i}));
+        for (int i = 0; i < 6; ++i)
+            es.push_back(w.spawn(Pos{i}, Vel{10 * i}));
         c.change(w, es[1]);
         c.change(w, es[3]);
         for (int i : {0, 2, 4, 5}) {

@@ -1,0 +1,100 @@
+// Messages across frames: one buffer swap per frame, a lifetime of two swaps, and no loss for fixed-step readers
+// when frames pass without a fixed step.
+#include <gtest/gtest.h>
+
+#include <numeric>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/app/time.hpp"
+
+namespace {
+
+struct Numbered {
+    int n = 0;
+};
+struct Received {
+    std::vector<int> in_fixed;
+    std::vector<int> in_update;
+};
+
+// Writes message 1 in the first frame's Update only.
+void write_once(engine::Local<bool> done, engine::MessageWriter<Numbered> out) {
+    if (std::exchange(*done, true))
+        return;
+    out.write(Numbered{1});
+}
+
+struct LifetimeCase {
+    int first_reading_frame;
+    std::vector<int> received;
+};
+
+class MessageLifetime : public ::testing::TestWithParam<LifetimeCase> {};
+
+// Without a fixed loop the buffers swap every frame: a message written in frame 1 can still be read in frame 2
+// and is gone in frame 3.
+TEST_P(MessageLifetime, TwoSwapsOnePerFrame) {
+    engine::App app;
+    app.add_message<Numbered>().init_resource<Received>();
+    int start = GetParam().first_reading_frame;
+    app.add_systems(engine::Update,
+                    engine::systems(write_once, [start](engine::Local<int> frame, engine::MessageReader<Numbered> in,
+                                                        engine::ResMut<Received> got) {
+                        if (++*frame < start)
+                            return;
+                        for (const Numbered& m : in.read())
+                            got.write().in_update.push_back(m.n);
+                    }).chain());
+    for (int i = 0; i < 4; ++i)
+        app.update();
+    EXPECT_EQ(app.world().resource<Received>().in_update, GetParam().received);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MessageLifetime,
+                         ::testing::Values(LifetimeCase{1, {1}}, LifetimeCase{2, {1}}, LifetimeCase{3, {}}),
+                         [](const auto& info) {
+                             return "reading_from_frame_" + std::to_string(info.param.first_reading_frame);
+                         });
+
+// A one-second fixed step with 60 Hz updates: each fixed step comes about 60 frames after the previous one, and
+// its reader must still get every message written in Update since, once and in order. Messages written in a fixed
+// step reach Update readers too.
+TEST(MessagesWithAFixedLoop, AFixedStepReaderSeesEveryMessageWrittenInUpdate) {
+    struct FixedTick {
+        int n = 0;
+    };
+    engine::App app;
+    app.add_plugins(engine::TimePlugin{});
+    app.insert_resource(
+        engine::TimeUpdateStrategy{engine::TimeUpdateStrategy::ManualDuration{engine::Duration(16'666'667)}});
+    app.world().resource<engine::Time<engine::Fixed>>().set_timestep_seconds(1.0);
+    app.world().resource<engine::Time<engine::Virtual>>().set_max_delta(std::chrono::seconds(2));
+    app.add_message<Numbered>().add_message<FixedTick>().init_resource<Received>();
+
+    app.add_systems(engine::Update, [](engine::Local<int> frame, engine::MessageWriter<Numbered> out) {
+        out.write(Numbered{++*frame});
+    });
+    app.add_systems(engine::FixedUpdate, [](engine::Local<int> step, engine::MessageReader<Numbered> in,
+                                            engine::MessageWriter<FixedTick> ticks, engine::ResMut<Received> got) {
+        for (const Numbered& m : in.read())
+            got.write().in_fixed.push_back(m.n);
+        ticks.write(FixedTick{++*step});
+    });
+    app.add_systems(engine::Update, [](engine::MessageReader<FixedTick> in, engine::ResMut<Received> got) {
+        for (const FixedTick& t : in.read())
+            got.write().in_update.push_back(t.n);
+    });
+
+    for (int i = 0; i < 200; ++i)
+        app.update();
+
+    // Steps run in frames 60, 120 and 180, before that frame's Update writes.
+    std::vector<int> expected(179);
+    std::iota(expected.begin(), expected.end(), 1);
+    EXPECT_EQ(app.world().resource<Received>().in_fixed, expected);
+    EXPECT_EQ(app.world().resource<Received>().in_update, (std::vector<int>{1, 2, 3}));
+}
+
+}  // namespace
