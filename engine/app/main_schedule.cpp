@@ -24,22 +24,20 @@ void MainScheduleOrder::insert_startup_before(const ScheduleLabel& existing, Sch
     insert_relative(startup_labels, existing, std::move(label), 0);
 }
 
+// The orders are fixed once the application runs, so the labels are read in place.
 void run_main_schedule(World& world) {
     auto& order = world.resource<MainScheduleOrder>();
     if (!order.started) {
         order.started = true;
-        std::vector<ScheduleLabel> startup = order.startup_labels;
-        for (const auto& label : startup)
+        for (const auto& label : order.startup_labels)
             run_schedule(world, label);
     }
-    std::vector<ScheduleLabel> labels = world.resource<MainScheduleOrder>().labels;
-    for (const auto& label : labels)
+    for (const auto& label : order.labels)
         run_schedule(world, label);
 }
 
 void run_fixed_main_schedule(World& world) {
-    std::vector<ScheduleLabel> labels = world.resource<FixedMainScheduleOrder>().labels;
-    for (const auto& label : labels)
+    for (const auto& label : world.resource<FixedMainScheduleOrder>().labels)
         run_schedule(world, label);
 }
 

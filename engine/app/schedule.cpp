@@ -346,7 +346,8 @@ void Schedule::initialize(World& world) {
 void Schedule::run(World& world) {
     initialize(world);
     // Set conditions are evaluated once per run, when the first system of the set is reached.
-    std::vector<signed char> set_result(sets_.size(), -1);
+    std::vector<signed char>& set_result = set_results_;
+    set_result.assign(sets_.size(), -1);
     for (std::size_t index : order_) {
         SystemNode& node = systems_[index];
         bool run = true;
@@ -410,21 +411,20 @@ Schedule* Schedules::get(const ScheduleLabel& label) {
 }
 
 bool Schedules::contains(const ScheduleLabel& label) const {
-    return schedules_.count(label) > 0;
+    auto it = schedules_.find(label);
+    return it != schedules_.end() && it->second != nullptr;
 }
 
+// The slot stays in the map while its schedule is out, so running a schedule every frame allocates nothing.
 std::unique_ptr<Schedule> Schedules::take(const ScheduleLabel& label) {
     auto it = schedules_.find(label);
     if (it == schedules_.end())
         return nullptr;
-    auto out = std::move(it->second);
-    schedules_.erase(it);
-    return out;
+    return std::move(it->second);
 }
 
 void Schedules::insert(std::unique_ptr<Schedule> schedule) {
-    ScheduleLabel label = schedule->label();
-    auto& slot = schedules_[label];
+    auto& slot = schedules_[schedule->label()];
     if (slot)
         schedule->absorb(std::move(*slot));
     slot = std::move(schedule);
@@ -432,8 +432,9 @@ void Schedules::insert(std::unique_ptr<Schedule> schedule) {
 
 std::vector<ScheduleLabel> Schedules::labels() const {
     std::vector<ScheduleLabel> out;
-    for (auto& [label, _] : schedules_)
-        out.push_back(label);
+    for (auto& [label, schedule] : schedules_)
+        if (schedule)
+            out.push_back(label);
     return out;
 }
 

@@ -330,6 +330,7 @@ private:
     std::map<SystemSet, std::size_t> set_lookup_;
     std::vector<Edge> edges_;
     std::vector<std::size_t> order_;
+    std::vector<signed char> set_results_;  // per run: -1 not evaluated yet, 0 false, 1 true
     bool dirty_ = true;
     bool apply_deferred_ = true;
     ExecutorKind executor_ = ExecutorKind::SingleThreaded;
