@@ -1,12 +1,17 @@
 # Declares one component: a static library built from every .cpp below DIR (tests/ excluded),
 # and, when DIR/tests holds sources, one GoogleTest executable registered with CTest under LABEL.
+# With EXECUTABLE and MAIN, the MAIN source (relative to DIR) becomes a program linked with the library.
 #
 #   kelvane_component(NAME engine_ecs DIR engine/ecs LABEL engine DEPS fmt::fmt TEST_DEPS kelvane_testing)
+#   kelvane_component(NAME kelvane_game DIR game EXECUTABLE kelvane MAIN main.cpp DEPS ...)
 function(kelvane_component)
-  cmake_parse_arguments(ARG "" "NAME;DIR;LABEL" "DEPS;TEST_DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "NAME;DIR;LABEL;EXECUTABLE;MAIN" "DEPS;TEST_DEPS" ${ARGN})
   set(dir "${PROJECT_SOURCE_DIR}/${ARG_DIR}")
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${dir}/*.cpp")
   list(FILTER sources EXCLUDE REGEX "^${dir}/tests/")
+  if(ARG_MAIN)
+    list(REMOVE_ITEM sources "${dir}/${ARG_MAIN}")
+  endif()
   if(sources)
     add_library(${ARG_NAME} STATIC ${sources})
     set(scope PUBLIC)
@@ -17,6 +22,12 @@ function(kelvane_component)
   target_include_directories(${ARG_NAME} ${scope} "${PROJECT_SOURCE_DIR}")
   target_link_libraries(${ARG_NAME} ${scope} ${ARG_DEPS})
   kelvane_warnings(${ARG_NAME} ${scope})
+
+  if(ARG_EXECUTABLE)
+    add_executable(${ARG_EXECUTABLE} "${dir}/${ARG_MAIN}")
+    target_link_libraries(${ARG_EXECUTABLE} PRIVATE ${ARG_NAME})
+    kelvane_warnings(${ARG_EXECUTABLE} PRIVATE)
+  endif()
 
   file(GLOB_RECURSE tests CONFIGURE_DEPENDS "${dir}/tests/*.cpp")
   if(tests)

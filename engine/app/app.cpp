@@ -136,6 +136,14 @@ void App::add_boxed_plugin(std::unique_ptr<Plugin> plugin) {
     --building_;
 }
 
+std::vector<std::string> App::plugin_names() const {
+    std::vector<std::string> names;
+    names.reserve(plugins_.size());
+    for (const auto& p : plugins_)
+        names.push_back(p->name());
+    return names;
+}
+
 bool App::is_plugin_added(std::string_view name) const {
     return plugin_names_.count(name) > 0;
 }

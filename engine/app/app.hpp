@@ -193,6 +193,8 @@ public:
     }
     void add_boxed_plugin(std::unique_ptr<Plugin> plugin);
     bool is_plugin_added(std::string_view name) const;
+    // The names of the added plugins, in the order they were added.
+    std::vector<std::string> plugin_names() const;
     template <class P>
     bool is_plugin_added() const {
         for (auto& p : plugins_)

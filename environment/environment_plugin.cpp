@@ -1,0 +1,7 @@
+#include "environment/environment_plugin.hpp"
+
+namespace kelvane_environment {
+
+void EnvironmentPlugin::build(engine::App&) {}
+
+}  // namespace kelvane_environment

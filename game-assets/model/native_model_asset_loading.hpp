@@ -1,0 +1,14 @@
+// The engine plugin whose build step registers its asset types and loaders.
+#pragma once
+
+#include "engine/app/app.hpp"
+
+namespace kelvane_game_assets::model::native_model_asset_loading {
+
+class NativeModelAssetPlugin final : public engine::Plugin {
+public:
+    void build(engine::App& app) override;
+    void finish(engine::App& app) override;
+};
+
+}  // namespace kelvane_game_assets::model::native_model_asset_loading

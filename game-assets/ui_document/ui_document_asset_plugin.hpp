@@ -1,0 +1,13 @@
+// The engine plugin whose build step registers its asset types and loaders.
+#pragma once
+
+#include "engine/app/app.hpp"
+
+namespace kelvane_game_assets::ui_document {
+
+class UiDocumentAssetPlugin final : public engine::Plugin {
+public:
+    void build(engine::App& app) override;
+};
+
+}  // namespace kelvane_game_assets::ui_document
