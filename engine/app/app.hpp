@@ -182,7 +182,7 @@ public:
             PluginGroupBuilder builder = T(std::forward<P>(p)).build();
             builder.finish(*this);
         } else if constexpr (std::is_same_v<T, PluginGroupBuilder>) {
-            static_assert(!std::is_lvalue_reference_v<P>, "hand a group builder over with std::move");
+            // The builder is consumed, also when it is passed as an lvalue (as `group.build().disable<X>()` is).
             PluginGroupBuilder builder = std::move(p);
             builder.finish(*this);
         } else {
