@@ -1,6 +1,7 @@
 #include "engine/ecs/world.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 
@@ -11,7 +12,35 @@ namespace engine {
 
 namespace {
 constexpr std::string_view kTarget = "engine::ecs";
-}
+
+// A short list kept on the stack: structural changes touch a handful of components, and spawning must not
+// allocate for bookkeeping.
+template <class T, std::size_t N = 16>
+class SmallList {
+public:
+    void push_back(T value) {
+        if (size_ < N) {
+            inline_[size_] = value;
+        } else {
+            if (heap_.empty())
+                heap_.assign(inline_.begin(), inline_.end());
+            heap_.push_back(value);
+        }
+        ++size_;
+    }
+    T* data() { return size_ <= N ? inline_.data() : heap_.data(); }
+    const T* begin() const { return size_ <= N ? inline_.data() : heap_.data(); }
+    const T* end() const { return begin() + size_; }
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    bool contains(const T& value) const { return std::find(begin(), end(), value) != end(); }
+
+private:
+    std::array<T, N> inline_{};
+    std::vector<T> heap_;
+    std::size_t size_ = 0;
+};
+}  // namespace
 
 void fatal(std::string_view message) {
     log::error(kTarget, message);
@@ -186,69 +215,67 @@ void World::run_hooks(ComponentHook ComponentHooks::*slot, Entity e, const Compo
 void World::insert_erased(Entity e, const ComponentId* ids, void** values, std::size_t n) {
     flush_pending_entities();
     Tick tick = increment_change_tick();
-    // A later duplicate in one call wins.
-    std::vector<bool> skip(n, false);
-    for (std::size_t i = 0; i < n; ++i)
-        for (std::size_t k = i + 1; k < n; ++k)
-            if (ids[i] == ids[k])
-                skip[i] = true;
+    // A later duplicate in one call wins; the earlier value is destroyed at once.
+    SmallList<ComponentId> inserted;
+    SmallList<void*> inserted_values;
+    for (std::size_t i = 0; i < n; ++i) {
+        bool later_duplicate = std::find(ids + i + 1, ids + n, ids[i]) != ids + n;
+        if (later_duplicate) {
+            components_[ids[i]]->destroy(values[i]);
+            continue;
+        }
+        inserted.push_back(ids[i]);
+        inserted_values.push_back(values[i]);
+    }
 
-    std::vector<ComponentId> replaced;
-    std::vector<ComponentId> added;
-    std::vector<void*> added_values;
+    SmallList<ComponentId> replaced;
+    SmallList<ComponentId> added;
+    SmallList<void*> added_values;
     {
-        Archetype& arch = *archetypes_[entities_.location(e).archetype];
-        for (std::size_t i = 0; i < n; ++i) {
-            if (skip[i]) {
-                components_[ids[i]]->destroy(values[i]);
-                continue;
-            }
-            if (arch.has(ids[i])) {
-                replaced.push_back(ids[i]);
+        const Archetype& arch = *archetypes_[entities_.location(e).archetype];
+        for (std::size_t i = 0; i < inserted.size(); ++i) {
+            if (arch.has(inserted.data()[i])) {
+                replaced.push_back(inserted.data()[i]);
             } else {
-                added.push_back(ids[i]);
-                added_values.push_back(values[i]);
+                added.push_back(inserted.data()[i]);
+                added_values.push_back(inserted_values.data()[i]);
             }
         }
     }
     // The old values are still in place while on_replace runs.
     run_hooks(&ComponentHooks::on_replace, e, replaced.data(), replaced.size());
-    for (std::size_t i = 0; i < n; ++i) {
-        if (skip[i] || std::find(replaced.begin(), replaced.end(), ids[i]) == replaced.end())
+    for (std::size_t i = 0; i < inserted.size(); ++i) {
+        ComponentId id = inserted.data()[i];
+        if (!replaced.contains(id))
             continue;
         EntityLocation loc = entities_.location(e);
-        Column* column = archetypes_[loc.archetype]->find_column(ids[i]);
+        Column* column = archetypes_[loc.archetype]->find_column(id);
         void* slot = column->get(loc.row);
         column->info().destroy(slot);
-        column->info().relocate(slot, values[i]);
+        column->info().relocate(slot, inserted_values.data()[i]);
         column->changed_ticks()[loc.row] = tick;
     }
     if (!added.empty()) {
-        ArchetypeId from = entities_.location(e).archetype;
-        ArchetypeId to = archetype_with(from, added.data(), added.size());
+        ArchetypeId to = entities_.location(e).archetype;
+        for (ComponentId id : added)
+            to = archetype_with(to, &id, 1);
         move_entity(e, to, nullptr, 0, nullptr);
-        EntityLocation loc = entities_.location(e);
         Archetype& dst = *archetypes_[to];
         for (std::size_t i = 0; i < added.size(); ++i)
-            dst.find_column(added[i])->push_relocate(added_values[i], tick, tick);
-        (void)loc;
+            dst.find_column(added.data()[i])->push_relocate(added_values.data()[i], tick, tick);
     }
     run_hooks(&ComponentHooks::on_add, e, added.data(), added.size());
-    std::vector<ComponentId> inserted;
-    for (std::size_t i = 0; i < n; ++i)
-        if (!skip[i])
-            inserted.push_back(ids[i]);
     run_hooks(&ComponentHooks::on_insert, e, inserted.data(), inserted.size());
     flush();
 }
 
 void World::remove_erased(Entity e, const ComponentId* ids, std::size_t n, void** out) {
     flush_pending_entities();
-    std::vector<ComponentId> present;
+    SmallList<ComponentId> present;
     {
         const Archetype& arch = *archetypes_[entities_.location(e).archetype];
         for (std::size_t i = 0; i < n; ++i)
-            if (arch.has(ids[i]) && std::find(present.begin(), present.end(), ids[i]) == present.end())
+            if (arch.has(ids[i]) && !present.contains(ids[i]))
                 present.push_back(ids[i]);
     }
     if (present.empty())
@@ -259,7 +286,9 @@ void World::remove_erased(Entity e, const ComponentId* ids, std::size_t n, void*
         return;
     for (ComponentId c : present)
         record_removed(c, e);
-    ArchetypeId to = archetype_without(entities_.location(e).archetype, present.data(), present.size());
+    ArchetypeId to = entities_.location(e).archetype;
+    for (ComponentId id : present)
+        to = archetype_without(to, &id, 1);
     move_entity(e, to, ids, n, out);
     flush();
 }
@@ -268,7 +297,8 @@ bool World::despawn(Entity e) {
     flush_pending_entities();
     if (!contains(e))
         return false;
-    std::vector<ComponentId> present = archetypes_[entities_.location(e).archetype]->components();
+    // Hooks cannot change the structure, so the archetype's component list stays valid while they run.
+    const std::vector<ComponentId>& present = archetypes_[entities_.location(e).archetype]->components();
     run_hooks(&ComponentHooks::on_replace, e, present.data(), present.size());
     run_hooks(&ComponentHooks::on_remove, e, present.data(), present.size());
     for (ComponentId c : present)
