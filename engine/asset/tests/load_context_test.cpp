@@ -1,0 +1,268 @@
+// What a load does through its context: deferred loads that become dependencies (and the dependency and
+// recursive-dependency states they drive), byte reads of other paths, direct loads, labelled sub-assets and
+// "path#label" requests, and the asset's own path.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "asset_test_support.hpp"
+
+namespace {
+
+using asset_test::AssetApp;
+using asset_test::Count;
+using asset_test::Text;
+using engine::AssetEventKind;
+using engine::AssetLoadError;
+using engine::Handle;
+using engine::LoadStateKind;
+
+LoadStateKind own(AssetApp& app, const Handle<Text>& h) {
+    return app.server().load_state(h.id()).kind;
+}
+LoadStateKind direct(AssetApp& app, const Handle<Text>& h) {
+    return app.server().dependency_load_state(h.id()).kind;
+}
+LoadStateKind recursive(AssetApp& app, const Handle<Text>& h) {
+    return app.server().recursive_dependency_load_state(h.id()).kind;
+}
+
+std::vector<engine::AssetId<Text>> loaded_with_dependencies(AssetApp& app) {
+    std::vector<engine::AssetId<Text>> out;
+    for (const auto& e : app.recorded().text)
+        if (e.event.kind == AssetEventKind::LoadedWithDependencies)
+            out.push_back(e.event.id);
+    return out;
+}
+
+TEST(LoadContext, ChainIsRecursivelyLoadedOnlyOnceItsLastLinkIs) {
+    AssetApp app;
+    app.memory.insert("a.txt", "A\ndep: b.txt");
+    app.memory.insert("b.txt", "B\ndep: c.txt");
+    app.memory.insert("c.txt", "C");
+    app.gate.hold("c.txt");
+    Handle<Text> a = app.server().load<Text>("a.txt");
+    auto b_path = engine::AssetPath::parse("b.txt").value();
+    ASSERT_TRUE(app.update_until([&] {
+        auto b = app.server().get_handle<Text>(b_path);
+        return b && app.server().is_loaded(b->id()) && app.gate.waiting("c.txt") == 1;
+    }));
+    app.update(3);
+    Handle<Text> b = app.texts().get(a)->deps.at(0);
+    Handle<Text> c = app.texts().get(b)->deps.at(0);
+    EXPECT_EQ(own(app, a), LoadStateKind::Loaded);
+    EXPECT_EQ(direct(app, a), LoadStateKind::Loaded);
+    EXPECT_EQ(recursive(app, a), LoadStateKind::Loading);
+    EXPECT_EQ(own(app, b), LoadStateKind::Loaded);
+    EXPECT_EQ(direct(app, b), LoadStateKind::Loading);
+    EXPECT_EQ(recursive(app, b), LoadStateKind::Loading);
+    EXPECT_EQ(own(app, c), LoadStateKind::Loading);
+    EXPECT_TRUE(loaded_with_dependencies(app).empty());
+
+    app.gate.release("c.txt");
+    ASSERT_TRUE(app.update_until([&] { return app.server().is_loaded_with_dependencies(a.id()); }));
+    EXPECT_EQ(recursive(app, b), LoadStateKind::Loaded);
+    app.update();
+    EXPECT_EQ(loaded_with_dependencies(app), (std::vector<engine::AssetId<Text>>{c.id(), b.id(), a.id()}));
+}
+
+TEST(LoadContext, AFailedLinkFailsTheRecursiveStateAbove) {
+    AssetApp app;
+    app.memory.insert("a.txt", "dep: b.txt");
+    app.memory.insert("b.txt", "dep: c.txt");
+    Handle<Text> a = app.server().load<Text>("a.txt");
+    ASSERT_TRUE(app.update_until([&] { return recursive(app, a) == LoadStateKind::Failed; }));
+    Handle<Text> b = app.texts().get(a)->deps.at(0);
+    Handle<Text> c = app.texts().get(b)->deps.at(0);
+    EXPECT_EQ(own(app, c), LoadStateKind::Failed);
+    EXPECT_EQ(own(app, b), LoadStateKind::Loaded);
+    EXPECT_EQ(direct(app, b), LoadStateKind::Failed);
+    EXPECT_EQ(own(app, a), LoadStateKind::Loaded);
+    EXPECT_EQ(direct(app, a), LoadStateKind::Loaded);
+    engine::LoadState state = app.server().recursive_dependency_load_state(a.id());
+    ASSERT_NE(state.error, nullptr);
+    EXPECT_EQ(state.error->path, "c.txt");
+    EXPECT_EQ(state.error->kind, AssetLoadError::Kind::NotFound);
+    EXPECT_FALSE(app.server().is_loaded_with_dependencies(a.id()));
+}
+
+TEST(LoadContext, DependenciesStayWhileTheirDependantIsKept) {
+    AssetApp app;
+    app.memory.insert("a.txt", "drop-dep: b.txt");
+    app.memory.insert("b.txt", "B");
+    Handle<Text> a = app.server().load<Text>("a.txt");
+    ASSERT_TRUE(app.update_until([&] { return app.server().is_loaded_with_dependencies(a.id()); }));
+    auto b = app.server().get_handle<Text>(engine::AssetPath::parse("b.txt").value());
+    ASSERT_TRUE(b.has_value());
+    engine::AssetId<Text> b_id = b->id();
+    b.reset();
+    app.update(3);
+    EXPECT_EQ(app.texts().get(b_id)->content, "B");
+    a = Handle<Text>();
+    app.update(3);
+    EXPECT_EQ(app.texts().size(), 0u);
+    EXPECT_EQ(app.recorded().kinds(b_id).back(), AssetEventKind::Removed);
+}
+
+TEST(LoadContext, ReadsOtherPathsAndKnowsItsOwn) {
+    AssetApp app;
+    app.memory.insert("dir/a.txt", "read: dir/data.bin\nread: absent.bin\npath");
+    app.memory.insert("dir/data.bin", "[data]");
+    Handle<Text> a = app.server().load<Text>("dir\\a.txt");
+    ASSERT_TRUE(app.until_loaded(a.id()));
+    EXPECT_EQ(app.content(a), "[data]<missing>dir/a.txt");
+    EXPECT_EQ(app.texts().size(), 1u);
+}
+
+TEST(LoadContext, DirectLoadsRunInsideTheLoadAndStoreNothing) {
+    AssetApp app;
+    app.memory.insert("a.txt", "A+\ndirect: b.txt");
+    app.memory.insert("b.txt", "B\nlabel: inner=I");
+    Handle<Text> a = app.server().load<Text>("a.txt");
+    ASSERT_TRUE(app.until_loaded(a.id()));
+    EXPECT_EQ(app.content(a), "A+B");
+    EXPECT_EQ(app.runs->runs("b.txt"), 1);
+    app.update(3);
+    EXPECT_EQ(app.server().get_handle<Text>(engine::AssetPath::parse("b.txt").value()), std::nullopt);
+    EXPECT_EQ(app.texts().size(), 1u);
+}
+
+TEST(LoadContext, DirectLoadsThatLeadBackFail) {
+    AssetApp app;
+    app.memory.insert("a.txt", "direct: b.txt");
+    app.memory.insert("b.txt", "direct: a.txt");
+    Handle<Text> a = app.server().load<Text>("a.txt");
+    ASSERT_TRUE(app.until_settled(a.id()));
+    engine::LoadState state = app.server().load_state(a.id());
+    ASSERT_TRUE(state.is_failed());
+    EXPECT_NE(state.error->detail.find("direct loads lead back to a.txt"), std::string::npos) << state.error->detail;
+}
+
+TEST(LoadContext, LabelledSubAssetsAreAddressedByPathAndLabel) {
+    AssetApp app;
+    app.memory.insert("s.text", "S\nlabel: first=1\nlabel: second=2\ncount: lines=7");
+    Handle<Text> first = app.server().load<Text>("s.text#first");
+    // Joins the load the label request started.
+    Handle<Text> file = app.server().load<Text>("s.text");
+    ASSERT_TRUE(app.until_loaded(first.id()));
+    EXPECT_EQ(app.content(first), "1");
+    ASSERT_NE(first.path(), nullptr);
+    EXPECT_EQ(first.path()->to_string(), "s.text#first");
+    Handle<Text> second = app.server().load<Text>("s.text#second");
+    Handle<Count> lines = app.server().load<Count>("s.text#lines");
+    app.update();
+    EXPECT_TRUE(app.server().is_loaded(file.id()));
+    EXPECT_EQ(app.content(file), "S");
+    EXPECT_EQ(app.content(second), "2");
+    EXPECT_EQ(app.counts().get(lines)->value, 7);
+    EXPECT_EQ(app.runs->runs("s.text"), 1);
+    EXPECT_EQ(app.texts().size(), 3u);
+}
+
+TEST(LoadContext, AMissingLabelFailsOnlyItsRequest) {
+    AssetApp app;
+    app.memory.insert("s.text", "label: there=1\ncount: n=2");
+    // Asked while the file loads, asked of the loaded file, and asked with another type than the label has.
+    Handle<Text> early = app.server().load<Text>("s.text#absent");
+    Handle<Text> file = app.server().load<Text>("s.text");
+    ASSERT_TRUE(app.until_settled(early.id()));
+    Handle<Text> late = app.server().load<Text>("s.text#also-absent");
+    Handle<Count> wrong_type = app.server().load<Count>("s.text#there");
+    ASSERT_TRUE(app.until_settled(late.id()));
+    ASSERT_TRUE(app.until_settled(wrong_type.id()));
+    for (engine::UntypedAssetId id : {early.id().untyped(), late.id().untyped(), wrong_type.id().untyped()}) {
+        engine::LoadState state = app.server().load_state(id);
+        ASSERT_TRUE(state.is_failed());
+        EXPECT_EQ(state.error->kind, AssetLoadError::Kind::MissingLabel);
+    }
+    EXPECT_EQ(app.server().load_state(wrong_type.id()).error->message(),
+              "s.text#there: the file has no sub-asset labelled \"there\" of type asset_test::Count");
+    auto there = app.server().get_handle<Text>(engine::AssetPath::parse("s.text#there").value());
+    ASSERT_TRUE(there.has_value());
+    EXPECT_TRUE(app.server().is_loaded(there->id()));
+    EXPECT_TRUE(app.server().is_loaded(file.id()));
+    EXPECT_EQ(app.runs->runs("s.text"), 1);
+}
+
+TEST(LoadContext, ASubAssetOfAFileSeveralLoaderTypesClaimNeedsTheFileFirst) {
+    AssetApp app;
+    app.memory.insert("s.txt", "label: x=1");
+    Handle<Text> alone = app.server().load<Text>("s.txt#x");
+    ASSERT_TRUE(app.until_settled(alone.id()));
+    engine::LoadState state = app.server().load_state(alone.id());
+    ASSERT_TRUE(state.is_failed());
+    EXPECT_EQ(state.error->kind, AssetLoadError::Kind::AmbiguousLoader);
+    EXPECT_NE(state.error->detail.find("(asset_test::Text, asset_test::Count) claim extension \"txt\""),
+              std::string::npos)
+        << state.error->detail;
+
+    Handle<Text> file = app.server().load<Text>("s.txt");
+    Handle<Text> after = app.server().load<Text>("s.txt#x");
+    EXPECT_EQ(after, alone);
+    ASSERT_TRUE(app.until_loaded(after.id()));
+    EXPECT_EQ(app.content(after), "1");
+}
+
+TEST(LoadContext, AFailedFileFailsTheLabelsAskedOfIt) {
+    AssetApp app;
+    app.memory.insert("s.text", "label: x=1\nfail: broken");
+    Handle<Text> x = app.server().load<Text>("s.text#x");
+    ASSERT_TRUE(app.until_settled(x.id()));
+    engine::LoadState state = app.server().load_state(x.id());
+    ASSERT_TRUE(state.is_failed());
+    EXPECT_EQ(state.error->kind, AssetLoadError::Kind::LoaderFailed);
+    EXPECT_EQ(state.error->path, "s.text");
+    app.update(3);
+    EXPECT_EQ(app.texts().size(), 0u);
+}
+
+TEST(LoadContext, ANestedSubAssetHasItsOwnDependencies) {
+    AssetApp app;
+    app.memory.insert("s.text", "S\nscoped: part=dep.txt");
+    app.memory.insert("dep.txt", "D");
+    app.gate.hold("dep.txt");
+    Handle<Text> part = app.server().load<Text>("s.text#part");
+    Handle<Text> file = app.server().load<Text>("s.text");
+    ASSERT_TRUE(app.until_loaded(part.id()));
+    EXPECT_EQ(recursive(app, part), LoadStateKind::Loading);
+    EXPECT_EQ(recursive(app, file), LoadStateKind::Loading);
+    app.gate.release("dep.txt");
+    ASSERT_TRUE(app.update_until([&] { return app.server().is_loaded_with_dependencies(file.id()); }));
+    EXPECT_EQ(recursive(app, part), LoadStateKind::Loaded);
+    EXPECT_EQ(app.content(app.texts().get(part)->deps.at(0)), "D");
+}
+
+TEST(LoadContext, SubAssetsGoWithTheirFile) {
+    AssetApp app;
+    app.memory.insert("s.txt", "label: x=1\nlabel: y=2");
+    Handle<Text> file = app.server().load<Text>("s.txt");
+    ASSERT_TRUE(app.until_loaded(file.id()));
+    app.update();
+    ASSERT_EQ(app.texts().size(), 3u);
+    file = Handle<Text>();
+    app.update(3);
+    EXPECT_EQ(app.texts().size(), 0u);
+}
+
+TEST(LoadContext, ASubAssetAskedForAloneOutlivesItsFile) {
+    AssetApp app;
+    app.memory.insert("s.text", "label: x=1\nlabel: y=2");
+    Handle<Text> x = app.server().load<Text>("s.text#x");
+    ASSERT_TRUE(app.until_loaded(x.id()));
+    app.update(3);
+    EXPECT_EQ(app.texts().size(), 1u);
+    EXPECT_EQ(app.content(x), "1");
+}
+
+TEST(LoadContext, AnEmptyLabelFailsTheLoad) {
+    AssetApp app;
+    app.memory.insert("s.txt", "label: =1");
+    Handle<Text> file = app.server().load<Text>("s.txt");
+    ASSERT_TRUE(app.until_settled(file.id()));
+    engine::LoadState state = app.server().load_state(file.id());
+    ASSERT_TRUE(state.is_failed());
+    EXPECT_EQ(state.error->detail, "the loader added a sub-asset with an empty label");
+}
+
+}  // namespace
