@@ -1,0 +1,225 @@
+#include "fpk/archive/archive_path_key.hpp"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+
+#include "fpk/text/unicode_text.hpp"
+
+namespace kelvane_fpk::archive {
+
+namespace {
+
+constexpr bool is_archive_separator(char c) {
+    return c == '/' || c == '\\';
+}
+
+char ascii_lower(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// The component list of a '/'-separated text, written with single separators: a leading '/' stays as the root,
+// empty parts go, and "." parts go unless the text starts with one.
+std::string canonical_form(std::string_view text) {
+    std::string out;
+    std::size_t pos = 0;
+    if (!text.empty() && text[0] == '/') {
+        out.push_back('/');
+        while (pos < text.size() && text[pos] == '/')
+            ++pos;
+    }
+    while (pos < text.size()) {
+        std::size_t end = text.find('/', pos);
+        if (end == std::string_view::npos)
+            end = text.size();
+        const std::string_view part = text.substr(pos, end - pos);
+        const bool keep = !part.empty() && (part != "." || pos == 0);
+        if (keep) {
+            if (!out.empty() && out.back() != '/')
+                out.push_back('/');
+            out.append(part);
+        }
+        pos = end + 1;
+    }
+    return out;
+}
+
+// Start of the last component of a canonical text (after the root's '/' for a rooted one-component key).
+std::size_t last_component_start(std::string_view canonical) {
+    const std::size_t slash = canonical.rfind('/');
+    if (slash == std::string_view::npos)
+        return 0;
+    if (slash == 0 && canonical.size() == 1)
+        return 0;  // the lone root
+    return slash + 1;
+}
+
+}  // namespace
+
+ArchiveKey::ArchiveKey(std::string normalised_text) : text_(std::move(normalised_text)) {
+    std::string canonical = canonical_form(text_);
+    if (canonical != text_)
+        canonical_ = std::move(canonical);
+}
+
+ArchiveKey normalize_archive_entry_path(std::string_view path) {
+    std::string text = text::to_utf8_lossy(path);
+    for (char& c : text)
+        c = (c == '\\') ? '/' : ascii_lower(c);
+    return ArchiveKey(std::move(text));
+}
+
+std::size_t ArchiveKey::component_count() const {
+    const std::string_view c = canonical();
+    if (c.empty())
+        return 0;
+    std::size_t count = 1;
+    for (std::size_t i = 1; i < c.size(); ++i) {
+        if (c[i] == '/')
+            ++count;
+    }
+    // A rooted key's first '/' is the root component itself, counted by the initial 1; "/a" has two.
+    if (c[0] == '/' && c.size() > 1)
+        ++count;
+    return count;
+}
+
+std::optional<std::string_view> ArchiveKey::file_name() const {
+    return archive_path_file_name(canonical());
+}
+
+std::optional<std::string_view> ArchiveKey::extension() const {
+    const auto name = file_name();
+    if (!name)
+        return std::nullopt;
+    return file_name_extension(*name);
+}
+
+std::optional<ArchiveKey> ArchiveKey::file_name_key() const {
+    const auto name = file_name();
+    if (!name)
+        return std::nullopt;
+    return ArchiveKey(std::string(*name));
+}
+
+std::optional<ArchiveKey> ArchiveKey::parent() const {
+    const std::string_view c = canonical();
+    if (c.empty() || c == "/")
+        return std::nullopt;
+    const std::size_t start = last_component_start(c);
+    if (start == 0)
+        return ArchiveKey();
+    // Keep the root's '/' of "/a"; drop the separator otherwise.
+    return ArchiveKey(std::string(c.substr(0, start == 1 ? 1 : start - 1)));
+}
+
+ArchiveKey ArchiveKey::folder() const {
+    return parent().value_or(ArchiveKey());
+}
+
+ArchiveKey ArchiveKey::join(const ArchiveKey& relative) const {
+    if (empty() || (!relative.text_.empty() && relative.text_[0] == '/'))
+        return relative;
+    std::string text(canonical());
+    if (text.back() != '/')
+        text.push_back('/');
+    text.append(relative.text_);
+    return ArchiveKey(std::move(text));
+}
+
+ArchiveKey ArchiveKey::with_appended_extension(std::string_view extension) const {
+    std::string text = text_;
+    text.push_back('.');
+    text.append(extension);
+    for (char& c : text)
+        c = (c == '\\') ? '/' : ascii_lower(c);
+    return ArchiveKey(std::move(text));
+}
+
+bool ArchiveKey::starts_with(const ArchiveKey& ancestor) const {
+    const std::string_view c = canonical();
+    const std::string_view a = ancestor.canonical();
+    if (a.empty())
+        return true;
+    if (c.size() < a.size() || c.compare(0, a.size(), a) != 0)
+        return false;
+    return c.size() == a.size() || a.back() == '/' || c[a.size()] == '/';
+}
+
+std::strong_ordering operator<=>(const ArchiveKey& a, const ArchiveKey& b) {
+    // Byte order of the canonical texts with the separator below every byte is exactly component order.
+    const std::string_view x = a.canonical();
+    const std::string_view y = b.canonical();
+    const std::size_t n = std::min(x.size(), y.size());
+    std::size_t i = 0;
+    // Skip the common prefix a word at a time; keys of one folder share long prefixes.
+    while (i + sizeof(std::uint64_t) <= n) {
+        std::uint64_t wx = 0;
+        std::uint64_t wy = 0;
+        std::memcpy(&wx, x.data() + i, sizeof wx);
+        std::memcpy(&wy, y.data() + i, sizeof wy);
+        if (wx != wy)
+            break;
+        i += sizeof(std::uint64_t);
+    }
+    for (; i < n; ++i) {
+        if (x[i] == y[i])
+            continue;
+        if (x[i] == '/')
+            return std::strong_ordering::less;
+        if (y[i] == '/')
+            return std::strong_ordering::greater;
+        return static_cast<unsigned char>(x[i]) < static_cast<unsigned char>(y[i]) ? std::strong_ordering::less
+                                                                                   : std::strong_ordering::greater;
+    }
+    return x.size() <=> y.size();
+}
+
+std::size_t ArchiveKeyHash::operator()(const ArchiveKey& key) const noexcept {
+    return std::hash<std::string_view>{}(key.canonical());
+}
+
+std::optional<std::string_view> archive_path_file_name(std::string_view path) {
+    std::size_t end = path.size();
+    while (true) {
+        while (end > 0 && is_archive_separator(path[end - 1]))
+            --end;
+        if (end == 0)
+            return std::nullopt;
+        std::size_t start = end;
+        while (start > 0 && !is_archive_separator(path[start - 1]))
+            --start;
+        const std::string_view component = path.substr(start, end - start);
+        if (component == ".") {
+            if (start == 0)
+                return std::nullopt;
+            end = start;
+            continue;
+        }
+        if (component == "..")
+            return std::nullopt;
+        return component;
+    }
+}
+
+std::optional<std::string_view> file_name_extension(std::string_view file_name) {
+    if (file_name == "..")
+        return std::nullopt;
+    const std::size_t dot = file_name.rfind('.');
+    if (dot == std::string_view::npos || dot == 0)
+        return std::nullopt;
+    return file_name.substr(dot + 1);
+}
+
+bool equals_ignore_ascii_case(std::string_view a, std::string_view b) {
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (ascii_lower(a[i]) != ascii_lower(b[i]))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace kelvane_fpk::archive

@@ -1,0 +1,441 @@
+#include "fpk/archive/zip_reader.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <climits>
+#include <limits>
+#include <new>
+#include <optional>
+#include <utility>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include "fpk/text/unicode_text.hpp"
+
+namespace kelvane_fpk::archive {
+
+namespace {
+
+constexpr std::uint32_t kLocalHeaderSignature = 0x04034b50;
+constexpr std::uint32_t kCentralHeaderSignature = 0x02014b50;
+constexpr std::uint32_t kEndOfCentralDirectorySignature = 0x06054b50;
+constexpr std::uint32_t kZip64LocatorSignature = 0x07064b50;
+constexpr std::size_t kLocalHeaderSize = 30;
+constexpr std::size_t kCentralHeaderSize = 46;
+constexpr std::size_t kEndOfCentralDirectorySize = 22;
+constexpr std::size_t kZip64LocatorSize = 20;
+constexpr std::size_t kMaxCommentSize = 0xFFFF;
+constexpr std::uint16_t kFlagEncrypted = 0x0001;
+constexpr std::uint16_t kFlagUtf8Name = 0x0800;
+// Deflate cannot expand its input by more than about 1032 to 1.
+constexpr std::uint64_t kMaxDeflateExpansion = 1032;
+constexpr std::size_t kReadChunk = 64 * 1024;
+constexpr std::size_t kHeaderWindow = 4 * 1024;
+
+// Code page 437, bytes 0x80 to 0xFF: the ZIP format's name encoding when the UTF-8 flag is not set.
+constexpr std::array<char16_t, 128> kCp437High = {
+    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7, 0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE,
+    0x00EC, 0x00C4, 0x00C5, 0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9, 0x00FF, 0x00D6,
+    0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192, 0x00E1, 0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA,
+    0x00BA, 0x00BF, 0x2310, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB, 0x2591, 0x2592, 0x2593, 0x2502,
+    0x2524, 0x2561, 0x2562, 0x2556, 0x2555, 0x2563, 0x2551, 0x2557, 0x255D, 0x255C, 0x255B, 0x2510, 0x2514,
+    0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F, 0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550,
+    0x256C, 0x2567, 0x2568, 0x2564, 0x2565, 0x2559, 0x2558, 0x2552, 0x2553, 0x256B, 0x256A, 0x2518, 0x250C,
+    0x2588, 0x2584, 0x258C, 0x2590, 0x2580, 0x03B1, 0x00DF, 0x0393, 0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4,
+    0x03A6, 0x0398, 0x03A9, 0x03B4, 0x221E, 0x03C6, 0x03B5, 0x2229, 0x2261, 0x00B1, 0x2265, 0x2264, 0x2320,
+    0x2321, 0x00F7, 0x2248, 0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
+};
+
+std::string decode_cp437(std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size());
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x80) {
+            out.push_back(c);
+        } else {
+            text::append_utf8(out, kCp437High[byte - 0x80]);
+        }
+    }
+    return out;
+}
+
+// Little-endian fields read in order from a byte span. A read past the end yields zeros and marks the reader
+// failed, so a record reader checks `ok()` once after all its fields.
+class ByteReader {
+public:
+    explicit ByteReader(std::span<const std::byte> bytes, std::size_t position = 0)
+        : bytes_(bytes), position_(position), ok_(position <= bytes.size()) {}
+
+    std::uint16_t u16() {
+        if (!take(2))
+            return 0;
+        const auto value = static_cast<std::uint16_t>(std::to_integer<unsigned>(bytes_[position_]) |
+                                                      (std::to_integer<unsigned>(bytes_[position_ + 1]) << 8));
+        position_ += 2;
+        return value;
+    }
+    std::uint32_t u32() {
+        const std::uint32_t low = u16();
+        const std::uint32_t high = u16();
+        return low | (high << 16);
+    }
+    std::string_view chars(std::size_t length) {
+        if (!take(length))
+            return {};
+        const std::string_view text(reinterpret_cast<const char*>(bytes_.data() + position_), length);
+        position_ += length;
+        return text;
+    }
+    void skip(std::size_t length) {
+        if (take(length))
+            position_ += length;
+    }
+    bool ok() const { return ok_; }
+
+private:
+    bool take(std::size_t length) {
+        if (ok_ && bytes_.size() - position_ >= length)
+            return true;
+        ok_ = false;
+        return false;
+    }
+
+    std::span<const std::byte> bytes_;
+    std::size_t position_;
+    bool ok_;
+};
+
+io::IoError truncated_entry() {
+    return {io::IoErrorKind::InvalidData, "archive entry data is truncated", {}};
+}
+
+io::IoError entry_size_mismatch() {
+    return {io::IoErrorKind::InvalidData, "archive entry size differs from its declared size", {}};
+}
+
+io::IoError corrupt_deflate_stream() {
+    return {io::IoErrorKind::InvalidInput, "corrupt deflate stream", {}};
+}
+
+// Reads exactly `out.size()` bytes at `offset`; a short read is an i/o error of the reader.
+tl::expected<void, io::IoError> read_exact_for_reader(const ArchiveFile& file, std::uint64_t offset,
+                                                      std::span<std::byte> out) {
+    const auto got = file.read_at(offset, out);
+    if (!got)
+        return tl::unexpected(zip_io_error(got.error()));
+    if (*got != out.size())
+        return tl::unexpected(zip_io_error(std::make_error_code(std::errc::io_error)));
+    return {};
+}
+
+class InflateStream {
+public:
+    InflateStream() {
+        if (inflateInit2(&stream_, -MAX_WBITS) != Z_OK)
+            throw std::bad_alloc();
+    }
+    ~InflateStream() { inflateEnd(&stream_); }
+    InflateStream(const InflateStream&) = delete;
+    InflateStream& operator=(const InflateStream&) = delete;
+    z_stream* get() { return &stream_; }
+
+private:
+    z_stream stream_{};
+};
+
+}  // namespace
+
+io::IoError zip_io_error(std::error_code cause) {
+    return {io::IoErrorKind::Other, "i/o error", cause};
+}
+
+io::IoError zip_invalid_archive(std::string_view detail) {
+    return {io::IoErrorKind::Other, "invalid Zip archive: " + std::string(detail), {}};
+}
+
+io::IoError zip_unsupported_archive(std::string_view detail) {
+    return {io::IoErrorKind::Other, "unsupported Zip archive: " + std::string(detail), {}};
+}
+
+tl::expected<ArchiveFile, std::error_code> ArchiveFile::open(const std::filesystem::path& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return tl::unexpected(std::error_code(errno, std::system_category()));
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+        const std::error_code error(S_ISDIR(info.st_mode) ? EISDIR : errno, std::system_category());
+        ::close(fd);
+        return tl::unexpected(error);
+    }
+    return ArchiveFile(fd, static_cast<std::uint64_t>(info.st_size));
+}
+
+ArchiveFile::ArchiveFile(ArchiveFile&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)), size_(std::exchange(other.size_, 0)) {}
+
+ArchiveFile& ArchiveFile::operator=(ArchiveFile&& other) noexcept {
+    if (this != &other) {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = std::exchange(other.fd_, -1);
+        size_ = std::exchange(other.size_, 0);
+    }
+    return *this;
+}
+
+ArchiveFile::~ArchiveFile() {
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+tl::expected<std::size_t, std::error_code> ArchiveFile::read_at(std::uint64_t offset, std::span<std::byte> out) const {
+    std::size_t done = 0;
+    while (done < out.size()) {
+        if (offset + done > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max()))
+            break;
+        const ssize_t got = ::pread(fd_, out.data() + done, out.size() - done, static_cast<off_t>(offset + done));
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            return tl::unexpected(std::error_code(errno, std::system_category()));
+        }
+        if (got == 0)
+            break;
+        done += static_cast<std::size_t>(got);
+    }
+    return done;
+}
+
+tl::expected<ZipArchive, io::IoError> ZipArchive::open(ArchiveFile file) {
+    const std::uint64_t file_size = file.size();
+    if (file_size < kEndOfCentralDirectorySize) {
+        return tl::unexpected(zip_invalid_archive("no end of central directory record"));
+    }
+
+    // The record sits in the last 22 bytes plus at most a 64 KiB comment; take the last signature whose
+    // comment fits in the file.
+    const std::size_t tail_size =
+        static_cast<std::size_t>(std::min<std::uint64_t>(file_size, kEndOfCentralDirectorySize + kMaxCommentSize));
+    const std::uint64_t tail_offset = file_size - tail_size;
+    std::vector<std::byte> tail(tail_size);
+    if (auto read = read_exact_for_reader(file, tail_offset, tail); !read)
+        return tl::unexpected(read.error());
+
+    std::optional<std::size_t> record;
+    for (std::size_t at = tail_size - kEndOfCentralDirectorySize + 1; at-- > 0;) {
+        ByteReader candidate(tail, at);
+        if (candidate.u32() != kEndOfCentralDirectorySignature)
+            continue;
+        candidate.skip(16);
+        if (at + kEndOfCentralDirectorySize + candidate.u16() <= tail_size) {
+            record = at;
+            break;
+        }
+    }
+    if (!record)
+        return tl::unexpected(zip_invalid_archive("no end of central directory record"));
+
+    ByteReader eocd(tail, *record + 4);
+    const std::uint64_t eocd_offset = tail_offset + *record;
+    const std::uint16_t disk = eocd.u16();
+    const std::uint16_t directory_disk = eocd.u16();
+    const std::uint16_t entries_on_disk = eocd.u16();
+    const std::uint16_t entry_count = eocd.u16();
+    const std::uint64_t directory_size = eocd.u32();
+    const std::uint64_t directory_offset = eocd.u32();
+
+    if (eocd_offset >= kZip64LocatorSize) {
+        std::array<std::byte, 4> signature{};
+        if (auto read = read_exact_for_reader(file, eocd_offset - kZip64LocatorSize, signature); !read) {
+            return tl::unexpected(read.error());
+        }
+        if (ByteReader(signature).u32() == kZip64LocatorSignature) {
+            return tl::unexpected(zip_unsupported_archive("ZIP64 archives are not supported"));
+        }
+    }
+    if (disk != 0 || directory_disk != 0 || entries_on_disk != entry_count) {
+        return tl::unexpected(zip_unsupported_archive("archives split over several disks are not supported"));
+    }
+    if (directory_offset > eocd_offset || directory_size > eocd_offset - directory_offset) {
+        return tl::unexpected(zip_invalid_archive("central directory lies outside the archive"));
+    }
+    if (std::uint64_t{entry_count} * kCentralHeaderSize > directory_size) {
+        return tl::unexpected(zip_invalid_archive("central directory is too small for its entry count"));
+    }
+
+    std::vector<std::byte> directory(static_cast<std::size_t>(directory_size));
+    if (auto read = read_exact_for_reader(file, directory_offset, directory); !read) {
+        return tl::unexpected(read.error());
+    }
+    ByteReader cd(directory);
+    std::vector<CentralEntry> entries;
+    entries.reserve(entry_count);
+    for (std::size_t i = 0; i < entry_count; ++i) {
+        CentralEntry entry;
+        const std::uint32_t signature = cd.u32();
+        cd.skip(4);  // versions made by and needed
+        entry.flags = cd.u16();
+        entry.method = cd.u16();
+        cd.skip(4);  // time and date
+        entry.crc32 = cd.u32();
+        entry.compressed_size = cd.u32();
+        entry.uncompressed_size = cd.u32();
+        const std::size_t name_length = cd.u16();
+        const std::size_t extra_length = cd.u16();
+        const std::size_t comment_length = cd.u16();
+        cd.skip(8);  // disk, internal and external attributes
+        entry.header_offset = cd.u32();
+        const std::string_view raw_name = cd.chars(name_length);
+        cd.skip(extra_length + comment_length);
+        if (!cd.ok() || signature != kCentralHeaderSignature) {
+            return tl::unexpected(zip_invalid_archive("invalid central directory file header"));
+        }
+        constexpr std::uint32_t kZip64Marker = 0xFFFFFFFF;
+        if (entry.compressed_size == kZip64Marker || entry.uncompressed_size == kZip64Marker ||
+            entry.header_offset == kZip64Marker) {
+            return tl::unexpected(zip_unsupported_archive("ZIP64 archives are not supported"));
+        }
+        entry.name = (entry.flags & kFlagUtf8Name) != 0 ? text::to_utf8_lossy(raw_name) : decode_cp437(raw_name);
+        entries.push_back(std::move(entry));
+    }
+    return ZipArchive(std::move(file), std::move(entries));
+}
+
+tl::expected<ZipEntry, io::IoError> ZipArchive::open_entry(std::uint64_t index) {
+    if (index >= entries_.size()) {
+        return tl::unexpected(io::IoError{io::IoErrorKind::Other, "specified file not found in archive", {}});
+    }
+    CentralEntry& entry = entries_[static_cast<std::size_t>(index)];
+    if ((entry.flags & kFlagEncrypted) != 0) {
+        return tl::unexpected(zip_unsupported_archive("Password required to decrypt file"));
+    }
+    if (entry.data_offset == kUnknownOffset) {
+        const auto header = local_header_at(entry.header_offset);
+        if (!header)
+            return tl::unexpected(header.error());
+        ByteReader fields(*header);
+        const std::uint32_t signature = fields.u32();
+        fields.skip(22);  // versions, flags, method, time, date, CRC-32 and sizes: the central directory's count
+        const std::uint16_t name_length = fields.u16();
+        const std::uint16_t extra_length = fields.u16();
+        if (signature != kLocalHeaderSignature)
+            return tl::unexpected(zip_invalid_archive("Invalid local file header"));
+        entry.data_offset = entry.header_offset + kLocalHeaderSize + name_length + extra_length;
+    }
+    if (entry.method != kStored && entry.method != kDeflated) {
+        return tl::unexpected(zip_unsupported_archive("Compression method not supported"));
+    }
+    return ZipEntry{entry.name,       entry.method, entry.crc32, entry.compressed_size, entry.uncompressed_size,
+                    entry.data_offset};
+}
+
+tl::expected<std::span<const std::byte>, io::IoError> ZipArchive::local_header_at(std::uint64_t offset) {
+    const bool inside =
+        offset >= header_window_offset_ && offset - header_window_offset_ + kLocalHeaderSize <= header_window_.size();
+    if (!inside) {
+        header_window_.resize(kHeaderWindow);
+        const auto got = file_.read_at(offset, header_window_);
+        if (!got) {
+            header_window_.clear();
+            return tl::unexpected(zip_io_error(got.error()));
+        }
+        header_window_.resize(*got);
+        header_window_offset_ = offset;
+        if (*got < kLocalHeaderSize)
+            return tl::unexpected(zip_io_error(std::make_error_code(std::errc::io_error)));
+    }
+    return std::span<const std::byte>(header_window_)
+        .subspan(static_cast<std::size_t>(offset - header_window_offset_), kLocalHeaderSize);
+}
+
+tl::expected<std::vector<std::byte>, io::IoError> ZipArchive::read_data(const ZipEntry& entry) const {
+    if (entry.uncompressed_size > kMaxArchiveEntrySize) {
+        return tl::unexpected(io::IoError{io::IoErrorKind::InvalidData, "archive entry is larger than 1 GiB", {}});
+    }
+    if (entry.method == kStored)
+        return read_stored(entry);
+    if (entry.method == kDeflated)
+        return read_deflated(entry);
+    return tl::unexpected(zip_unsupported_archive("Compression method not supported"));
+}
+
+tl::expected<std::vector<std::byte>, io::IoError> ZipArchive::read_stored(const ZipEntry& entry) const {
+    // Stored data is its own uncompressed form, so both sizes must agree before anything is allocated.
+    if (entry.compressed_size != entry.uncompressed_size)
+        return tl::unexpected(entry_size_mismatch());
+    const std::uint64_t file_size = file_.size();
+    if (entry.data_offset > file_size || entry.compressed_size > file_size - entry.data_offset) {
+        return tl::unexpected(truncated_entry());
+    }
+    std::vector<std::byte> out(static_cast<std::size_t>(entry.compressed_size));
+    const auto got = file_.read_at(entry.data_offset, out);
+    if (!got)
+        return tl::unexpected(io::system_io_error(got.error()));
+    if (*got != out.size())
+        return tl::unexpected(truncated_entry());
+    return out;
+}
+
+tl::expected<std::vector<std::byte>, io::IoError> ZipArchive::read_deflated(const ZipEntry& entry) const {
+    const std::uint64_t declared = entry.uncompressed_size;
+    const std::uint64_t file_size = file_.size();
+    const std::uint64_t available =
+        entry.data_offset >= file_size ? 0 : std::min(entry.compressed_size, file_size - entry.data_offset);
+
+    // One byte beyond the declared size lets an over-long stream show itself; the first reservation is no larger
+    // than the compressed bytes at hand can expand to.
+    std::vector<std::byte> out(static_cast<std::size_t>(std::min(declared, available * kMaxDeflateExpansion) + 1));
+    std::vector<std::byte> input(static_cast<std::size_t>(std::min<std::uint64_t>(entry.compressed_size, kReadChunk)));
+
+    InflateStream inflate_stream;
+    z_stream* z = inflate_stream.get();
+    std::uint64_t remaining = entry.compressed_size;
+    std::uint64_t offset = entry.data_offset;
+    std::size_t produced = 0;
+    while (true) {
+        if (z->avail_in == 0 && remaining > 0) {
+            const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(input.size(), remaining));
+            const auto got = file_.read_at(offset, std::span<std::byte>(input.data(), want));
+            if (!got)
+                return tl::unexpected(io::system_io_error(got.error()));
+            if (*got == 0)
+                return tl::unexpected(truncated_entry());
+            z->next_in = reinterpret_cast<Bytef*>(input.data());
+            z->avail_in = static_cast<uInt>(*got);
+            remaining -= *got;
+            offset += *got;
+        }
+        if (produced == out.size()) {
+            const std::size_t limit = static_cast<std::size_t>(declared) + 1;
+            out.resize(std::min(limit, std::max(out.size() * 2, kReadChunk)));
+        }
+        const std::size_t room = std::min<std::size_t>(out.size() - produced, UINT_MAX);
+        z->next_out = reinterpret_cast<Bytef*>(out.data() + produced);
+        z->avail_out = static_cast<uInt>(room);
+        const int result = inflate(z, Z_NO_FLUSH);
+        produced += room - z->avail_out;
+        if (produced > declared)
+            return tl::unexpected(entry_size_mismatch());
+        if (result == Z_STREAM_END)
+            break;
+        if (result == Z_MEM_ERROR)
+            throw std::bad_alloc();
+        if (result == Z_DATA_ERROR || result == Z_NEED_DICT || result == Z_STREAM_ERROR) {
+            return tl::unexpected(corrupt_deflate_stream());
+        }
+        // No progress possible: every compressed byte was used and the stream has not ended.
+        if (result == Z_BUF_ERROR && z->avail_in == 0 && remaining == 0)
+            return tl::unexpected(corrupt_deflate_stream());
+    }
+    if (produced != declared)
+        return tl::unexpected(entry_size_mismatch());
+    out.resize(produced);
+    return out;
+}
+
+}  // namespace kelvane_fpk::archive

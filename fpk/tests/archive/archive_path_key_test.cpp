@@ -1,0 +1,106 @@
+// The archive lookup key: normalisation, component equality and order, file names, extensions and folders.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "fpk/archive/archive_path_key.hpp"
+
+namespace {
+
+using kelvane_fpk::archive::archive_path_file_name;
+using kelvane_fpk::archive::ArchiveKey;
+using kelvane_fpk::archive::file_name_extension;
+using kelvane_fpk::archive::normalize_archive_entry_path;
+
+ArchiveKey key(std::string_view path) {
+    return normalize_archive_entry_path(path);
+}
+
+TEST(ArchivePathKey, NormalisesSeparatorsAndAsciiCaseOnly) {
+    struct Case {
+        std::string_view path;
+        std::string_view text;
+    };
+    const Case cases[] = {
+        {"Data\\UI\\Main.XML", "data/ui/main.xml"},
+        {"\xC3\x84RGER\\X.Xml", "\xC3\x84rger/x.xml"},  // non-ASCII letters keep their case
+        {"", ""},
+        {"A//B/./C/", "a//b/./c/"},  // nothing but separators and case changes
+        {"data/m/../X.dds", "data/m/../x.dds"},
+        {"bad\xFFname", "bad\xEF\xBF\xBDname"},  // invalid UTF-8 becomes U+FFFD
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(key(c.path).text(), c.text) << c.path;
+}
+
+TEST(ArchivePathKey, ComparesComponentByComponent) {
+    EXPECT_EQ(key("a/b"), key("a//b"));
+    EXPECT_EQ(key("a/b"), key("a/./b"));
+    EXPECT_EQ(key("a/b"), key("a/b/"));
+    EXPECT_EQ(key("A\\B"), key("a/b"));
+    EXPECT_NE(key("./a"), key("a"));  // a leading "." is a component
+    EXPECT_NE(key("data/m/../x.dds"), key("data/x.dds"));
+    EXPECT_NE(key("/a"), key("a"));
+}
+
+TEST(ArchivePathKey, OrdersPrefixesFirstAndComponentsAsBytes) {
+    std::vector<ArchiveKey> keys = {key("b"), key("a.b"), key("a/b"), key("a"), key("a/b/c"), key("a-"), key("")};
+    std::sort(keys.begin(), keys.end());
+    std::vector<std::string> texts;
+    for (const auto& k : keys)
+        texts.push_back(k.text());
+    EXPECT_EQ(texts, (std::vector<std::string>{"", "a", "a/b", "a/b/c", "a-", "a.b", "b"}));
+}
+
+TEST(ArchivePathKey, FileNamesAndExtensions) {
+    struct Case {
+        std::string_view path;
+        std::optional<std::string_view> file_name;
+        std::optional<std::string_view> extension;
+    };
+    const Case cases[] = {
+        {"models/lion.TQB", "lion.TQB", "TQB"},
+        {"scripts/.lua", ".lua", std::nullopt},
+        {"readme", "readme", std::nullopt},
+        {"archive.tar.gz", "archive.tar.gz", "gz"},
+        {"a/b/", "b", std::nullopt},
+        {"a\\b.x\\.", "b.x", "x"},
+        {"name.", "name.", ""},
+        {"a/..", std::nullopt, std::nullopt},
+        {".", std::nullopt, std::nullopt},
+        {"/", std::nullopt, std::nullopt},
+        {"", std::nullopt, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const auto name = archive_path_file_name(c.path);
+        EXPECT_EQ(name, c.file_name) << c.path;
+        EXPECT_EQ(name ? file_name_extension(*name) : std::nullopt, c.extension) << c.path;
+    }
+}
+
+TEST(ArchivePathKey, FoldersComponentsAndAncestry) {
+    EXPECT_EQ(key("data/ui/a.xml").folder(), key("data/ui"));
+    EXPECT_EQ(key("a.xml").folder(), key(""));
+    EXPECT_FALSE(key("").parent().has_value());
+    EXPECT_FALSE(key("/").parent().has_value());
+    EXPECT_EQ(key("/a").parent(), key("/"));
+
+    EXPECT_EQ(key("").component_count(), 0u);
+    EXPECT_EQ(key("/").component_count(), 1u);  // a lone separator is a root component, not the root key
+    EXPECT_EQ(key("a//b/").component_count(), 2u);
+    EXPECT_EQ(key("/a/b").component_count(), 3u);
+
+    EXPECT_TRUE(key("b/c").starts_with(key("b")));
+    EXPECT_FALSE(key("bc").starts_with(key("b")));
+    EXPECT_TRUE(key("b").starts_with(key("")));
+
+    EXPECT_EQ(key("data/ui").join(key("b.xml")).text(), "data/ui/b.xml");
+    EXPECT_EQ(key("").join(key("b.xml")).text(), "b.xml");
+    EXPECT_EQ(key("data").join(key("/x")).text(), "/x");
+    EXPECT_EQ(key("x").with_appended_extension("dds").text(), "x.dds");
+}
+
+}  // namespace
