@@ -1,0 +1,177 @@
+#include "engine/render/image.hpp"
+
+#include <squish.h>
+
+namespace engine {
+
+std::string_view to_string(ImageFormat format) {
+    switch (format) {
+        case ImageFormat::Rgba8UnormSrgb:
+            return "rgba8_unorm_srgb";
+        case ImageFormat::Rgba8Unorm:
+            return "rgba8_unorm";
+        case ImageFormat::R8Unorm:
+            return "r8_unorm";
+        case ImageFormat::Bc1RgbaUnormSrgb:
+            return "bc1_rgba_unorm_srgb";
+        case ImageFormat::Bc1RgbaUnorm:
+            return "bc1_rgba_unorm";
+        case ImageFormat::Bc2RgbaUnormSrgb:
+            return "bc2_rgba_unorm_srgb";
+        case ImageFormat::Bc2RgbaUnorm:
+            return "bc2_rgba_unorm";
+        case ImageFormat::Bc3RgbaUnormSrgb:
+            return "bc3_rgba_unorm_srgb";
+        case ImageFormat::Bc3RgbaUnorm:
+            return "bc3_rgba_unorm";
+    }
+    return "unknown";
+}
+
+bool is_block_compressed(ImageFormat format) {
+    return format != ImageFormat::Rgba8UnormSrgb && format != ImageFormat::Rgba8Unorm && format != ImageFormat::R8Unorm;
+}
+
+bool is_srgb(ImageFormat format) {
+    switch (format) {
+        case ImageFormat::Rgba8UnormSrgb:
+        case ImageFormat::Bc1RgbaUnormSrgb:
+        case ImageFormat::Bc2RgbaUnormSrgb:
+        case ImageFormat::Bc3RgbaUnormSrgb:
+            return true;
+        default:
+            return false;
+    }
+}
+
+ImageFormat decoded_format(ImageFormat format) {
+    if (!is_block_compressed(format))
+        return format;
+    return is_srgb(format) ? ImageFormat::Rgba8UnormSrgb : ImageFormat::Rgba8Unorm;
+}
+
+std::uint64_t image_data_size(ImageFormat format, std::uint32_t width, std::uint32_t height) {
+    const std::uint64_t w = width;
+    const std::uint64_t h = height;
+    switch (format) {
+        case ImageFormat::Rgba8UnormSrgb:
+        case ImageFormat::Rgba8Unorm:
+            return w * h * 4;
+        case ImageFormat::R8Unorm:
+            return w * h;
+        case ImageFormat::Bc1RgbaUnormSrgb:
+        case ImageFormat::Bc1RgbaUnorm:
+            return ((w + 3) / 4) * ((h + 3) / 4) * 8;
+        default:
+            return ((w + 3) / 4) * ((h + 3) / 4) * 16;
+    }
+}
+
+std::string_view to_string(ImageError error) {
+    switch (error) {
+        case ImageError::ZeroSize:
+            return "the image has a zero width or height";
+        case ImageError::TooLarge:
+            return "the image is larger than the largest supported size";
+        case ImageError::DataSizeMismatch:
+            return "the image data does not match its size and format";
+    }
+    return "unknown image error";
+}
+
+namespace {
+
+tl::expected<void, ImageError> check_size(std::uint32_t width, std::uint32_t height) {
+    if (width == 0 || height == 0)
+        return tl::unexpected(ImageError::ZeroSize);
+    if (width > kMaxImageDimension || height > kMaxImageDimension)
+        return tl::unexpected(ImageError::TooLarge);
+    return {};
+}
+
+int squish_flags(ImageFormat format) {
+    switch (format) {
+        case ImageFormat::Bc1RgbaUnormSrgb:
+        case ImageFormat::Bc1RgbaUnorm:
+            return squish::kDxt1;
+        case ImageFormat::Bc2RgbaUnormSrgb:
+        case ImageFormat::Bc2RgbaUnorm:
+            return squish::kDxt3;
+        default:
+            return squish::kDxt5;
+    }
+}
+
+}  // namespace
+
+tl::expected<Image, ImageError> Image::create(std::uint32_t width, std::uint32_t height, ImageFormat format,
+                                              std::vector<std::uint8_t> data, RenderAssetUsages usages) {
+    if (auto ok = check_size(width, height); !ok)
+        return tl::unexpected(ok.error());
+    if (data.size() != image_data_size(format, width, height))
+        return tl::unexpected(ImageError::DataSizeMismatch);
+    Image image;
+    image.width_ = width;
+    image.height_ = height;
+    image.format_ = format;
+    image.data_ = std::move(data);
+    image.usages_ = usages;
+    return image;
+}
+
+tl::expected<Image, ImageError> Image::filled(std::uint32_t width, std::uint32_t height, ImageFormat format,
+                                              std::array<std::uint8_t, 4> pixel, RenderAssetUsages usages) {
+    if (auto ok = check_size(width, height); !ok)
+        return tl::unexpected(ok.error());
+    if (is_block_compressed(format))
+        return tl::unexpected(ImageError::DataSizeMismatch);
+    const std::size_t stride = format == ImageFormat::R8Unorm ? 1 : 4;
+    std::vector<std::uint8_t> data(static_cast<std::size_t>(image_data_size(format, width, height)));
+    for (std::size_t i = 0; i < data.size(); i += stride)
+        for (std::size_t c = 0; c < stride; ++c)
+            data[i + c] = pixel[c];
+    return create(width, height, format, std::move(data), usages);
+}
+
+tl::expected<Image, ImageError> Image::render_target(std::uint32_t width, std::uint32_t height, ImageFormat format) {
+    return filled(width, height, format, {0, 0, 0, 0});
+}
+
+Image Image::to_rgba8() const {
+    Image out;
+    out.width_ = width_;
+    out.height_ = height_;
+    out.format_ = decoded_format(format_) == ImageFormat::R8Unorm ? ImageFormat::Rgba8Unorm : decoded_format(format_);
+    out.usages_ = usages_;
+    out.sampler = sampler;
+    const std::size_t pixels = std::size_t{width_} * height_;
+    if (format_ == ImageFormat::Rgba8Unorm || format_ == ImageFormat::Rgba8UnormSrgb) {
+        out.data_ = data_;
+    } else if (format_ == ImageFormat::R8Unorm) {
+        out.data_.resize(pixels * 4);
+        for (std::size_t i = 0; i < pixels; ++i) {
+            out.data_[i * 4 + 0] = out.data_[i * 4 + 1] = out.data_[i * 4 + 2] = data_[i];
+            out.data_[i * 4 + 3] = 255;
+        }
+    } else {
+        out.data_.resize(pixels * 4);
+        squish::DecompressImage(out.data_.data(), static_cast<int>(width_), static_cast<int>(height_), data_.data(),
+                                squish_flags(format_));
+    }
+    return out;
+}
+
+std::array<std::uint8_t, 4> Image::pixel_rgba8(std::uint32_t x, std::uint32_t y) const {
+    if (x >= width_ || y >= height_)
+        return {0, 0, 0, 0};
+    if (format_ != ImageFormat::Rgba8Unorm && format_ != ImageFormat::Rgba8UnormSrgb)
+        return {0, 0, 0, 0};
+    const std::size_t i = (std::size_t{y} * width_ + x) * 4;
+    return {data_[i], data_[i + 1], data_[i + 2], data_[i + 3]};
+}
+
+TextureUpload texture_upload_plan(ImageFormat format, bool device_supports_bc) {
+    return is_block_compressed(format) && !device_supports_bc ? TextureUpload::DecodeToRgba8 : TextureUpload::AsStored;
+}
+
+}  // namespace engine

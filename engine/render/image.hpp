@@ -1,0 +1,102 @@
+// Images: the pixels of textures and of off-screen render targets, with the sampler settings used to read them.
+// Block-compressed images are uploaded as they are when the device supports it and decoded to RGBA8 otherwise.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include <tl/expected.hpp>
+
+#include "engine/render/render_asset_usages.hpp"
+
+namespace engine {
+
+enum class ImageFormat : std::uint8_t {
+    Rgba8UnormSrgb,
+    Rgba8Unorm,
+    R8Unorm,
+    Bc1RgbaUnormSrgb,
+    Bc1RgbaUnorm,
+    Bc2RgbaUnormSrgb,
+    Bc2RgbaUnorm,
+    Bc3RgbaUnormSrgb,
+    Bc3RgbaUnorm,
+};
+
+std::string_view to_string(ImageFormat format);
+bool is_block_compressed(ImageFormat format);
+bool is_srgb(ImageFormat format);
+// The uncompressed format a block-compressed one decodes to; the format itself otherwise.
+ImageFormat decoded_format(ImageFormat format);
+// Bytes that `width` x `height` pixels take in this format (blocks of 4 x 4 for the compressed ones).
+std::uint64_t image_data_size(ImageFormat format, std::uint32_t width, std::uint32_t height);
+
+enum class ImageFilter : std::uint8_t { Linear, Nearest };
+enum class ImageAddressMode : std::uint8_t { Repeat, ClampToEdge, MirrorRepeat };
+
+struct ImageSampler {
+    ImageFilter mag_filter = ImageFilter::Linear;
+    ImageFilter min_filter = ImageFilter::Linear;
+    ImageAddressMode address_mode_u = ImageAddressMode::Repeat;
+    ImageAddressMode address_mode_v = ImageAddressMode::Repeat;
+
+    static ImageSampler nearest() { return {ImageFilter::Nearest, ImageFilter::Nearest}; }
+    friend bool operator==(const ImageSampler&, const ImageSampler&) = default;
+};
+
+enum class ImageError {
+    ZeroSize,          // a width or height of zero
+    TooLarge,          // wider or taller than kMaxImageDimension
+    DataSizeMismatch,  // the data does not hold exactly width x height pixels of the format
+};
+
+std::string_view to_string(ImageError error);
+
+// The largest width or height an image may have; larger sizes are refused before anything is allocated.
+inline constexpr std::uint32_t kMaxImageDimension = 16384;
+
+class Image {
+public:
+    // Checks the size against the format; the data is taken as it is.
+    static tl::expected<Image, ImageError> create(std::uint32_t width, std::uint32_t height, ImageFormat format,
+                                                  std::vector<std::uint8_t> data,
+                                                  RenderAssetUsages usages = RenderAssetUsages::Default);
+    // An uncompressed image whose every pixel holds `pixel` (its first 1 or 4 bytes, by format).
+    static tl::expected<Image, ImageError> filled(std::uint32_t width, std::uint32_t height, ImageFormat format,
+                                                  std::array<std::uint8_t, 4> pixel,
+                                                  RenderAssetUsages usages = RenderAssetUsages::Default);
+    // A blank image to render into.
+    static tl::expected<Image, ImageError> render_target(std::uint32_t width, std::uint32_t height,
+                                                         ImageFormat format = ImageFormat::Rgba8UnormSrgb);
+
+    std::uint32_t width() const { return width_; }
+    std::uint32_t height() const { return height_; }
+    ImageFormat format() const { return format_; }
+    const std::vector<std::uint8_t>& data() const { return data_; }
+    std::vector<std::uint8_t>& data_mut() { return data_; }
+    RenderAssetUsages asset_usage() const { return usages_; }
+
+    // The same pixels as RGBA8 of the same colour space: block-compressed images are decoded, R8 becomes grey
+    // with an opaque alpha.
+    Image to_rgba8() const;
+    // One pixel of an RGBA8 image; {0, 0, 0, 0} outside the image or for other formats.
+    std::array<std::uint8_t, 4> pixel_rgba8(std::uint32_t x, std::uint32_t y) const;
+
+    ImageSampler sampler;
+
+private:
+    Image() = default;
+    std::uint32_t width_ = 0;
+    std::uint32_t height_ = 0;
+    ImageFormat format_ = ImageFormat::Rgba8UnormSrgb;
+    std::vector<std::uint8_t> data_;
+    RenderAssetUsages usages_ = RenderAssetUsages::Default;
+};
+
+// How a texture reaches the GPU: as stored, or decoded on the CPU first (block compression the device lacks).
+enum class TextureUpload { AsStored, DecodeToRgba8 };
+TextureUpload texture_upload_plan(ImageFormat format, bool device_supports_bc);
+
+}  // namespace engine

@@ -1,0 +1,223 @@
+#include "engine/render/pipeline_cache.hpp"
+
+#include <utility>
+
+#include "engine/log/log.hpp"
+#include "engine/render/shader_library.hpp"
+
+namespace engine {
+
+namespace {
+
+VkFormat vk_vertex_format(VertexFormat format) {
+    switch (format) {
+        case VertexFormat::Float32:
+            return VK_FORMAT_R32_SFLOAT;
+        case VertexFormat::Float32x2:
+            return VK_FORMAT_R32G32_SFLOAT;
+        case VertexFormat::Float32x3:
+            return VK_FORMAT_R32G32B32_SFLOAT;
+        case VertexFormat::Float32x4:
+            return VK_FORMAT_R32G32B32A32_SFLOAT;
+        case VertexFormat::Uint32:
+            return VK_FORMAT_R32_UINT;
+        case VertexFormat::Uint16x4:
+            return VK_FORMAT_R16G16B16A16_UINT;
+        case VertexFormat::Unorm8x4:
+            return VK_FORMAT_R8G8B8A8_UNORM;
+    }
+    return VK_FORMAT_UNDEFINED;
+}
+
+VkPrimitiveTopology vk_topology(PrimitiveTopology topology) {
+    switch (topology) {
+        case PrimitiveTopology::PointList:
+            return VK_PRIMITIVE_TOPOLOGY_POINT_LIST;
+        case PrimitiveTopology::LineList:
+            return VK_PRIMITIVE_TOPOLOGY_LINE_LIST;
+        case PrimitiveTopology::LineStrip:
+            return VK_PRIMITIVE_TOPOLOGY_LINE_STRIP;
+        case PrimitiveTopology::TriangleList:
+            return VK_PRIMITIVE_TOPOLOGY_TRIANGLE_LIST;
+        case PrimitiveTopology::TriangleStrip:
+            return VK_PRIMITIVE_TOPOLOGY_TRIANGLE_STRIP;
+    }
+    return VK_PRIMITIVE_TOPOLOGY_TRIANGLE_LIST;
+}
+
+// The format the standard shader declares at each location; a mesh attribute there must have it.
+VertexFormat expected_format(std::uint32_t location) {
+    switch (location) {
+        case 0:
+        case 1:
+            return VertexFormat::Float32x3;
+        case 2:
+            return VertexFormat::Float32x2;
+        default:
+            return VertexFormat::Float32x4;
+    }
+}
+
+}  // namespace
+
+PipelineKey standard_pipeline_key(const GpuMesh& mesh, const StandardMaterial& material, VkFormat color_format,
+                                  VkFormat depth_format) {
+    PipelineKey key;
+    for (std::uint32_t location : kStandardVertexLocations) {
+        const GpuMesh::Attribute* a = mesh.find(location);
+        // An attribute whose format the shader cannot read is replaced by the default.
+        if (a && a->attribute.format == expected_format(location))
+            key.vertex_inputs.emplace_back(location, a->attribute.format);
+    }
+    key.topology = mesh.topology;
+    key.blend =
+        std::holds_alternative<alpha_mode::Blend>(material.alpha_mode) ? BlendKind::AlphaBlend : BlendKind::Opaque;
+    key.cull_back_faces = !material.double_sided;
+    key.color_format = color_format;
+    key.depth_format = depth_format;
+    return key;
+}
+
+PipelineCache::PipelineCache(std::shared_ptr<RenderDevice> device, VkPipelineLayout layout)
+    : device_(std::move(device)), layout_(layout) {
+    vertex_ = create_shader_module(device_->device(), "standard.vert");
+    fragment_ = create_shader_module(device_->device(), "standard.frag");
+}
+
+PipelineCache::PipelineCache(PipelineCache&& other) noexcept
+    : device_(std::move(other.device_)),
+      layout_(other.layout_),
+      vertex_(std::exchange(other.vertex_, VK_NULL_HANDLE)),
+      fragment_(std::exchange(other.fragment_, VK_NULL_HANDLE)),
+      pipelines_(std::exchange(other.pipelines_, {})) {}
+
+PipelineCache::~PipelineCache() {
+    if (!device_)
+        return;
+    VkDevice dev = device_->device();
+    for (const auto& [_, pipeline] : pipelines_)
+        if (pipeline)
+            vkDestroyPipeline(dev, pipeline, nullptr);
+    if (vertex_)
+        vkDestroyShaderModule(dev, vertex_, nullptr);
+    if (fragment_)
+        vkDestroyShaderModule(dev, fragment_, nullptr);
+}
+
+VkPipeline PipelineCache::get(const PipelineKey& key) {
+    auto it = pipelines_.find(key);
+    if (it != pipelines_.end())
+        return it->second;
+    VkPipeline pipeline = build(key);
+    if (!pipeline)
+        log::error("engine::render", "render pipeline could not be created");
+    pipelines_.emplace(key, pipeline);
+    return pipeline;
+}
+
+VkPipeline PipelineCache::build(const PipelineKey& key) {
+    if (!vertex_ || !fragment_)
+        return VK_NULL_HANDLE;
+
+    VkPipelineShaderStageCreateInfo stages[2] = {
+        {VK_STRUCTURE_TYPE_PIPELINE_SHADER_STAGE_CREATE_INFO, nullptr, 0, VK_SHADER_STAGE_VERTEX_BIT, vertex_, "main",
+         nullptr},
+        {VK_STRUCTURE_TYPE_PIPELINE_SHADER_STAGE_CREATE_INFO, nullptr, 0, VK_SHADER_STAGE_FRAGMENT_BIT, fragment_,
+         "main", nullptr},
+    };
+
+    // One binding per location: the mesh's attribute, or the zero-stride default.
+    std::vector<VkVertexInputBindingDescription> bindings;
+    std::vector<VkVertexInputAttributeDescription> attributes;
+    for (std::uint32_t i = 0; i < std::size(kStandardVertexLocations); ++i) {
+        const std::uint32_t location = kStandardVertexLocations[i];
+        bool present = false;
+        VertexFormat format = expected_format(location);
+        for (const auto& [l, f] : key.vertex_inputs)
+            if (l == location) {
+                present = true;
+                format = f;
+            }
+        const std::uint32_t stride = present ? vertex_format_size(format) : 0;
+        bindings.push_back({i, stride, VK_VERTEX_INPUT_RATE_VERTEX});
+        attributes.push_back({location, i, vk_vertex_format(format), 0});
+    }
+    auto vertex_input =
+        vk_info<VkPipelineVertexInputStateCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_VERTEX_INPUT_STATE_CREATE_INFO);
+    vertex_input.vertexBindingDescriptionCount = static_cast<std::uint32_t>(bindings.size());
+    vertex_input.pVertexBindingDescriptions = bindings.data();
+    vertex_input.vertexAttributeDescriptionCount = static_cast<std::uint32_t>(attributes.size());
+    vertex_input.pVertexAttributeDescriptions = attributes.data();
+
+    auto assembly =
+        vk_info<VkPipelineInputAssemblyStateCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_INPUT_ASSEMBLY_STATE_CREATE_INFO);
+    assembly.topology = vk_topology(key.topology);
+
+    auto viewport = vk_info<VkPipelineViewportStateCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_VIEWPORT_STATE_CREATE_INFO);
+    viewport.viewportCount = 1;
+    viewport.scissorCount = 1;
+
+    auto raster =
+        vk_info<VkPipelineRasterizationStateCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_RASTERIZATION_STATE_CREATE_INFO);
+    raster.polygonMode = VK_POLYGON_MODE_FILL;
+    raster.cullMode = key.cull_back_faces ? VK_CULL_MODE_BACK_BIT : VK_CULL_MODE_NONE;
+    // Meshes wind their front faces counter-clockwise seen from the front.
+    raster.frontFace = VK_FRONT_FACE_COUNTER_CLOCKWISE;
+    raster.lineWidth = 1.0f;
+
+    auto multisample =
+        vk_info<VkPipelineMultisampleStateCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_MULTISAMPLE_STATE_CREATE_INFO);
+    multisample.rasterizationSamples = VK_SAMPLE_COUNT_1_BIT;
+
+    auto depth =
+        vk_info<VkPipelineDepthStencilStateCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_DEPTH_STENCIL_STATE_CREATE_INFO);
+    depth.depthTestEnable = VK_TRUE;
+    depth.depthWriteEnable = key.blend == BlendKind::Opaque ? VK_TRUE : VK_FALSE;
+    depth.depthCompareOp = VK_COMPARE_OP_LESS_OR_EQUAL;
+
+    VkPipelineColorBlendAttachmentState blend_attachment{};
+    blend_attachment.colorWriteMask =
+        VK_COLOR_COMPONENT_R_BIT | VK_COLOR_COMPONENT_G_BIT | VK_COLOR_COMPONENT_B_BIT | VK_COLOR_COMPONENT_A_BIT;
+    if (key.blend == BlendKind::AlphaBlend) {
+        blend_attachment.blendEnable = VK_TRUE;
+        blend_attachment.srcColorBlendFactor = VK_BLEND_FACTOR_SRC_ALPHA;
+        blend_attachment.dstColorBlendFactor = VK_BLEND_FACTOR_ONE_MINUS_SRC_ALPHA;
+        blend_attachment.colorBlendOp = VK_BLEND_OP_ADD;
+        blend_attachment.srcAlphaBlendFactor = VK_BLEND_FACTOR_ONE;
+        blend_attachment.dstAlphaBlendFactor = VK_BLEND_FACTOR_ONE_MINUS_SRC_ALPHA;
+        blend_attachment.alphaBlendOp = VK_BLEND_OP_ADD;
+    }
+    auto blend = vk_info<VkPipelineColorBlendStateCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_COLOR_BLEND_STATE_CREATE_INFO);
+    blend.attachmentCount = 1;
+    blend.pAttachments = &blend_attachment;
+
+    VkDynamicState dynamic_states[] = {VK_DYNAMIC_STATE_VIEWPORT, VK_DYNAMIC_STATE_SCISSOR};
+    auto dynamic = vk_info<VkPipelineDynamicStateCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_DYNAMIC_STATE_CREATE_INFO);
+    dynamic.dynamicStateCount = 2;
+    dynamic.pDynamicStates = dynamic_states;
+
+    auto rendering = vk_info<VkPipelineRenderingCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_RENDERING_CREATE_INFO);
+    rendering.colorAttachmentCount = 1;
+    rendering.pColorAttachmentFormats = &key.color_format;
+    rendering.depthAttachmentFormat = key.depth_format;
+
+    auto info = vk_info<VkGraphicsPipelineCreateInfo>(VK_STRUCTURE_TYPE_GRAPHICS_PIPELINE_CREATE_INFO);
+    info.pNext = &rendering;
+    info.stageCount = 2;
+    info.pStages = stages;
+    info.pVertexInputState = &vertex_input;
+    info.pInputAssemblyState = &assembly;
+    info.pViewportState = &viewport;
+    info.pRasterizationState = &raster;
+    info.pMultisampleState = &multisample;
+    info.pDepthStencilState = &depth;
+    info.pColorBlendState = &blend;
+    info.pDynamicState = &dynamic;
+    info.layout = layout_;
+    VkPipeline pipeline = VK_NULL_HANDLE;
+    if (vkCreateGraphicsPipelines(device_->device(), VK_NULL_HANDLE, 1, &info, nullptr, &pipeline) != VK_SUCCESS)
+        return VK_NULL_HANDLE;
+    return pipeline;
+}
+
+}  // namespace engine

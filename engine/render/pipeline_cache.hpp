@@ -1,0 +1,66 @@
+// Graphics pipelines of the standard material, made on first use for each combination of vertex layout,
+// topology, alpha mode, face culling and target formats, for dynamic rendering.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include <vulkan/vulkan.h>
+
+#include "engine/render/render_assets.hpp"
+
+namespace engine {
+
+enum class BlendKind : std::uint8_t { Opaque, AlphaBlend };
+
+struct PipelineKey {
+    // The mesh's attributes the shader reads, by location, with their formats (missing ones use defaults).
+    std::vector<std::pair<std::uint32_t, VertexFormat>> vertex_inputs;
+    PrimitiveTopology topology = PrimitiveTopology::TriangleList;
+    BlendKind blend = BlendKind::Opaque;
+    bool cull_back_faces = true;
+    VkFormat color_format = VK_FORMAT_R8G8B8A8_SRGB;
+    VkFormat depth_format = VK_FORMAT_D32_SFLOAT;
+
+    friend auto operator<=>(const PipelineKey&, const PipelineKey&) = default;
+};
+
+// The shader locations the standard material reads: position, normal, UV 0 and colour.
+inline constexpr std::uint32_t kStandardVertexLocations[] = {0, 1, 2, 5};
+
+// Builds the key for drawing `mesh` with a material of this kind into targets of these formats.
+PipelineKey standard_pipeline_key(const GpuMesh& mesh, const StandardMaterial& material, VkFormat color_format,
+                                  VkFormat depth_format);
+
+class PipelineCache {
+public:
+    PipelineCache(std::shared_ptr<RenderDevice> device, VkPipelineLayout layout);
+    ~PipelineCache();
+    PipelineCache(PipelineCache&& other) noexcept;
+    PipelineCache& operator=(PipelineCache&&) = delete;
+
+    // The pipeline for `key`, made now when needed; VK_NULL_HANDLE (logged once) when it cannot be made.
+    VkPipeline get(const PipelineKey& key);
+    std::size_t size() const { return pipelines_.size(); }
+
+private:
+    VkPipeline build(const PipelineKey& key);
+
+    std::shared_ptr<RenderDevice> device_;
+    VkPipelineLayout layout_ = VK_NULL_HANDLE;
+    VkShaderModule vertex_ = VK_NULL_HANDLE;
+    VkShaderModule fragment_ = VK_NULL_HANDLE;
+    std::map<PipelineKey, VkPipeline> pipelines_;
+};
+
+// Per-vertex defaults for attributes a mesh lacks (normal +Z, UV 0, white), read with a zero stride.
+struct DefaultVertexData {
+    GpuBuffer buffer;
+    VkDeviceSize normal_offset = 0;
+    VkDeviceSize uv_offset = 0;
+    VkDeviceSize color_offset = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,217 @@
+// The same scene drawn into a real window (an SDL window with a Vulkan swapchain on an X server: DISPLAY's, or a
+// private Xvfb) and into an off-screen image: the window's screenshot matches the image. Skipped only when there
+// is no X server and no Xvfb; a watchdog ends the run so the test never hangs.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <SDL2/SDL.h>
+
+#include "engine/app/plugins.hpp"
+#include "engine/input/input_plugin.hpp"
+#include "engine/render/tests/render_test_app.hpp"
+#include "engine/window/sdl_window_plugin.hpp"
+#include "engine/window/window_plugin.hpp"
+
+namespace {
+
+using engine::Color;
+using engine::Image;
+using render_test::pixel_at;
+using render_test::PixelNear;
+using render_test::RenderTestApp;
+
+constexpr std::uint32_t kWidth = 96;
+constexpr std::uint32_t kHeight = 64;
+
+// Whether SDL can open the X display named by DISPLAY.
+bool display_reachable() {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        return false;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return true;
+}
+
+// An X server for the test: DISPLAY's when it answers, otherwise a private Xvfb on a free display, stopped (and
+// DISPLAY restored) when this goes.
+class XServer {
+public:
+    static std::unique_ptr<XServer> acquire(std::string& reason) {
+        const char* display = std::getenv("DISPLAY");
+        const std::optional<std::string> previous = display ? std::optional<std::string>(display) : std::nullopt;
+        if (previous && !previous->empty() && display_reachable())
+            return std::make_unique<XServer>(-1, previous);
+        const std::string xvfb = KELVANE_XVFB;
+        if (xvfb.empty() || ::access(xvfb.c_str(), X_OK) != 0) {
+            reason = "no reachable DISPLAY and no Xvfb";
+            return nullptr;
+        }
+        int fds[2];
+        if (::pipe(fds) != 0) {
+            reason = "no pipe for Xvfb";
+            return nullptr;
+        }
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+            ::close(fds[0]);
+            const std::string fd = std::to_string(fds[1]);
+            ::execl(xvfb.c_str(), "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "640x480x24", "-nolisten", "tcp",
+                    static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(fds[1]);
+        auto server = std::make_unique<XServer>(pid, previous);
+        std::string number;
+        pollfd poll_fd{fds[0], POLLIN, 0};
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+        while (std::chrono::steady_clock::now() < deadline && number.find('\n') == std::string::npos) {
+            if (::poll(&poll_fd, 1, 200) <= 0)
+                continue;
+            char buffer[16];
+            const ssize_t n = ::read(fds[0], buffer, sizeof(buffer));
+            if (n <= 0)
+                break;
+            number.append(buffer, static_cast<std::size_t>(n));
+        }
+        ::close(fds[0]);
+        if (number.find('\n') == std::string::npos) {
+            reason = "Xvfb did not report its display in time";
+            return nullptr;
+        }
+        number.pop_back();
+        ::setenv("DISPLAY", (":" + number).c_str(), 1);
+        return server;
+    }
+
+    XServer(pid_t pid, std::optional<std::string> previous_display)
+        : pid_(pid), previous_display_(std::move(previous_display)) {}
+    ~XServer() {
+        if (pid_ <= 0)
+            return;
+        ::kill(pid_, SIGTERM);
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+        if (previous_display_)
+            ::setenv("DISPLAY", previous_display_->c_str(), 1);
+        else
+            ::unsetenv("DISPLAY");
+    }
+
+private:
+    pid_t pid_;
+    std::optional<std::string> previous_display_;
+};
+
+void spawn_scene(engine::World& world, engine::RenderTarget target) {
+    engine::Camera camera;
+    camera.clear_color = engine::clear_color_config::Custom{Color::srgb(0.1f, 0.2f, 0.3f)};
+    camera.target = std::move(target);
+    world.spawn(camera, engine::Camera3d{},
+                engine::Transform::from_xyz(3.0f, 2.5f, 5.0f).looking_at(glm::vec3(0.0f), glm::vec3(0, 1, 0)));
+    engine::StandardMaterial material;
+    material.base_color = Color::srgb(0.9f, 0.6f, 0.2f);
+    world.spawn(engine::Mesh3d{world.resource<engine::Assets<engine::Mesh>>().add(engine::Mesh::cuboid(2, 2, 2))},
+                engine::MeshMaterial3d{world.resource<engine::Assets<engine::StandardMaterial>>().add(material)},
+                engine::Transform{});
+    world.spawn(engine::DirectionalLight{Color::WHITE, 8000.0f},
+                engine::Transform::from_xyz(0, 0, 0).looking_to(glm::vec3(-0.3f, -1.0f, -0.5f), glm::vec3(0, 1, 0)));
+}
+
+// Steps through frames from Update: the screenshot is asked for once the window has shown a few frames.
+struct WindowRun {
+    std::uint32_t frame = 0;
+    std::chrono::steady_clock::time_point deadline;
+    std::shared_ptr<std::optional<Image>> captured = std::make_shared<std::optional<Image>>();
+};
+
+void drive_window_run(engine::World& world) {
+    auto& run = world.resource<WindowRun>();
+    if (std::chrono::steady_clock::now() > run.deadline) {
+        world.write_message(engine::AppExit::error(99));
+        return;
+    }
+    if (*run.captured) {
+        world.write_message(engine::AppExit::success());
+        return;
+    }
+    if (++run.frame == 4) {
+        const engine::Entity shot = world.spawn(engine::Screenshot::primary_window());
+        engine::observe<engine::ScreenshotCaptured>(
+            world, shot, [captured = run.captured](engine::On<engine::ScreenshotCaptured> e) { *captured = e->image; });
+    }
+}
+
+TEST(WindowRender, AWindowShowsWhatAnOffscreenTargetShows) {
+    std::string reason;
+    std::unique_ptr<XServer> server = XServer::acquire(reason);
+    if (!server)
+        GTEST_SKIP() << reason;
+
+    std::optional<Image> windowed;
+    std::uint32_t validation_errors = 0;
+    {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+        engine::App app;
+        engine::WindowPlugin windows;
+        engine::Window primary;
+        primary.title = "render test";
+        primary.resolution = engine::WindowResolution(kWidth, kHeight);
+        primary.resizable = false;
+        primary.present_mode = engine::PresentMode::AutoNoVsync;
+        windows.primary_window = primary;
+        windows.exit_condition = engine::ExitCondition::DontExit;
+        app.add_plugins(engine::MinimalPlugins{}.build().disable<engine::ScheduleRunnerPlugin>())
+            .add_plugins(std::move(windows))
+            .add_plugins(engine::InputPlugin{})
+            .add_plugins(engine::SdlWindowPlugin{})
+            .add_plugins(engine::AssetPlugin{})
+            .add_plugins(engine::TransformPlugin{})
+            .add_plugins(engine::RenderPlugin{});
+        app.insert_resource(WindowRun{0, std::chrono::steady_clock::now() + std::chrono::seconds(60)});
+        app.add_systems(engine::Update, drive_window_run);
+        spawn_scene(app.world(), engine::WindowTarget{});
+        auto captured = app.world().resource<WindowRun>().captured;
+
+        const engine::AppExit exit = app.run();
+        ASSERT_TRUE(exit.is_success()) << "exit code " << int(exit.code);
+        ASSERT_TRUE(app.world().resource<engine::RenderDiagnostics>().adapter.presentation);
+        windowed = *captured;
+        validation_errors = app.world().resource<engine::RenderDiagnostics>().validation_errors();
+    }
+    EXPECT_EQ(validation_errors, 0u);
+    ASSERT_TRUE(windowed);
+    EXPECT_TRUE(engine::write_png(*windowed, render_test::output_folder() / "WindowRender.window.png"));
+
+    RenderTestApp offscreen;
+    auto target = offscreen.add_target(windowed->width(), windowed->height());
+    spawn_scene(offscreen.world(), engine::ImageTarget{target});
+    std::optional<Image> image = offscreen.capture(target, "_offscreen");
+    ASSERT_TRUE(image);
+    EXPECT_EQ(offscreen.validation_errors(), 0u);
+
+    EXPECT_EQ(windowed->width(), kWidth);
+    EXPECT_EQ(windowed->height(), kHeight);
+    EXPECT_EQ(windowed->format(), engine::ImageFormat::Rgba8UnormSrgb);
+    std::uint32_t differing = 0;
+    for (std::uint32_t y = 0; y < image->height(); ++y)
+        for (std::uint32_t x = 0; x < image->width(); ++x)
+            for (int c = 0; c < 3; ++c)
+                if (std::abs(int(windowed->pixel_rgba8(x, y)[c]) - int(image->pixel_rgba8(x, y)[c])) > 2)
+                    ++differing;
+    EXPECT_EQ(differing, 0u);
+    // The cube is there, not only the clear colour.
+    EXPECT_THAT(pixel_at(*windowed, 0.5f, 0.5f), ::testing::Not(PixelNear(pixel_at(*windowed, 0.02f, 0.02f), 10)));
+}
+
+}  // namespace
