@@ -2,11 +2,9 @@
 # spirv-val over the generated shader modules, Xvfb for the window test, and a LeakSanitizer suppression file for
 # leaks inside the Vulkan drivers and layers (never our own code).
 find_program(SPIRV_VAL spirv-val REQUIRED)
-find_program(XVFB Xvfb)
 target_compile_definitions(
   engine_render_tests
-  PRIVATE KELVANE_RENDER_SPIRV_DIR="${CMAKE_CURRENT_BINARY_DIR}/render/shaders" KELVANE_SPIRV_VAL="${SPIRV_VAL}"
-          KELVANE_XVFB="${XVFB}")
+  PRIVATE KELVANE_RENDER_SPIRV_DIR="${CMAKE_CURRENT_BINARY_DIR}/render/shaders" KELVANE_SPIRV_VAL="${SPIRV_VAL}")
 set_tests_properties(
   engine_render_tests
   PROPERTIES ENVIRONMENT

@@ -1,13 +1,6 @@
 // The same scene drawn into a real window (an SDL window with a Vulkan swapchain on an X server: DISPLAY's, or a
 // private Xvfb) and into an off-screen image: the window's screenshot matches the image. Skipped only when there
 // is no X server and no Xvfb; a watchdog ends the run so the test never hangs.
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdlib>
 #include <memory>
@@ -21,6 +14,7 @@
 #include "engine/render/tests/render_test_app.hpp"
 #include "engine/window/sdl_window_plugin.hpp"
 #include "engine/window/window_plugin.hpp"
+#include "testing/display/virtual_display.hpp"
 
 namespace {
 
@@ -32,86 +26,6 @@ using render_test::RenderTestApp;
 
 constexpr std::uint32_t kWidth = 96;
 constexpr std::uint32_t kHeight = 64;
-
-// Whether SDL can open the X display named by DISPLAY.
-bool display_reachable() {
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-        return false;
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    return true;
-}
-
-// An X server for the test: DISPLAY's when it answers, otherwise a private Xvfb on a free display, stopped (and
-// DISPLAY restored) when this goes.
-class XServer {
-public:
-    static std::unique_ptr<XServer> acquire(std::string& reason) {
-        const char* display = std::getenv("DISPLAY");
-        const std::optional<std::string> previous = display ? std::optional<std::string>(display) : std::nullopt;
-        if (previous && !previous->empty() && display_reachable())
-            return std::make_unique<XServer>(-1, previous);
-        const std::string xvfb = KELVANE_XVFB;
-        if (xvfb.empty() || ::access(xvfb.c_str(), X_OK) != 0) {
-            reason = "no reachable DISPLAY and no Xvfb";
-            return nullptr;
-        }
-        int fds[2];
-        if (::pipe(fds) != 0) {
-            reason = "no pipe for Xvfb";
-            return nullptr;
-        }
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            ::prctl(PR_SET_PDEATHSIG, SIGTERM);
-            ::close(fds[0]);
-            const std::string fd = std::to_string(fds[1]);
-            ::execl(xvfb.c_str(), "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "640x480x24", "-nolisten", "tcp",
-                    static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        ::close(fds[1]);
-        auto server = std::make_unique<XServer>(pid, previous);
-        std::string number;
-        pollfd poll_fd{fds[0], POLLIN, 0};
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-        while (std::chrono::steady_clock::now() < deadline && number.find('\n') == std::string::npos) {
-            if (::poll(&poll_fd, 1, 200) <= 0)
-                continue;
-            char buffer[16];
-            const ssize_t n = ::read(fds[0], buffer, sizeof(buffer));
-            if (n <= 0)
-                break;
-            number.append(buffer, static_cast<std::size_t>(n));
-        }
-        ::close(fds[0]);
-        if (number.find('\n') == std::string::npos) {
-            reason = "Xvfb did not report its display in time";
-            return nullptr;
-        }
-        number.pop_back();
-        ::setenv("DISPLAY", (":" + number).c_str(), 1);
-        return server;
-    }
-
-    XServer(pid_t pid, std::optional<std::string> previous_display)
-        : pid_(pid), previous_display_(std::move(previous_display)) {}
-    ~XServer() {
-        if (pid_ <= 0)
-            return;
-        ::kill(pid_, SIGTERM);
-        int status = 0;
-        ::waitpid(pid_, &status, 0);
-        if (previous_display_)
-            ::setenv("DISPLAY", previous_display_->c_str(), 1);
-        else
-            ::unsetenv("DISPLAY");
-    }
-
-private:
-    pid_t pid_;
-    std::optional<std::string> previous_display_;
-};
 
 void spawn_scene(engine::World& world, engine::RenderTarget target) {
     engine::Camera camera;
@@ -154,7 +68,7 @@ void drive_window_run(engine::World& world) {
 
 TEST(WindowRender, AWindowShowsWhatAnOffscreenTargetShows) {
     std::string reason;
-    std::unique_ptr<XServer> server = XServer::acquire(reason);
+    auto server = kelvane_testing::display::VirtualDisplay::acquire(reason);
     if (!server)
         GTEST_SKIP() << reason;
 

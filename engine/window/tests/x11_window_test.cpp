@@ -1,27 +1,17 @@
-// A real window on an X server: the one named by DISPLAY, or a private Xvfb started for the test on a free
-// display number. The window's title and size are read back from the server, and a close request is sent the
-// way a window manager sends it (WM_DELETE_WINDOW); the application must then end by itself.
+// A real window on an X server: the one named by DISPLAY, or a private Xvfb started for the test. The window's
+// title and size are read back from the server, and a close request is sent the way a window manager sends it
+// (WM_DELETE_WINDOW); the application must then end by itself.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <chrono>
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 
 #include "engine/window/raw_window_handle.hpp"
 #include "engine/window/tests/sdl_test_app.hpp"
 #include "engine/window/window.hpp"
 #include "engine/window/window_events.hpp"
+#include "testing/display/virtual_display.hpp"
 
 // Xlib defines macros (None, Always, ...) that clash with the engine's names: it comes last.
 #include <SDL.h>
@@ -33,125 +23,6 @@ namespace {
 
 using engine::Entity;
 using engine::World;
-
-constexpr auto kServerStartTimeout = std::chrono::seconds(15);
-
-std::optional<std::string> find_program(const std::string& name) {
-    const char* path = std::getenv("PATH");
-    std::string dirs = path ? path : "/usr/bin:/bin";
-    std::size_t start = 0;
-    while (start <= dirs.size()) {
-        std::size_t end = dirs.find(':', start);
-        if (end == std::string::npos)
-            end = dirs.size();
-        std::filesystem::path candidate = std::filesystem::path(dirs.substr(start, end - start)) / name;
-        if (::access(candidate.c_str(), X_OK) == 0)
-            return candidate.string();
-        start = end + 1;
-    }
-    return std::nullopt;
-}
-
-bool server_reachable() {
-    Display* display = XOpenDisplay(nullptr);
-    if (!display)
-        return false;
-    XCloseDisplay(display);
-    return true;
-}
-
-// DISPLAY for the test's lifetime: the caller's own server when it answers, otherwise a private Xvfb that dies
-// with the test process and is stopped when this goes.
-class TestDisplay {
-public:
-    // Empty `reason` and a display, or a reason why none could be had.
-    static std::unique_ptr<TestDisplay> acquire(std::string& reason) {
-        if (const char* display = std::getenv("DISPLAY"); display && *display && server_reachable())
-            return std::unique_ptr<TestDisplay>(new TestDisplay(-1));
-        std::optional<std::string> xvfb = find_program("Xvfb");
-        if (!xvfb) {
-            reason = "no X server in DISPLAY and no Xvfb to start one";
-            return nullptr;
-        }
-        int fds[2];
-        if (::pipe(fds) != 0) {
-            reason = "could not make a pipe for Xvfb";
-            return nullptr;
-        }
-        // Everything the child needs is prepared before fork: it may only make async-signal-safe calls.
-        std::string fd_text = std::to_string(fds[1]);
-        pid_t pid = ::fork();
-        if (pid == 0) {
-            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-            ::close(fds[0]);
-            int null = ::open("/dev/null", O_RDWR);
-            if (null >= 0) {
-                ::dup2(null, 1);
-                ::dup2(null, 2);
-            }
-            // -displayfd: the server picks a free display number and writes it to the pipe once it is ready.
-            ::execl(xvfb->c_str(), "Xvfb", "-displayfd", fd_text.c_str(), "-screen", "0", "1920x1080x24", "-nolisten",
-                    "tcp", static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        ::close(fds[1]);
-        if (pid < 0) {
-            ::close(fds[0]);
-            reason = "could not start Xvfb";
-            return nullptr;
-        }
-        auto display = std::unique_ptr<TestDisplay>(new TestDisplay(pid));
-        std::string number = read_display_number(fds[0]);
-        ::close(fds[0]);
-        if (number.empty()) {
-            reason = "Xvfb did not report a display in time";
-            return nullptr;
-        }
-        ::setenv("DISPLAY", (":" + number).c_str(), 1);
-        display->set_display_ = true;
-        return display;
-    }
-
-    ~TestDisplay() {
-        if (set_display_)
-            ::unsetenv("DISPLAY");
-        if (server_ <= 0)
-            return;
-        ::kill(server_, SIGTERM);
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (::waitpid(server_, nullptr, WNOHANG) == 0) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                ::kill(server_, SIGKILL);
-                ::waitpid(server_, nullptr, 0);
-                break;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-    }
-
-private:
-    explicit TestDisplay(pid_t server) : server_(server) {}
-
-    static std::string read_display_number(int fd) {
-        std::string number;
-        auto deadline = std::chrono::steady_clock::now() + kServerStartTimeout;
-        while (std::chrono::steady_clock::now() < deadline) {
-            pollfd p{fd, POLLIN, 0};
-            if (::poll(&p, 1, 100) <= 0)
-                continue;
-            char c;
-            if (::read(fd, &c, 1) != 1)
-                return {};  // the server exited
-            if (c == '\n')
-                return number;
-            number += c;
-        }
-        return {};
-    }
-
-    pid_t server_;
-    bool set_display_ = false;
-};
 
 // What the test reads from the X server about the window, through its own connection.
 struct ServerView {
@@ -214,7 +85,7 @@ struct CloseRequests {
 
 TEST(X11Window, OpensWithItsTitleAndSizeAndEndsWhenTheWindowManagerClosesIt) {
     std::string reason;
-    std::unique_ptr<TestDisplay> display = TestDisplay::acquire(reason);
+    auto display = kelvane_testing::display::VirtualDisplay::acquire(reason);
     if (!display) {
         if (reason.rfind("no X server", 0) == 0)
             GTEST_SKIP() << reason;
