@@ -8,5 +8,5 @@ target_compile_definitions(
 set_tests_properties(
   engine_render_tests
   PROPERTIES ENVIRONMENT
-             "KELVANE_VULKAN_VALIDATION=1;LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_LIST_DIR}/lsan.supp:print_suppressions=0"
+             "KELVANE_VULKAN_VALIDATION=1;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/testing/gpu/lsan.supp:print_suppressions=0"
              TIMEOUT 600)

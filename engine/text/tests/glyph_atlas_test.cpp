@@ -1,0 +1,118 @@
+// The glyph atlas: glyphs are rasterised once into R8 pages, never overlap, and a full or too small atlas answers
+// with an error.
+#include <gtest/gtest.h>
+
+#include <string_view>
+#include <vector>
+
+#include "engine/text/font_collection.hpp"
+#include "engine/text/glyph_atlas.hpp"
+#include "engine/text/text_shaping.hpp"
+
+namespace engine {
+namespace {
+
+class GlyphAtlasTest : public ::testing::Test {
+protected:
+    FontCollection fonts{FontCollectionOptions{.installed_fonts = false}};
+    FaceId face = fonts.resolve(FontFamily::named("Comic Neue"), FontWeight::Normal, false);
+
+    std::vector<std::uint32_t> glyph_ids(std::string_view text) {
+        const SpanInput span{text, face, 16.0f};
+        auto shaped = shape_text(fonts, std::span<const SpanInput>(&span, 1));
+        std::vector<std::uint32_t> ids;
+        for (const ShapedGlyph& g : shaped->glyphs)
+            ids.push_back(g.glyph_id);
+        return ids;
+    }
+};
+
+TEST_F(GlyphAtlasTest, GlyphIsRasterisedOnceIntoItsPage) {
+    GlyphAtlas atlas;
+    const std::uint32_t a = glyph_ids("A").front();
+    auto first = atlas.glyph(fonts, face, a, 24.0f);
+    ASSERT_TRUE(first.has_value());
+    ASSERT_EQ(atlas.pages().size(), 1u);
+    const AtlasPage& page = atlas.pages()[0];
+    EXPECT_EQ(page.pixels.size(), std::size_t{page.size} * page.size);
+    EXPECT_GT(first->size.x, 5u);
+    EXPECT_GT(first->size.y, 10u);
+    EXPECT_LT(first->offset.y, 0);  // the bitmap starts above the baseline
+
+    unsigned covered = 0;
+    for (std::uint32_t y = 0; y < first->size.y; ++y)
+        for (std::uint32_t x = 0; x < first->size.x; ++x)
+            covered += page.pixels[(first->origin.y + y) * page.size + first->origin.x + x] > 128;
+    EXPECT_GT(covered, 20u);
+
+    const std::uint64_t version = page.version;
+    auto again = atlas.glyph(fonts, face, a, 24.0f);
+    ASSERT_TRUE(again.has_value());
+    EXPECT_EQ(again->origin, first->origin);
+    EXPECT_EQ(atlas.pages()[0].version, version);
+    EXPECT_EQ(atlas.glyph_count(), 1u);
+}
+
+TEST_F(GlyphAtlasTest, SpaceTakesNoRoomAndSizesAreSeparateGlyphs) {
+    GlyphAtlas atlas;
+    auto space = atlas.glyph(fonts, face, glyph_ids(" ").front(), 24.0f);
+    ASSERT_TRUE(space.has_value());
+    EXPECT_EQ(space->size, glm::uvec2(0));
+    EXPECT_TRUE(atlas.pages().empty());
+
+    const std::uint32_t a = glyph_ids("a").front();
+    auto small = atlas.glyph(fonts, face, a, 12.0f);
+    auto large = atlas.glyph(fonts, face, a, 48.0f);
+    ASSERT_TRUE(small && large);
+    EXPECT_GT(large->size.y, small->size.y * 3);
+}
+
+TEST_F(GlyphAtlasTest, PackedGlyphsNeverOverlap) {
+    GlyphAtlas atlas(256, 4);
+    std::vector<AtlasGlyph> placed;
+    for (float size : {14.0f, 22.0f, 37.0f})
+        for (std::uint32_t id : glyph_ids("The quick brown fox jumps over the lazy dog 0123456789")) {
+            auto g = atlas.glyph(fonts, face, id, size);
+            ASSERT_TRUE(g.has_value());
+            if (g->size.x > 0)
+                placed.push_back(*g);
+        }
+    for (std::size_t i = 0; i < placed.size(); ++i) {
+        const AtlasGlyph& a = placed[i];
+        EXPECT_LE(a.origin.x + a.size.x, atlas.page_size());
+        EXPECT_LE(a.origin.y + a.size.y, atlas.page_size());
+        for (std::size_t j = i + 1; j < placed.size(); ++j) {
+            const AtlasGlyph& b = placed[j];
+            if (a.page != b.page || (a.origin == b.origin && a.size == b.size))
+                continue;
+            const bool apart = a.origin.x + a.size.x <= b.origin.x || b.origin.x + b.size.x <= a.origin.x ||
+                               a.origin.y + a.size.y <= b.origin.y || b.origin.y + b.size.y <= a.origin.y;
+            EXPECT_TRUE(apart) << i << " and " << j;
+        }
+    }
+}
+
+TEST_F(GlyphAtlasTest, FullOrTooSmallAtlasAnswersWithErrors) {
+    GlyphAtlas atlas(64, 1);
+    const std::uint32_t w = glyph_ids("W").front();
+    auto huge = atlas.glyph(fonts, face, w, 200.0f);
+    ASSERT_FALSE(huge.has_value());
+    EXPECT_EQ(huge.error(), AtlasError::GlyphTooLarge);
+
+    bool full = false;
+    for (std::uint32_t id : glyph_ids("ABCDEFGHIJKLMNOPQRSTUVWXYZ")) {
+        auto g = atlas.glyph(fonts, face, id, 30.0f);
+        if (!g) {
+            EXPECT_EQ(g.error(), AtlasError::AtlasFull);
+            full = true;
+        }
+    }
+    EXPECT_TRUE(full);
+    EXPECT_EQ(atlas.pages().size(), 1u);
+
+    EXPECT_EQ(atlas.glyph(fonts, 42, w, 12.0f).error(), AtlasError::UnknownFace);
+    EXPECT_EQ(atlas.glyph(fonts, face, w, -1.0f).error(), AtlasError::RasterizeFailed);
+}
+
+}  // namespace
+}  // namespace engine

@@ -1,0 +1,33 @@
+// The text steps of the UI: shaping a node's spans when its text, text layout or scale changes (before layout,
+// which measures the shaped text), and breaking and aligning the lines in the node's content box and placing the
+// glyphs in the atlas when the content width or the shaping changes (after layout).
+#pragma once
+
+#include "engine/ecs/ecs.hpp"
+#include "engine/text/font_collection.hpp"
+#include "engine/text/glyph_atlas.hpp"
+#include "engine/ui/computed_node.hpp"
+#include "engine/ui/node.hpp"
+#include "engine/ui/ui_target.hpp"
+#include "engine/ui/ui_text.hpp"
+
+namespace engine {
+
+using TextShapeNodes = Query<Entity, Ref<Text>, Opt<Ref<TextLayout>>, Ref<ComputedUiRenderTargetInfo>,
+                             Opt<Mut<TextMeasureCache>>, With<Node>>;
+
+// Nodes that lost their Text lose the shaped text and laid-out glyphs with it.
+void shape_text_nodes(TextShapeNodes nodes, Query<Entity, With<TextMeasureCache>, Without<Text>> orphans,
+                      ResMut<FontCollection> fonts, Commands commands);
+
+using TextGlyphNodes = Query<Entity, const ComputedNode&, Ref<TextMeasureCache>, Opt<const TextLayout&>,
+                             Opt<Mut<TextLayoutInfo>>, With<Text>>;
+
+struct TextGlyphScratch {
+    bool warned_atlas = false;
+};
+
+void layout_text_glyphs(TextGlyphNodes nodes, Res<FontCollection> fonts, ResMut<GlyphAtlas> atlas, Commands commands,
+                        Local<TextGlyphScratch> scratch);
+
+}  // namespace engine
