@@ -18,6 +18,23 @@ std::string os_error_text(const std::error_code& code) {
     return fmt::format("{} (os error {})", code.message(), code.value());
 }
 
+StartError start_error_from_io(const kelvane_fpk::io::IoError& error) {
+    using kelvane_fpk::io::IoErrorKind;
+    switch (error.kind) {
+        case IoErrorKind::NotFound:
+            return StartError{StartErrorKind::NotFound, error.message};
+        case IoErrorKind::PermissionDenied:
+            return StartError{StartErrorKind::PermissionDenied, error.message};
+        case IoErrorKind::InvalidInput:
+            return StartError{StartErrorKind::InvalidInput, error.message};
+        case IoErrorKind::InvalidData:
+            return StartError{StartErrorKind::InvalidData, error.message};
+        case IoErrorKind::Other:
+            break;
+    }
+    return StartError{StartErrorKind::Other, error.message};
+}
+
 StartError StartError::from_os(const std::error_code& code) {
     return StartError{kind_of(code), os_error_text(code)};
 }

@@ -2,8 +2,11 @@
 // error categories and the text it displays.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <system_error>
+
+#include "fpk/io/io_error.hpp"
 
 namespace kelvane_game::launch {
 
@@ -22,6 +25,8 @@ struct StartError {
 };
 
 StartErrorKind kind_of(const std::error_code& code);
+// A failure of the archive library, with the same kind and text.
+StartError start_error_from_io(const kelvane_fpk::io::IoError& error);
 // "No such file or directory (os error 2)".
 std::string os_error_text(const std::error_code& code);
 

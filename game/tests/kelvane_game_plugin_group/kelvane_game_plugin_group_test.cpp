@@ -1,5 +1,14 @@
 #include <gtest/gtest.h>
 
+#include "engine/asset/asset_plugin.hpp"
+#include "engine/default_plugins/default_plugins.hpp"
+#include "engine/input/sdl_gamepad.hpp"
+#include "engine/render/render_plugin.hpp"
+#include "engine/window/sdl_window_plugin.hpp"
+#include "game-assets/asset_source/archive_asset_source_registration.hpp"
+#include "testing/archives/zip_builder.hpp"
+#include "testing/files/temp_dir.hpp"
+
 #include "game-assets/kelvane_asset_loading_plugin_group/kelvane_asset_loading_plugin_group.hpp"
 #include "game/kelvane_game_plugin_group/kelvane_game_plugin_group.hpp"
 #include "simulation-time/simulation_time_plugin.hpp"
@@ -69,20 +78,49 @@ const std::vector<std::string> kAssetPlugins = {
     "kelvane_game_assets::texture::TextureAssetPlugin",
 };
 
-TEST(PluginGroups, AddEveryMemberInItsFixedOrderUnderItsTypePath) {
-    engine::App game;
-    game.add_plugins(kelvane_game::kelvane_game_plugin_group::KelvaneGamePluginGroup{});
-    EXPECT_EQ(game.plugin_names(), kGamePlugins);
+// The engine plugins and the installation the groups build on, as the application builder adds them first.
+void add_engine_plugins(engine::App& app) {
+    static kelvane_testing::files::TempDir archives;
+    std::vector<std::filesystem::path> paths;
+    for (const char* name : {"x300_000.fpk", "x301_000.fpk", "x302_000.fpk"})
+        paths.push_back(
+            kelvane_testing::archives::ZipBuilder().add_stored("config/a.xml", "<a/>").write(archives, name));
+    auto registered = kelvane_game_assets::asset_source::register_archive_asset_source(paths);
+    ASSERT_TRUE(registered.has_value());
+    engine::register_asset_source(app, engine::AssetSourceId(), std::move(registered->builder));
+    app.insert_resource(std::move(registered->source));
+    engine::RenderSettings render;
+    render.headless = true;
+    app.add_plugins(
+        engine::DefaultPlugins{}.build().disable<engine::SdlWindowPlugin>().disable<engine::GamepadPlugin>().set(
+            engine::RenderPlugin(render)));
+}
 
+// The names added after the engine's own plugins.
+std::vector<std::string> names_added_by(engine::App& app, std::size_t engine_plugins) {
+    auto names = app.plugin_names();
+    return std::vector<std::string>(names.begin() + static_cast<std::ptrdiff_t>(engine_plugins), names.end());
+}
+
+TEST(PluginGroups, AddEveryMemberInItsFixedOrderUnderItsTypePath) {
     engine::App assets;
+    add_engine_plugins(assets);
+    std::size_t engine_plugins = assets.plugin_names().size();
     assets.add_plugins(kelvane_game_assets::kelvane_asset_loading_plugin_group::KelvaneAssetLoadingPluginGroup{});
-    EXPECT_EQ(assets.plugin_names(), kAssetPlugins);
+    EXPECT_EQ(names_added_by(assets, engine_plugins), kAssetPlugins);
+
+    engine::App game;
+    add_engine_plugins(game);
+    engine_plugins = game.plugin_names().size();
+    game.add_plugins(kelvane_game::kelvane_game_plugin_group::KelvaneGamePluginGroup{});
+    EXPECT_EQ(names_added_by(game, engine_plugins), kGamePlugins);
 }
 
 TEST(PluginGroupsDeathTest, AMemberAlreadyInTheApplicationStopsStartUpNamingIt) {
     EXPECT_DEATH(
         {
             engine::App app;
+            add_engine_plugins(app);
             app.add_plugins(kelvane_simulation_time::SimulationTimePlugin{});
             app.add_plugins(kelvane_game::kelvane_game_plugin_group::KelvaneGamePluginGroup{});
         },
