@@ -1,4 +1,5 @@
-// The engine plugin whose build step registers its asset types and loaders.
+// Animation sets and classic key-frame clip sources: their asset types and the completion of the clips that
+// sets wait for.
 #pragma once
 
 #include "engine/app/app.hpp"

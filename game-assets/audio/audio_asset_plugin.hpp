@@ -1,4 +1,5 @@
-// The engine plugin whose build step registers its asset types and loaders.
+// Sound documents: the audio asset type and its loader, and the index of every sound document with the two
+// systems that keep it in step with the archives and the loaded documents.
 #pragma once
 
 #include "engine/app/app.hpp"

@@ -1,4 +1,5 @@
-// The engine plugin whose build step registers its asset types and loaders.
+// Behaviour documents: the asset type and its loader, and the collection of every behaviour document of the
+// archives, refreshed and indexed while a world loads or plays.
 #pragma once
 
 #include "engine/app/app.hpp"

@@ -1,4 +1,5 @@
-// The engine plugin whose build step registers its asset types and loaders.
+// Classic particle effects and the runtime that keeps their instances going: among its systems, the release of
+// point-emitter lifetimes and the per-frame clock of every live effect.
 #pragma once
 
 #include "engine/app/app.hpp"

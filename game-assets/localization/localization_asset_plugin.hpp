@@ -1,4 +1,5 @@
-// The engine plugin whose build step registers its asset types and loaders.
+// Localised texts: the localisation asset type and its loader, and the precedence index with the two systems that
+// keep it in step with the archives and the loaded catalogues.
 #pragma once
 
 #include "engine/app/app.hpp"

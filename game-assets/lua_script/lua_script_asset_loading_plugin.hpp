@@ -1,4 +1,5 @@
-// The engine plugin whose build step registers its asset types and loaders.
+// Makes the classic Lua scripts available as assets: registers `LuaScriptAsset` with its loader, creates the
+// `LuaScriptArchivePathIndex` and keeps it in step with the mounted archives.
 #pragma once
 
 #include "engine/app/app.hpp"
@@ -7,6 +8,8 @@ namespace kelvane_game_assets::lua_script {
 
 class LuaScriptAssetLoadingPlugin final : public engine::Plugin {
 public:
+    // Needs the engine's asset plugin and the world's `InstallationAssetSource` resource (start-up inserts it
+    // before the asset plugins; without it the program stops with the engine's missing-resource message).
     void build(engine::App& app) override;
 };
 

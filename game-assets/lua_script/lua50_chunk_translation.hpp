@@ -1,0 +1,27 @@
+// Rewrites Lua 5.0 prototypes as Lua 5.1 prototypes with the same behaviour. Most instructions map one to one with
+// a new opcode number and operand layout; register-or-constant operands move from the 5.0 split at 250 to the 5.1
+// constant bit, NEWTABLE sizes change encoding, TEST becomes TEST or TESTSET, the numeric for loop gets its 5.1
+// FORPREP, and the 5.0 instructions without a 5.1 counterpart (TFORPREP, TFORLOOP with its variables from the
+// third register on, SETLIST blocks of 32, constants past 255 in operands) become short instruction sequences that
+// use scratch registers above the function's own. Jumps, line information and local-variable ranges follow the
+// moved instructions. The result still has to pass the verifier.
+#pragma once
+
+#include <cstdint>
+
+#include <tl/expected.hpp>
+
+#include "game-assets/lua_script/lua_chunk_types.hpp"
+
+namespace kelvane_game_assets::lua_script {
+
+// Translates `main` and its nested prototypes in place. Pure; any thread.
+tl::expected<void, LuaChunkError> translate_lua50_prototype(LuaPrototype& main);
+
+// Lowers NEWTABLE size hints of Lua 5.1 code above `kMaxTableSizeHint` to that bound; the hints only
+// preallocate, so a hostile chunk cannot ask the interpreter for a huge table up front.
+void bound_lua51_table_size_hints(LuaPrototype& main);
+
+inline constexpr std::uint64_t kMaxTableSizeHint = std::uint64_t{1} << 20;
+
+}  // namespace kelvane_game_assets::lua_script

@@ -1,0 +1,327 @@
+#include "game-assets/lua_script/lua_chunk_verification.hpp"
+
+#include <array>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include <fmt/core.h>
+
+#include "game-assets/lua_script/lua_chunk_serialization.hpp"
+
+namespace kelvane_game_assets::lua_script {
+
+namespace {
+
+using namespace lua51;
+
+// What an instruction's B or C field holds: nothing (must be zero), an unchecked number, a register, or a
+// register-or-constant.
+enum class Arg : std::uint8_t { N, U, R, K };
+enum class Form : std::uint8_t { ABC, ABx, AsBx };
+
+struct OpInfo {
+    const char* name;
+    Form form;
+    Arg b;
+    Arg c;
+    // Followed by a JMP that it takes or skips.
+    bool test;
+};
+
+constexpr std::array<OpInfo, kOpcodeCount> kOps = {{
+    {"MOVE", Form::ABC, Arg::R, Arg::N, false},     {"LOADK", Form::ABx, Arg::K, Arg::N, false},
+    {"LOADBOOL", Form::ABC, Arg::U, Arg::U, false}, {"LOADNIL", Form::ABC, Arg::R, Arg::N, false},
+    {"GETUPVAL", Form::ABC, Arg::U, Arg::N, false}, {"GETGLOBAL", Form::ABx, Arg::K, Arg::N, false},
+    {"GETTABLE", Form::ABC, Arg::R, Arg::K, false}, {"SETGLOBAL", Form::ABx, Arg::K, Arg::N, false},
+    {"SETUPVAL", Form::ABC, Arg::U, Arg::N, false}, {"SETTABLE", Form::ABC, Arg::K, Arg::K, false},
+    {"NEWTABLE", Form::ABC, Arg::U, Arg::U, false}, {"SELF", Form::ABC, Arg::R, Arg::K, false},
+    {"ADD", Form::ABC, Arg::K, Arg::K, false},      {"SUB", Form::ABC, Arg::K, Arg::K, false},
+    {"MUL", Form::ABC, Arg::K, Arg::K, false},      {"DIV", Form::ABC, Arg::K, Arg::K, false},
+    {"MOD", Form::ABC, Arg::K, Arg::K, false},      {"POW", Form::ABC, Arg::K, Arg::K, false},
+    {"UNM", Form::ABC, Arg::R, Arg::N, false},      {"NOT", Form::ABC, Arg::R, Arg::N, false},
+    {"LEN", Form::ABC, Arg::R, Arg::N, false},      {"CONCAT", Form::ABC, Arg::R, Arg::R, false},
+    {"JMP", Form::AsBx, Arg::R, Arg::N, false},     {"EQ", Form::ABC, Arg::K, Arg::K, true},
+    {"LT", Form::ABC, Arg::K, Arg::K, true},        {"LE", Form::ABC, Arg::K, Arg::K, true},
+    {"TEST", Form::ABC, Arg::N, Arg::U, true},      {"TESTSET", Form::ABC, Arg::R, Arg::U, true},
+    {"CALL", Form::ABC, Arg::U, Arg::U, false},     {"TAILCALL", Form::ABC, Arg::U, Arg::U, false},
+    {"RETURN", Form::ABC, Arg::U, Arg::N, false},   {"FORLOOP", Form::AsBx, Arg::R, Arg::N, false},
+    {"FORPREP", Form::AsBx, Arg::R, Arg::N, false}, {"TFORLOOP", Form::ABC, Arg::N, Arg::U, true},
+    {"SETLIST", Form::ABC, Arg::U, Arg::U, false},  {"CLOSE", Form::ABC, Arg::N, Arg::N, false},
+    {"CLOSURE", Form::ABx, Arg::U, Arg::N, false},  {"VARARG", Form::ABC, Arg::U, Arg::N, false},
+}};
+
+// The largest SETLIST block number whose keys still fit the interpreter's int.
+constexpr std::uint32_t kMaxSetlistBlock = (std::numeric_limits<std::int32_t>::max() - 512) / kFieldsPerFlush;
+
+class FunctionVerifier {
+public:
+    FunctionVerifier(const LuaPrototype& f, std::string path) : f_(f), path_(std::move(path)) {}
+
+    tl::expected<void, LuaChunkError> run() {
+        if (!check_header())
+            return tl::unexpected(LuaChunkError{std::move(error_)});
+        const std::size_t n = f_.code.size();
+        data_.assign(n, false);
+        entered_.assign(n, false);
+        for (std::size_t pc = 0; pc < n; ++pc)
+            if (!data_[pc] && opcode(f_.code[pc]) == SETLIST && arg_c(f_.code[pc]) == 0 && pc + 1 < n)
+                data_[pc + 1] = true;
+        for (std::size_t pc = 0; pc < n; ++pc)
+            if (!data_[pc] && !check_instruction(pc))
+                return tl::unexpected(LuaChunkError{std::move(error_)});
+        for (std::size_t pc = 0; pc < n; ++pc)
+            if (!data_[pc] && !check_open_values(pc))
+                return tl::unexpected(LuaChunkError{std::move(error_)});
+        for (std::size_t i = 0; i < f_.prototypes.size(); ++i) {
+            auto nested = FunctionVerifier(f_.prototypes[i], fmt::format("{}.{}", path_, i)).run();
+            if (!nested)
+                return nested;
+        }
+        return {};
+    }
+
+private:
+    bool fail(std::string what) {
+        error_ = fmt::format("lua function {}: {}", path_, what);
+        return false;
+    }
+    bool fail_at(std::size_t pc, std::string_view what) {
+        return fail(fmt::format("{} at instruction {} ({})", what, pc, kOps[opcode(f_.code[pc])].name));
+    }
+
+    bool check_header() {
+        const std::uint32_t stack = f_.max_stack_size;
+        if (stack > kMaxStack)
+            return fail(fmt::format("stack size {} exceeds {}", stack, kMaxStack));
+        const std::uint8_t vararg = f_.vararg_flags;
+        if ((vararg & ~(kVarargHasArg | kVarargIsVararg | kVarargNeedsArg)) != 0 ||
+            (vararg != 0 && (vararg & kVarargIsVararg) == 0) ||
+            ((vararg & kVarargNeedsArg) != 0 && (vararg & kVarargHasArg) == 0))
+            return fail(fmt::format("invalid vararg flags {}", vararg));
+        if (std::uint32_t{f_.parameter_count} + ((vararg & kVarargHasArg) != 0 ? 1 : 0) > stack)
+            return fail(fmt::format("{} parameters do not fit the stack size {}", f_.parameter_count, stack));
+        if (!f_.upvalue_names.empty() && f_.upvalue_names.size() != f_.upvalue_count)
+            return fail(fmt::format("{} upvalue names for {} upvalues", f_.upvalue_names.size(), f_.upvalue_count));
+        if (!f_.line_info.empty() && f_.line_info.size() != f_.code.size())
+            return fail(fmt::format("{} line entries for {} instructions", f_.line_info.size(), f_.code.size()));
+        // The interpreter's loader refuses these when negative.
+        if (f_.line_defined < 0 || f_.last_line_defined < 0)
+            return fail("negative line number");
+        for (const LuaLocalVariable& local : f_.local_variables)
+            if (local.start_pc < 0 || local.end_pc < 0)
+                return fail(fmt::format("local variable {} has a negative range", local.name));
+        if (f_.code.empty() || f_.code.size() > kMaxLuaInstructions)
+            return fail(fmt::format("{} instructions", f_.code.size()));
+        if (opcode(f_.code.back()) != RETURN)
+            return fail("code does not end with RETURN");
+        return true;
+    }
+
+    bool register_ok(std::size_t pc, std::uint32_t r) {
+        if (r < f_.max_stack_size)
+            return true;
+        return fail_at(pc, fmt::format("register {} is beyond the stack size {}", r, f_.max_stack_size));
+    }
+
+    bool argument_ok(std::size_t pc, std::uint32_t value, Arg mode) {
+        switch (mode) {
+            case Arg::N:
+                return value == 0 || fail_at(pc, fmt::format("unused operand holds {}", value));
+            case Arg::U:
+                return true;
+            case Arg::R:
+                return register_ok(pc, value);
+            case Arg::K:
+                if ((value & kConstantBit) == 0)
+                    return register_ok(pc, value);
+                return constant_ok(pc, value & ~kConstantBit);
+        }
+        return false;
+    }
+
+    bool constant_ok(std::size_t pc, std::uint32_t index) {
+        return index < f_.constants.size() ||
+               fail_at(pc, fmt::format("constant {} is beyond the {} constants", index, f_.constants.size()));
+    }
+
+    // A place where execution continues other than by falling through from the instruction before it.
+    bool entry_ok(std::size_t pc, std::int64_t target) {
+        if (target < 0 || target >= static_cast<std::int64_t>(f_.code.size()))
+            return fail_at(pc, fmt::format("jump target {} is outside the code", target));
+        if (data_[static_cast<std::size_t>(target)])
+            return fail_at(pc, fmt::format("jump target {} is a SETLIST count", target));
+        entered_[static_cast<std::size_t>(target)] = true;
+        return true;
+    }
+
+    bool check_instruction(std::size_t pc) {
+        const std::uint32_t i = f_.code[pc];
+        const std::uint32_t op = opcode(i);
+        if (op >= kOpcodeCount)
+            return fail(fmt::format("unknown opcode {} at instruction {}", op, pc));
+        const OpInfo& info = kOps[op];
+        const std::uint32_t a = arg_a(i);
+        const std::uint32_t b = arg_b(i);
+        const std::uint32_t c = arg_c(i);
+        const std::size_t n = f_.code.size();
+        if (!register_ok(pc, a))
+            return false;
+        switch (info.form) {
+            case Form::ABC:
+                if (!argument_ok(pc, b, info.b) || !argument_ok(pc, c, info.c))
+                    return false;
+                break;
+            case Form::ABx:
+                if (info.b == Arg::K && !constant_ok(pc, arg_bx(i)))
+                    return false;
+                break;
+            case Form::AsBx:
+                if (!entry_ok(pc, static_cast<std::int64_t>(pc) + 1 + arg_sbx(i)))
+                    return false;
+                break;
+        }
+        if (info.test) {
+            if (pc + 1 >= n || opcode(f_.code[pc + 1]) != JMP)
+                return fail_at(pc, "test is not followed by JMP");
+            if (!entry_ok(pc, static_cast<std::int64_t>(pc) + 2))
+                return false;
+        }
+
+        switch (op) {
+            case LOADBOOL:
+                return c == 0 || entry_ok(pc, static_cast<std::int64_t>(pc) + 2);
+            case LOADNIL:
+                return b >= a || fail_at(pc, "register range is reversed");
+            case GETUPVAL:
+            case SETUPVAL:
+                return b < f_.upvalue_count ||
+                       fail_at(pc, fmt::format("upvalue {} is beyond the {} upvalues", b, f_.upvalue_count));
+            case GETGLOBAL:
+            case SETGLOBAL:
+                return std::holds_alternative<std::string>(f_.constants[arg_bx(i)]) ||
+                       fail_at(pc, "global name is not a string constant");
+            case SELF:
+                return register_ok(pc, a + 1);
+            case CONCAT:
+                return b < c || fail_at(pc, "concatenation needs two operands");
+            case TFORLOOP:
+                if (c < 1)
+                    return fail_at(pc, "generic for has no variables");
+                return register_ok(pc, a + 2 + c) && register_ok(pc, a + 5);
+            case FORLOOP:
+            case FORPREP:
+                return register_ok(pc, a + 3);
+            case CALL:
+            case TAILCALL:
+                if (b != 0 && !register_ok(pc, a + b - 1))
+                    return false;
+                if (op == TAILCALL && c != 0)
+                    return fail_at(pc, "tail call does not keep all results");
+                return c < 2 || register_ok(pc, a + c - 2);
+            case RETURN:
+                return b < 2 || register_ok(pc, a + b - 2);
+            case SETLIST:
+                if (b != 0 && !register_ok(pc, a + b))
+                    return false;
+                if (c == 0) {
+                    if (pc + 1 >= n)
+                        return fail_at(pc, "SETLIST count is missing");
+                    const std::uint32_t block = f_.code[pc + 1];
+                    if (block < 1 || block > kMaxSetlistBlock)
+                        return fail_at(pc, fmt::format("SETLIST block {} is out of range", block));
+                    return entry_ok(pc, static_cast<std::int64_t>(pc) + 2);
+                }
+                return true;
+            case CLOSURE:
+                return closure_ok(pc, arg_bx(i));
+            case VARARG:
+                if ((f_.vararg_flags & kVarargIsVararg) == 0 || (f_.vararg_flags & kVarargNeedsArg) != 0)
+                    return fail_at(pc, "function does not take its extra arguments as values");
+                return b < 2 || register_ok(pc, a + b - 2);
+            default:
+                return true;
+        }
+    }
+
+    bool closure_ok(std::size_t pc, std::uint32_t index) {
+        if (index >= f_.prototypes.size())
+            return fail_at(pc, fmt::format("function {} is beyond the {} functions", index, f_.prototypes.size()));
+        const std::size_t captures = f_.prototypes[index].upvalue_count;
+        if (pc + captures >= f_.code.size())
+            return fail_at(pc, "upvalue captures run past the code");
+        for (std::size_t j = 1; j <= captures; ++j) {
+            const std::uint32_t op = opcode(f_.code[pc + j]);
+            if (data_[pc + j] || (op != MOVE && op != GETUPVAL))
+                return fail_at(pc, fmt::format("capture {} is neither MOVE nor GETUPVAL", j));
+        }
+        return entry_ok(pc, static_cast<std::int64_t>(pc + captures) + 1);
+    }
+
+    // An instruction that leaves a variable number of values on the stack (a call keeping all results, a tail
+    // call, VARARG of all extra arguments).
+    bool opens_values(std::uint32_t i) const {
+        const std::uint32_t op = opcode(i);
+        return (op == CALL && arg_c(i) == 0) || op == TAILCALL || (op == VARARG && arg_b(i) == 0);
+    }
+    // An instruction that takes the values up to the stack top the previous instruction left.
+    static bool takes_open_values(std::uint32_t i) {
+        const std::uint32_t op = opcode(i);
+        return (op == CALL || op == TAILCALL || op == RETURN || op == SETLIST) && arg_b(i) == 0;
+    }
+
+    // The stack top is only meaningful straight after the instruction that set it, so such pairs must stand
+    // together, be entered only through their first instruction, and take values at or above their own base.
+    bool check_open_values(std::size_t pc) {
+        const std::uint32_t i = f_.code[pc];
+        if (opens_values(i)) {
+            if (pc + 1 >= f_.code.size() || data_[pc + 1] || !takes_open_values(f_.code[pc + 1]))
+                return fail_at(pc, "open results are not taken by the next instruction");
+            const std::uint32_t next = f_.code[pc + 1];
+            if (opcode(i) == TAILCALL && opcode(next) != RETURN)
+                return fail_at(pc, "tail call is not followed by RETURN");
+            const bool ordered = opcode(next) == RETURN ? arg_a(next) <= arg_a(i) : arg_a(next) < arg_a(i);
+            if (!ordered)
+                return fail_at(pc + 1, "open values start below the instruction's base");
+        }
+        if (takes_open_values(i)) {
+            if (pc == 0 || data_[pc - 1] || !opens_values(f_.code[pc - 1]))
+                return fail_at(pc, "no open values precede this instruction");
+            if (entered_[pc])
+                return fail_at(pc, "a jump lands on an instruction that takes open values");
+        }
+        return true;
+    }
+
+    const LuaPrototype& f_;
+    std::string path_;
+    std::string error_;
+    // SETLIST block numbers stored in the code.
+    std::vector<bool> data_;
+    // Instructions reached other than by falling through from the previous one.
+    std::vector<bool> entered_;
+};
+
+}  // namespace
+
+tl::expected<void, LuaChunkError> verify_lua51_prototype(const LuaPrototype& main) {
+    return FunctionVerifier(main, "main").run();
+}
+
+tl::expected<void, LuaChunkError> verify_interpreter_lua_chunk(std::span<const std::byte> chunk) {
+    auto read = read_lua_chunk(chunk);
+    if (!read)
+        return tl::unexpected(std::move(read.error()));
+    const LuaChunkLayout& layout = read->layout;
+    const LuaChunkLayout& own = kInterpreterChunkLayout;
+    if (read->version != LuaChunkVersion::Lua51 || layout.big_endian != own.big_endian ||
+        layout.int_size != own.int_size || layout.size_t_size != own.size_t_size ||
+        layout.number_size != own.number_size || layout.integral_numbers != own.integral_numbers)
+        return tl::unexpected(LuaChunkError{"precompiled lua chunk is not in the interpreter's own format"});
+    return verify_lua51_prototype(read->main);
+}
+
+}  // namespace kelvane_game_assets::lua_script

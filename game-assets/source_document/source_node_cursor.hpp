@@ -1,0 +1,29 @@
+// A position in one element's child nodes, advanced by the list readers that yield one record at a time.
+#pragma once
+
+#include <cstddef>
+#include <span>
+
+#include "game-assets/source_document/source_document.hpp"
+
+namespace kelvane_game_assets::source_document {
+
+struct SourceNodeCursor {
+    std::span<const SourceNode> nodes;
+    std::size_t position = 0;
+
+    explicit SourceNodeCursor(std::span<const SourceNode> child_nodes) : nodes(child_nodes) {}
+
+    // The next node, or nullptr once every node was taken.
+    const SourceNode* next() { return position < nodes.size() ? &nodes[position++] : nullptr; }
+    // The next element node, passing over text, comment and processing-instruction nodes.
+    const SourceElement* next_element() {
+        while (const SourceNode* node = next()) {
+            if (const SourceElement* element = node->as_element())
+                return element;
+        }
+        return nullptr;
+    }
+};
+
+}  // namespace kelvane_game_assets::source_document

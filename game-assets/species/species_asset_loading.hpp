@@ -1,0 +1,41 @@
+// Loading one species: the species document, the chain of type documents it names (and they name), and its actor
+// manifests, all read through the load context so that each becomes a dependency, then lowered into the species
+// definition.
+#pragma once
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include <tl/expected.hpp>
+
+#include "engine/asset/loader.hpp"
+#include "fpk/io/io_error.hpp"
+#include "game-assets/asset_source/installation_asset_source.hpp"
+#include "game-assets/source_document/source_document.hpp"
+#include "game-assets/species/species_asset_types.hpp"
+
+namespace kelvane_game_assets::species {
+
+// The lookup keys of the actor files the documents name: each root's first "actorfile" attribute, then the actor
+// file references below each root child. Never fails.
+std::set<std::string> collect_actor_file_keys(const std::vector<source_document::SourceDocument>& documents);
+
+// The load body. Type references that resolve to nothing are passed over; an actor manifest that resolves to
+// nothing fails with "{species key} references missing actor manifest {key}" (not found).
+tl::expected<SpeciesAsset, kelvane_fpk::io::IoError> load_species_asset(
+    const asset_source::InstallationAssetSource& source, engine::Reader& reader, engine::LoadContext& context);
+
+class SpeciesAssetLoader final : public engine::AssetLoader<SpeciesAsset> {
+public:
+    explicit SpeciesAssetLoader(asset_source::InstallationAssetSource source) : source_(std::move(source)) {}
+
+    std::vector<std::string> extensions() const override { return {"xml"}; }
+    tl::expected<SpeciesAsset, engine::AssetLoaderError> load(engine::Reader& reader, const engine::NoSettings&,
+                                                              engine::LoadContext& context) const override;
+
+private:
+    asset_source::InstallationAssetSource source_;
+};
+
+}  // namespace kelvane_game_assets::species

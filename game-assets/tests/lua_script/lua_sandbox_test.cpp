@@ -1,0 +1,93 @@
+// The sandbox state: only the harmless libraries, no file system, no native code, no precompiled chunks from
+// scripts, bounded memory and patterns; and the loader that lets only verified chunks reach the interpreter.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game-assets/lua_script/lua_chunk_conversion.hpp"
+#include "game-assets/lua_script/lua_chunk_serialization.hpp"
+#include "game-assets/lua_script/lua_sandbox.hpp"
+#include "game-assets/tests/lua_script/lua_chunk_test_support.hpp"
+
+namespace {
+
+using namespace kelvane_game_assets::lua_script;
+using lua_test::bytes_of;
+using lua_test::run_source;
+
+TEST(LuaSandbox, OnlyHarmlessFunctionsAreOffered) {
+    for (const char* absent : {"io", "debug", "package", "require", "module", "dofile", "loadfile", "os.execute",
+                               "os.remove", "os.rename", "os.exit", "os.getenv", "os.tmpname", "os.setlocale"})
+        EXPECT_EQ(run_source(std::string("return ") + absent + " == nil"), "true") << absent;
+    for (const char* present : {"os.time", "os.clock", "os.date", "os.difftime", "string.format", "table.insert",
+                                "math.floor", "coroutine.wrap", "pcall", "loadstring", "load", "setmetatable"})
+        EXPECT_EQ(run_source(std::string("return type(") + present + ")"), "function") << present;
+}
+
+TEST(LuaSandbox, ScriptsCompileSourceButNoPrecompiledChunks) {
+    EXPECT_EQ(run_source("return loadstring('return 1 + 1')()"), "2");
+    EXPECT_EQ(run_source("local parts = {'return ', '40 + 2'} local i = 0 "
+                         "return load(function() i = i + 1 return parts[i] end)()"),
+              "42");
+    EXPECT_EQ(run_source("return loadstring(string.dump(function() return 1 end))"),
+              "nil,precompiled chunks cannot be loaded by scripts");
+    EXPECT_EQ(run_source("local dumped = string.dump(function() return 1 end) local done = false "
+                         "return load(function() if done then return nil end done = true return dumped end)"),
+              "nil,precompiled chunks cannot be loaded by scripts");
+    EXPECT_EQ(run_source("return loadstring('\\27 anything')"), "nil,precompiled chunks cannot be loaded by scripts");
+}
+
+TEST(LuaSandbox, DateFormatsAreLimitedToPortableConversions) {
+    EXPECT_EQ(run_source("return type(os.date('%Y-%m-%d %H:%M')), type(os.date('!*t')), type(os.date())"),
+              "string,table,string");
+    for (const char* format : {"%Ez", "%E", "%", "x%", "%Oy", "%q"})
+        EXPECT_NE(run_source(std::string("return os.date('") + format + "')").find("invalid conversion specifier"),
+                  std::string::npos)
+            << format;
+}
+
+TEST(LuaSandbox, PatternsAreBounded) {
+    EXPECT_EQ(run_source("return string.find('hello', 'l+'), ('abc'):match('b(c)'), string.gsub('aaa', 'a', 'b')"),
+              "3,c,bbb,3");
+    EXPECT_NE(run_source("return string.find(string.rep('a', 10), string.rep('a?', 3000))").find("pattern too long"),
+              std::string::npos);
+    EXPECT_NE(run_source("return ('x'):gsub(string.rep('.', 2049), '')").find("pattern too long"), std::string::npos);
+}
+
+TEST(LuaSandbox, MemoryIsBounded) {
+    auto state = create_lua_sandbox_state({.memory_limit_bytes = 4u << 20});
+    ASSERT_TRUE(state.has_value());
+    lua_State* L = state->get();
+    ASSERT_TRUE(load_lua_chunk(L, bytes_of("local t = {} for i = 1, 1e7 do t[i] = i end"), "=fill").has_value());
+    ASSERT_NE(lua_pcall(L, 0, 0, 0), 0);
+    EXPECT_EQ(lua_error_text(L), "not enough memory");
+    lua_pop(L, 1);
+    lua_gc(L, LUA_GCCOLLECT, 0);
+    ASSERT_TRUE(load_lua_chunk(L, bytes_of("return 1"), "=after").has_value());
+    EXPECT_EQ(lua_pcall(L, 0, 1, 0), 0) << "the state stays usable";
+}
+
+TEST(LuaSandbox, OnlyVerifiedChunksReachTheInterpreter) {
+    lua_test::lua50::Function f;
+    f.code = {lua_test::lua50::abc(lua_test::lua50::RETURN, 0, 1, 0)};
+    const std::vector<std::byte> lua50 = lua_test::lua50::assemble(f);
+    EXPECT_EQ(lua_test::run_chunk(lua50), "error: precompiled lua chunk is not in the interpreter's own format");
+
+    auto converted = convert_lua_chunk(lua50);
+    ASSERT_TRUE(converted.has_value());
+    EXPECT_EQ(lua_test::run_chunk(*converted), "");
+
+    // A chunk in the interpreter's format whose LOADBOOL skips past the last instruction: the interpreter's own
+    // loader lets this through, the verifier does not.
+    LuaPrototype escaping = read_lua_chunk(*converted)->main;
+    escaping.code = {lua51::make_abc(lua51::LOADBOOL, 0, 1, 2), lua51::make_abc(lua51::RETURN, 0, 1, 0)};
+    EXPECT_EQ(lua_test::run_chunk(write_lua51_chunk(escaping)),
+              "error: lua function main: jump target 2 is outside the code at instruction 0 (LOADBOOL)");
+
+    EXPECT_EQ(lua_test::run_chunk(bytes_of("\x1bLuaQ")), "error: lua chunk is truncated");
+    EXPECT_EQ(lua_test::run_chunk(bytes_of("return 'text', 1")), "text,1");
+    EXPECT_EQ(lua_test::run_chunk({}), "") << "an empty chunk is an empty function";
+}
+
+}  // namespace

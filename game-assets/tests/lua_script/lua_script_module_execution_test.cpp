@@ -1,0 +1,216 @@
+// Scripts running as modules: include and dofile resolve from the archives relative to the calling module and run
+// each module once per state; loadfile is never offered.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <lua.hpp>
+
+#include "game-assets/asset_source/installation_asset_source.hpp"
+#include "game-assets/lua_script/lua_chunk_conversion.hpp"
+#include "game-assets/lua_script/lua_sandbox.hpp"
+#include "game-assets/lua_script/lua_script_module_execution.hpp"
+#include "game-assets/tests/asset_source/installation_test_support.hpp"
+#include "game-assets/tests/lua_script/lua_chunk_test_support.hpp"
+
+namespace {
+
+using namespace kelvane_game_assets::lua_script;
+using game_assets_test::TestInstallation;
+
+using Scripts = std::vector<std::pair<std::string, std::string>>;
+
+// A script host over archived scripts, with its own store: a script counts as loaded once `finish_load` put it
+// there.
+class ScriptHost {
+public:
+    explicit ScriptHost(const Scripts& scripts, const Scripts& loose = {}) {
+        installation_.archive("scripts.fpk", scripts);
+        for (const auto& [path, text] : loose)
+            installation_.loose(path, text);
+        index_ = std::make_unique<LuaScriptArchivePathIndex>(LuaScriptArchivePathIndex{0, installation_.source(), {}});
+        std::vector<std::string> listed;
+        for (const auto& [path, text] : scripts)
+            listed.push_back(path);
+        index_->paths = build_lua_script_archive_paths(listed, [&](const std::string& asset_path) {
+            const engine::AssetIndex id = provider_->reserve();
+            ids_[asset_path] = id;
+            return engine::Handle<LuaScriptAsset>(
+                provider_->make_strong(engine::AssetId<LuaScriptAsset>(id).untyped(), std::nullopt));
+        });
+        auto state = create_lua_sandbox_state();
+        state_ = std::move(*state);
+        context_.index = index_.get();
+        context_.assets = &store_;
+        EXPECT_TRUE(install_lua_script_include_functions(L(), context_).has_value());
+    }
+
+    lua_State* L() { return state_.get(); }
+    LuaScriptModuleContext& context() { return context_; }
+    const LuaScriptArchivePathIndex& index() const { return *index_; }
+
+    void finish_load(const std::string& path) {
+        auto bytes = kelvane_game_assets::asset_source::read_installation_source_bytes(index_->source, path);
+        ASSERT_TRUE(bytes.has_value()) << path;
+        if (path.ends_with(".bin")) {
+            auto converted = convert_lua_chunk(*bytes);
+            ASSERT_TRUE(converted.has_value()) << converted.error().message;
+            bytes = std::move(*converted);
+        }
+        store_.insert(engine::AssetId<LuaScriptAsset>(ids_.at(path)),
+                      LuaScriptAsset{std::make_shared<const std::vector<std::byte>>(std::move(*bytes))});
+    }
+    void finish_all_loads() {
+        for (const auto& [path, id] : ids_)
+            finish_load(path);
+    }
+
+    // Runs a module at the top level; "ok" or the error text.
+    std::string run(const std::string& path) {
+        const LuaScriptArchivePathEntry& entry = index_->paths.at(path);
+        auto ran = execute_lua_script_module(L(), entry.asset_path, entry.handle, store_, context_.executed_modules,
+                                             context_.calling_modules);
+        EXPECT_TRUE(context_.calling_modules.empty());
+        return ran ? std::string("ok") : ran.error();
+    }
+
+    std::string global(const char* name) {
+        lua_getglobal(L(), name);
+        std::string text;
+        if (lua_isnil(L(), -1))
+            text = "nil";
+        else if (lua_isboolean(L(), -1))
+            text = lua_toboolean(L(), -1) ? "true" : "false";
+        else
+            text = lua_error_text(L());
+        lua_pop(L(), 1);
+        return text;
+    }
+
+private:
+    TestInstallation installation_;
+    std::unique_ptr<LuaScriptArchivePathIndex> index_;
+    std::shared_ptr<engine::AssetHandleProvider> provider_ =
+        std::make_shared<engine::AssetHandleProvider>(engine::type_id<LuaScriptAsset>(), "LuaScriptAsset");
+    engine::Assets<LuaScriptAsset> store_{provider_};
+    std::map<std::string, engine::AssetIndex> ids_;
+    LuaStatePtr state_;
+    LuaScriptModuleContext context_;
+};
+
+TEST(LuaScriptModuleExecution, EachModuleRunsOncePerState) {
+    ScriptHost host(Scripts{{"scripts/main.lua",
+                             "log = (log or '') .. 'main<' include('lib') include('lib') dofile('lib') "
+                             "include('scripts/lib.lua') log = log .. '>'"},
+                            {"scripts/lib.lua", "log = (log or '') .. 'lib'"}});
+    host.finish_all_loads();
+    EXPECT_EQ(host.run("scripts/main.lua"), "ok");
+    EXPECT_EQ(host.global("log"), "main<lib>");
+    EXPECT_EQ(host.run("scripts/main.lua"), "ok");
+    EXPECT_EQ(host.global("log"), "main<lib>") << "a module that ran does not run again";
+    EXPECT_EQ(host.context().executed_modules.size(), 2u);
+}
+
+TEST(LuaScriptModuleExecution, IncludeCyclesReturn) {
+    ScriptHost host(Scripts{{"scripts/a.lua", "log = (log or '') .. 'a<' include('b') log = log .. '>'"},
+                            {"scripts/b.lua", "log = (log or '') .. 'b<' include('a') log = log .. '>'"}});
+    host.finish_all_loads();
+    EXPECT_EQ(host.run("scripts/a.lua"), "ok");
+    EXPECT_EQ(host.global("log"), "a<b<>>");
+}
+
+TEST(LuaScriptModuleExecution, ResolutionFailures) {
+    ScriptHost host(Scripts{{"scripts/main.lua", "include('nothere')"}, {"scripts/lib.lua", ""}},
+                    Scripts{{"scripts/loose.lua", "loose = true"}});
+    host.finish_all_loads();
+    EXPECT_EQ(host.run("scripts/main.lua"), "Lua dependency nothere does not resolve from scripts/main.lua");
+    EXPECT_TRUE(host.context().executed_modules.count(host.index().paths.at("scripts/lib.lua").handle.id().value()) ==
+                0);
+
+    EXPECT_TRUE(resolve_lua_script_module_source(host.index(), "scripts/main.lua", "lib").has_value());
+    EXPECT_TRUE(resolve_lua_script_module_source(host.index(), "other/x.lua", "scripts/lib.lua").has_value());
+    EXPECT_TRUE(resolve_lua_script_module_source(host.index(), "scripts/main.lua", "lib.luac").has_value())
+        << "another script extension is tried";
+    EXPECT_FALSE(resolve_lua_script_module_source(host.index(), "scripts/main.lua", "loose.lua").has_value())
+        << "a loose file is not an indexed script";
+
+    // Code the host runs directly is no module: include has nothing to resolve from.
+    ASSERT_TRUE(load_lua_chunk(host.L(), lua_test::bytes_of("include('lib')"), "=host").has_value());
+    ASSERT_NE(lua_pcall(host.L(), 0, 0, 0), 0);
+    EXPECT_EQ(lua_error_text(host.L()), "Lua include has no calling module");
+    lua_pop(host.L(), 1);
+}
+
+TEST(LuaScriptModuleExecution, UnloadedAndFailedModulesAreRetried) {
+    ScriptHost host(Scripts{{"scripts/first.lua", "local ok, e = pcall(include, 'late') late_error = e"},
+                            {"scripts/second.lua", "include('late')"},
+                            {"scripts/late.lua", "late_runs = (late_runs or 0) + 1"},
+                            {"scripts/flaky.lua",
+                             "flaky_runs = (flaky_runs or 0) + 1 "
+                             "if flaky_runs == 1 then error('first run fails', 0) end"},
+                            {"scripts/third.lua",
+                             "local ok, e = pcall(include, 'flaky') flaky_error = e "
+                             "include('flaky') include('flaky')"}});
+    host.finish_load("scripts/first.lua");
+    host.finish_load("scripts/second.lua");
+    EXPECT_EQ(host.run("scripts/first.lua"), "ok");
+    EXPECT_EQ(host.global("late_error"), "Lua dependency is not loaded");
+    EXPECT_EQ(host.global("late_runs"), "nil");
+
+    host.finish_load("scripts/late.lua");
+    EXPECT_EQ(host.run("scripts/second.lua"), "ok");
+    EXPECT_EQ(host.global("late_runs"), "1");
+
+    host.finish_load("scripts/flaky.lua");
+    host.finish_load("scripts/third.lua");
+    EXPECT_EQ(host.run("scripts/third.lua"), "ok");
+    EXPECT_EQ(host.global("flaky_error"), "first run fails");
+    EXPECT_EQ(host.global("flaky_runs"), "2") << "the failed run did not count as executed";
+}
+
+TEST(LuaScriptModuleExecution, FunctionArgumentsAndResults) {
+    ScriptHost host(Scripts{{"scripts/main.lua",
+                             "result_count = select('#', include('ret')) "
+                             "include(42) "
+                             "local ok, e = pcall(include) no_argument = e "
+                             "ok, e = pcall(include, '\\255') bad_text = e "
+                             "ok, e = pcall(loadfile, 'scripts/ret.lua') loadfile_error = e "
+                             "ok, e = pcall(loadfile, {}) loadfile_table = e "
+                             "ok, e = pcall(include, 'thrower') thrown = type(e) == 'table' and e.code"},
+                            {"scripts/ret.lua", "return 1, 2, 3"},
+                            {"scripts/42.lua", "number_module = true"},
+                            {"scripts/thrower.lua", "error({code = 7})"}});
+    host.finish_all_loads();
+    EXPECT_EQ(host.run("scripts/main.lua"), "ok");
+    EXPECT_EQ(host.global("result_count"), "0") << "include returns no values";
+    EXPECT_EQ(host.global("number_module"), "true") << "a number names the module of its text";
+    EXPECT_NE(host.global("no_argument").find("bad argument #1"), std::string::npos) << host.global("no_argument");
+    EXPECT_NE(host.global("no_argument").find("string expected, got no value"), std::string::npos);
+    EXPECT_NE(host.global("bad_text").find("string is not valid UTF-8"), std::string::npos);
+    EXPECT_EQ(host.global("loadfile_error"), "Lua loadfile is not exposed by the live asset runtime");
+    EXPECT_NE(host.global("loadfile_table").find("bad argument #1"), std::string::npos);
+    EXPECT_EQ(host.global("thrown"), "7") << "a module's error value reaches the includer unchanged";
+}
+
+TEST(LuaScriptModuleExecution, PrecompiledModulesRunAndErrorsNameTheModule) {
+    lua_test::lua50::Function compiled;
+    compiled.constants = {3.0, std::string("compiled")};
+    compiled.code = {lua_test::lua50::abx(lua_test::lua50::LOADK, 0, 0),
+                     lua_test::lua50::abx(lua_test::lua50::SETGLOBAL, 0, 1),
+                     lua_test::lua50::abc(lua_test::lua50::RETURN, 0, 1, 0)};
+    const auto chunk = lua_test::lua50::assemble(compiled);
+    ScriptHost host(
+        Scripts{{"scripts/main.lua", "include('compiled.lua')"},
+                {"scripts/compiled.bin", std::string(reinterpret_cast<const char*>(chunk.data()), chunk.size())},
+                {"scripts/fails.lua", "\nlocal x = nil + 1"}});
+    host.finish_all_loads();
+    EXPECT_EQ(host.run("scripts/main.lua"), "ok");
+    EXPECT_EQ(host.global("compiled"), "3");
+    EXPECT_EQ(host.run("scripts/fails.lua"), "scripts/fails.lua:2: attempt to perform arithmetic on a nil value");
+}
+
+}  // namespace

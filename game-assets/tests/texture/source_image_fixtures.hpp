@@ -1,0 +1,228 @@
+// Image files built for the decoder tests: DDS, cursor, BMP and TGA bytes written field by field, PNG and JPEG
+// files written by libpng and libjpeg.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+#include <jpeglib.h>
+#include <png.h>
+
+namespace source_image_fixtures {
+
+using Bytes = std::vector<std::uint8_t>;
+
+struct ByteWriter {
+    Bytes bytes;
+
+    ByteWriter& u8(std::uint32_t v) {
+        bytes.push_back(static_cast<std::uint8_t>(v));
+        return *this;
+    }
+    ByteWriter& u16(std::uint32_t v) { return u8(v).u8(v >> 8); }
+    ByteWriter& u32(std::uint32_t v) { return u16(v).u16(v >> 16); }
+    ByteWriter& append(const Bytes& more) {
+        bytes.insert(bytes.end(), more.begin(), more.end());
+        return *this;
+    }
+};
+
+// RGBA pixels made of a simple pattern, every alpha value distinct enough to show in a hit mask.
+inline Bytes pattern_rgba(std::uint32_t width, std::uint32_t height, std::uint8_t seed) {
+    Bytes out;
+    for (std::uint32_t y = 0; y < height; ++y) {
+        for (std::uint32_t x = 0; x < width; ++x) {
+            out.push_back(static_cast<std::uint8_t>(seed + x * 16));
+            out.push_back(static_cast<std::uint8_t>(seed + y * 16));
+            out.push_back(static_cast<std::uint8_t>(seed ^ 0x5A));
+            out.push_back(static_cast<std::uint8_t>((x + y) % 2 == 0 ? 255 : 0));
+        }
+    }
+    return out;
+}
+
+// --- DDS -----------------------------------------------------------------------------------------------------
+
+struct DdsFields {
+    std::uint32_t flags = 0x1007;  // caps, height, width, pixel format
+    std::uint32_t width = 1;
+    std::uint32_t height = 1;
+    std::uint32_t pitch = 0;
+    std::uint32_t depth = 0;
+    std::uint32_t mip_count = 0;
+    std::uint32_t pf_flags = 0x41;  // RGB with alpha
+    std::uint32_t four_cc = 0;
+    std::uint32_t bit_count = 32;
+    std::array<std::uint32_t, 4> masks = {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000};
+    std::uint32_t caps2 = 0;
+    std::optional<std::array<std::uint32_t, 5>> dx10;
+};
+
+inline Bytes dds_file(const DdsFields& f, const Bytes& data) {
+    ByteWriter w;
+    w.u32(0x20534444).u32(124).u32(f.flags).u32(f.height).u32(f.width).u32(f.pitch).u32(f.depth).u32(f.mip_count);
+    for (int i = 0; i < 11; ++i)
+        w.u32(0);
+    w.u32(32).u32(f.pf_flags).u32(f.four_cc).u32(f.bit_count);
+    for (std::uint32_t m : f.masks)
+        w.u32(m);
+    w.u32(0x1000).u32(f.caps2).u32(0).u32(0).u32(0);
+    if (f.dx10) {
+        for (std::uint32_t v : *f.dx10)
+            w.u32(v);
+    }
+    return w.append(data).bytes;
+}
+
+// A8R8G8B8 bytes (B, G, R, A in memory) of RGBA pixels.
+inline Bytes bgra_of(const Bytes& rgba) {
+    Bytes out;
+    for (std::size_t i = 0; i + 3 < rgba.size(); i += 4)
+        out.insert(out.end(), {rgba[i + 2], rgba[i + 1], rgba[i], rgba[i + 3]});
+    return out;
+}
+
+inline Bytes l8_dds(std::uint32_t width, std::uint32_t height, std::uint32_t pitch, const Bytes& data) {
+    DdsFields f;
+    f.flags = 0x1007 | (pitch != 0 ? 0x8 : 0);
+    f.width = width;
+    f.height = height;
+    f.pitch = pitch;
+    f.pf_flags = 0x20000;
+    f.bit_count = 8;
+    f.masks = {0xFF, 0, 0, 0};
+    return dds_file(f, data);
+}
+
+inline Bytes argb_dds(std::uint32_t width, std::uint32_t height, const Bytes& rgba) {
+    DdsFields f;
+    f.width = width;
+    f.height = height;
+    return dds_file(f, bgra_of(rgba));
+}
+
+// --- Device-independent bitmaps, cursors, BMP ----------------------------------------------------------------
+
+// A 32-bit icon bitmap: info header (height doubled), BGRA rows bottom-up, then the AND mask rows.
+inline Bytes icon_bitmap_32(std::uint32_t width, std::uint32_t height, const Bytes& rgba) {
+    ByteWriter w;
+    w.u32(40).u32(width).u32(height * 2).u16(1).u16(32).u32(0).u32(0).u32(0).u32(0).u32(0).u32(0);
+    for (std::uint32_t row = 0; row < height; ++row) {
+        const std::uint32_t y = height - 1 - row;
+        for (std::uint32_t x = 0; x < width; ++x) {
+            const std::uint8_t* p = &rgba[(y * width + x) * 4];
+            w.u8(p[2]).u8(p[1]).u8(p[0]).u8(p[3]);
+        }
+    }
+    const std::uint32_t mask_stride = ((width + 31) / 32) * 4;
+    for (std::uint32_t i = 0; i < mask_stride * height; ++i)
+        w.u8(0);
+    return w.bytes;
+}
+
+// A 1-bit icon bitmap with a black and white palette; `mask` marks transparent pixels (row-major from the top).
+inline Bytes icon_bitmap_1(std::uint32_t width, std::uint32_t height, const std::vector<bool>& white,
+                           const std::vector<bool>& mask) {
+    ByteWriter w;
+    w.u32(40).u32(width).u32(height * 2).u16(1).u16(1).u32(0).u32(0).u32(0).u32(0).u32(2).u32(0);
+    w.u32(0x00000000).u32(0x00FFFFFF);
+    const std::uint32_t stride = ((width + 31) / 32) * 4;
+    for (const std::vector<bool>* bits : {&white, &mask}) {
+        for (std::uint32_t row = 0; row < height; ++row) {
+            const std::uint32_t y = height - 1 - row;
+            Bytes line(stride, 0);
+            for (std::uint32_t x = 0; x < width; ++x) {
+                if ((*bits)[y * width + x])
+                    line[x / 8] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
+            }
+            w.append(line);
+        }
+    }
+    return w.bytes;
+}
+
+struct CursorImage {
+    std::uint8_t width_byte = 0;
+    std::uint8_t height_byte = 0;
+    std::uint16_t hotspot_x = 0;
+    std::uint16_t hotspot_y = 0;
+    Bytes data;
+};
+
+inline Bytes cursor_file(const std::vector<CursorImage>& images, std::uint16_t type = 2, std::uint16_t reserved = 0) {
+    ByteWriter w;
+    w.u16(reserved).u16(type).u16(static_cast<std::uint32_t>(images.size()));
+    std::uint32_t offset = 6 + 16 * static_cast<std::uint32_t>(images.size());
+    for (const CursorImage& image : images) {
+        w.u8(image.width_byte).u8(image.height_byte).u8(0).u8(0).u16(image.hotspot_x).u16(image.hotspot_y);
+        w.u32(static_cast<std::uint32_t>(image.data.size())).u32(offset);
+        offset += static_cast<std::uint32_t>(image.data.size());
+    }
+    for (const CursorImage& image : images)
+        w.append(image.data);
+    return w.bytes;
+}
+
+// A BMP file around an info header and its pixel rows, with the palette or masks between them.
+inline Bytes bmp_file(std::int32_t width, std::int32_t height, std::uint16_t bits, std::uint32_t compression,
+                      const Bytes& palette_or_masks, const Bytes& rows, std::uint32_t colours_used = 0) {
+    ByteWriter w;
+    const std::uint32_t offset = 14 + 40 + static_cast<std::uint32_t>(palette_or_masks.size());
+    w.u16(0x4D42).u32(offset + static_cast<std::uint32_t>(rows.size())).u32(0).u32(offset);
+    w.u32(40).u32(static_cast<std::uint32_t>(width)).u32(static_cast<std::uint32_t>(height)).u16(1).u16(bits);
+    w.u32(compression).u32(static_cast<std::uint32_t>(rows.size())).u32(2835).u32(2835).u32(colours_used).u32(0);
+    return w.append(palette_or_masks).append(rows).bytes;
+}
+
+// --- PNG and JPEG through the system libraries ---------------------------------------------------------------
+
+inline Bytes png_file(std::uint32_t width, std::uint32_t height, const Bytes& rgba) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = width;
+    image.height = height;
+    image.format = PNG_FORMAT_RGBA;
+    png_alloc_size_t size = 0;
+    if (!png_image_write_to_memory(&image, nullptr, &size, 0, rgba.data(), 0, nullptr)) {
+        throw std::runtime_error("libpng could not size the fixture");
+    }
+    Bytes out(size);
+    if (!png_image_write_to_memory(&image, out.data(), &size, 0, rgba.data(), 0, nullptr)) {
+        throw std::runtime_error("libpng could not write the fixture");
+    }
+    out.resize(size);
+    return out;
+}
+
+inline Bytes jpeg_file(std::uint32_t width, std::uint32_t height, const Bytes& rgb) {
+    jpeg_compress_struct compress{};
+    jpeg_error_mgr errors{};
+    compress.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&compress);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&compress, &buffer, &size);
+    compress.image_width = width;
+    compress.image_height = height;
+    compress.input_components = 3;
+    compress.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&compress);
+    jpeg_set_quality(&compress, 95, TRUE);
+    jpeg_start_compress(&compress, TRUE);
+    while (compress.next_scanline < compress.image_height) {
+        JSAMPROW row = const_cast<JSAMPROW>(&rgb[compress.next_scanline * width * 3]);
+        jpeg_write_scanlines(&compress, &row, 1);
+    }
+    jpeg_finish_compress(&compress);
+    Bytes out(buffer, buffer + size);
+    jpeg_destroy_compress(&compress);
+    std::free(buffer);
+    return out;
+}
+
+}  // namespace source_image_fixtures

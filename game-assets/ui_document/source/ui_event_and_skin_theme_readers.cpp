@@ -1,0 +1,71 @@
+#include "game-assets/ui_document/source/ui_event_and_skin_theme_readers.hpp"
+
+#include <array>
+
+#include "game-assets/source_document/path.hpp"
+
+namespace kelvane_game_assets::ui_document::source {
+namespace {
+
+using source_document::SourceElement;
+
+std::optional<std::string> text_of(const SourceElement& element, std::string_view name) {
+    const source_document::SourceText* value = element.attribute(name);
+    if (value == nullptr)
+        return std::nullopt;
+    return value->str();
+}
+
+constexpr std::array<std::string_view, 2> kReplaceNames = {"name", "image"};
+constexpr std::array<std::string_view, 1> kThemeNames = {"name"};
+
+}  // namespace
+
+UiEventRecord read_ui_event(const SourceElement& element) {
+    UiEventRecord event;
+    event.data = text_of(element, "data");
+    event.string = text_of(element, "string");
+    event.value = text_of(element, "value");
+    event.key = text_of(element, "key");
+    event.val = text_of(element, "val");
+    event.type = text_of(element, "type");
+    event.name = text_of(element, "name");
+    for (const SourceElement& child : element.child_elements()) {
+        if (child.name.view() == "event")
+            event.events.push_back(read_ui_event(child));
+    }
+    return event;
+}
+
+std::optional<SkinReplace> read_skin_replace(const SourceElement& element) {
+    auto name = text_of(element, "name");
+    if (!name)
+        return std::nullopt;
+    SkinReplace replace;
+    replace.name = std::move(*name);
+    if (const auto image = text_of(element, "image")) {
+        replace.image = source_document::normalize_relative_source_path(*image);
+    }
+    replace.unrecognised = collect_unrecognized_source_attributes(element.attributes, kReplaceNames);
+    return replace;
+}
+
+std::optional<SkinTheme> read_skin_theme(source_document::SourceNodeCursor& nodes) {
+    while (const SourceElement* element = nodes.next_element()) {
+        if (element->name.view() != "theme")
+            continue;
+        SkinTheme theme;
+        theme.name = text_of(*element, "name").value_or("");
+        for (const SourceElement& child : element->child_elements()) {
+            if (child.name.view() != "replace")
+                continue;
+            if (auto replace = read_skin_replace(child))
+                theme.replaces.push_back(std::move(*replace));
+        }
+        theme.unrecognised = collect_unrecognized_source_attributes(element->attributes, kThemeNames);
+        return theme;
+    }
+    return std::nullopt;
+}
+
+}  // namespace kelvane_game_assets::ui_document::source

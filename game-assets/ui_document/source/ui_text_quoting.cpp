@@ -1,0 +1,47 @@
+#include "game-assets/ui_document/source/ui_text_quoting.hpp"
+
+#include <fmt/format.h>
+
+namespace kelvane_game_assets::ui_document::source {
+
+std::string quote_program_string(std::string_view text) {
+    std::string out = "\"";
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        switch (c) {
+            case '\\':
+                out += "\\\\";
+                break;
+            case '"':
+                out += "\\\"";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            case '\0':
+                out += "\\0";
+                break;
+            default:
+                if (c < 0x20 || c == 0x7F) {
+                    out += fmt::format("\\u{{{:x}}}", c);
+                } else if (c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+                           static_cast<unsigned char>(text[i + 1]) <= 0x9F) {
+                    // The C1 control characters U+0080 to U+009F.
+                    out += fmt::format("\\u{{{:x}}}", static_cast<unsigned char>(text[i + 1]));
+                    ++i;
+                } else {
+                    out += static_cast<char>(c);
+                }
+        }
+    }
+    out += '"';
+    return out;
+}
+
+}  // namespace kelvane_game_assets::ui_document::source
