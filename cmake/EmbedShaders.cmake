@@ -1,8 +1,10 @@
-# The UI's GLSL shaders, compiled to SPIR-V with glslangValidator at build time and embedded into engine_ui behind
-# engine::ui_shader_spirv(name). No SPIR-V is committed.
+# Our GLSL shaders, compiled to SPIR-V with glslangValidator at build time and embedded into a library as word
+# arrays behind `std::span<const std::uint32_t> engine::<FUNCTION>(std::string_view name)` (and
+# `engine::<FUNCTION>_names()`). The .spv files stay in the build tree so that a test can validate them with
+# spirv-val; no SPIR-V is committed.
 #
-#   kelvane_ui_shaders(TARGET engine_ui SOURCES a.vert a.frag OUTPUT_DIR dir)   (configure time)
-#   cmake -DOUTPUT=<cpp> "-DMODULES=<spv;...>" -P ui_shaders.cmake           (build time: the source)
+#   kelvane_embed_shaders(TARGET engine_render FUNCTION embedded_spirv OUTPUT_DIR dir SOURCES a.vert a.frag)
+#   cmake -DOUTPUT=<cpp> -DFUNCTION=<name> "-DMODULES=<spv;...>" -P EmbedShaders.cmake   (build time: the source)
 if(CMAKE_SCRIPT_MODE_FILE)
   set(body "")
   set(table "")
@@ -17,10 +19,11 @@ if(CMAKE_SCRIPT_MODE_FILE)
     string(APPEND table "    {\"${name}\", module_${index}, sizeof(module_${index}) / 4},\n")
     math(EXPR index "${index} + 1")
   endforeach()
-  file(WRITE "${OUTPUT}" "// Generated at build time from the UI's SPIR-V modules; do not edit.
+  file(WRITE "${OUTPUT}" "// Generated at build time from SPIR-V modules; do not edit.
 #include <cstdint>
 #include <span>
 #include <string_view>
+#include <vector>
 
 namespace engine {
 namespace {
@@ -34,10 +37,16 @@ const Entry entries[] = {
 ${table}};
 }  // namespace
 
-std::span<const std::uint32_t> ui_shader_spirv(std::string_view name) {
+std::span<const std::uint32_t> ${FUNCTION}(std::string_view name) {
     for (const Entry& e : entries)
         if (e.name == name) return {e.words, e.count};
     return {};
+}
+
+std::vector<std::string_view> ${FUNCTION}_names() {
+    std::vector<std::string_view> out;
+    for (const Entry& e : entries) out.push_back(e.name);
+    return out;
 }
 
 }  // namespace engine
@@ -46,9 +55,10 @@ std::span<const std::uint32_t> ui_shader_spirv(std::string_view name) {
 endif()
 
 find_program(GLSLANG_VALIDATOR glslangValidator REQUIRED)
+set(KELVANE_EMBED_SHADERS_SCRIPT "${CMAKE_CURRENT_LIST_FILE}")
 
-function(kelvane_ui_shaders)
-  cmake_parse_arguments(ARG "" "TARGET;OUTPUT_DIR" "SOURCES" ${ARGN})
+function(kelvane_embed_shaders)
+  cmake_parse_arguments(ARG "" "TARGET;FUNCTION;OUTPUT_DIR" "SOURCES" ${ARGN})
   file(MAKE_DIRECTORY "${ARG_OUTPUT_DIR}")
   set(modules "")
   foreach(source ${ARG_SOURCES})
@@ -58,16 +68,17 @@ function(kelvane_ui_shaders)
       OUTPUT "${module}"
       COMMAND "${GLSLANG_VALIDATOR}" -V --target-env vulkan1.3 -o "${module}" "${source}"
       DEPENDS "${source}"
-      COMMENT "Compiling UI shader ${name}"
+      COMMENT "Compiling shader ${name}"
       VERBATIM)
     list(APPEND modules "${module}")
   endforeach()
-  set(generated "${ARG_OUTPUT_DIR}/ui_shader_spirv.cpp")
+  set(generated "${ARG_OUTPUT_DIR}/${ARG_FUNCTION}.cpp")
   add_custom_command(
     OUTPUT "${generated}"
-    COMMAND "${CMAKE_COMMAND}" "-DOUTPUT=${generated}" "-DMODULES=${modules}" -P "${CMAKE_CURRENT_FUNCTION_LIST_FILE}"
-    DEPENDS ${modules} "${CMAKE_CURRENT_FUNCTION_LIST_FILE}"
-    COMMENT "Embedding the UI's SPIR-V modules"
+    COMMAND "${CMAKE_COMMAND}" "-DOUTPUT=${generated}" "-DFUNCTION=${ARG_FUNCTION}" "-DMODULES=${modules}" -P
+            "${KELVANE_EMBED_SHADERS_SCRIPT}"
+    DEPENDS ${modules} "${KELVANE_EMBED_SHADERS_SCRIPT}"
+    COMMENT "Embedding SPIR-V modules behind ${ARG_FUNCTION}"
     VERBATIM)
   target_sources(${ARG_TARGET} PRIVATE "${generated}")
 endfunction()
