@@ -1,6 +1,7 @@
 #include "game/program_schedules/program_schedules.hpp"
 
 #include "engine/app/state.hpp"
+#include "engine/render/render_world.hpp"
 #include "game-assets/application_lifecycle/game_phase.hpp"
 #include "zoo-state/program_system_sets/program_system_sets.hpp"
 
@@ -36,6 +37,15 @@ void install_single_threaded_executors(engine::App& app) {
         engine::Schedule& schedule = app.schedule(label);
         schedule.set_executor_kind(engine::ExecutorKind::SingleThreaded);
         schedule.set_apply_final_deferred(true);
+    }
+    // The render world must exist by now; its extract schedule keeps its commands pending for Render to apply.
+    engine::SubApp& render = app.sub_app(engine::kRenderApp);
+    const engine::ScheduleLabel render_world[] = {engine::ExtractSchedule, engine::Render, engine::RenderGraph,
+                                                  engine::Core3d, engine::Core2d};
+    for (const auto& label : render_world) {
+        engine::Schedule& schedule = render.schedule(label);
+        schedule.set_executor_kind(engine::ExecutorKind::SingleThreaded);
+        schedule.set_apply_final_deferred(!(label == engine::ExtractSchedule));
     }
 }
 

@@ -18,7 +18,8 @@ bool simulation_not_paused(engine::OptRes<kelvane_world_state::simulation_time::
 void configure_program_system_sets(engine::App& app);
 
 // Gives the frame and fixed-step schedules of the main world, and the render world's schedules, single-threaded
-// executors; the render world's extract schedule keeps its commands pending. Called once, right before running.
+// executors; the render world's extract schedule keeps its commands pending. Called once, right before running;
+// a missing render world stops the program.
 void install_single_threaded_executors(engine::App& app);
 
 }  // namespace kelvane_game::program_schedules

@@ -2,6 +2,7 @@
 
 #include "engine/app/state.hpp"
 #include "engine/app/time.hpp"
+#include "engine/render/render_world.hpp"
 #include "game-assets/application_lifecycle/game_phase.hpp"
 #include "game/program_schedules/program_schedules.hpp"
 #include "testing/harness/headless_app.hpp"
@@ -112,8 +113,9 @@ TEST_F(ProgramSchedules, ClearingThePauseLetsTheNextStepRunTheWholeChain) {
     EXPECT_EQ(trace(), (std::vector<std::string>{"clock"}));
 }
 
-TEST(ProgramSchedulesExecutors, GameplaySchedulesApplyCommandsAtTheEndOfEachRun) {
+TEST(ProgramSchedulesExecutors, GameplaySchedulesApplyCommandsAtTheEndOfEachRunAndExtractKeepsThemPending) {
     engine::App app;
+    app.insert_sub_app(engine::kRenderApp, engine::SubApp{});
     kelvane_game::program_schedules::install_single_threaded_executors(app);
     for (const auto& label :
          {engine::First, engine::PreUpdate, engine::Update, engine::PostUpdate, engine::Last, engine::FixedFirst,
@@ -121,6 +123,21 @@ TEST(ProgramSchedulesExecutors, GameplaySchedulesApplyCommandsAtTheEndOfEachRun)
         EXPECT_EQ(app.schedule(label).executor_kind(), engine::ExecutorKind::SingleThreaded) << label.name;
         EXPECT_TRUE(app.schedule(label).apply_final_deferred()) << label.name;
     }
+    engine::SubApp& render = app.sub_app(engine::kRenderApp);
+    for (const auto& label : {engine::Render, engine::RenderGraph, engine::Core3d, engine::Core2d}) {
+        EXPECT_EQ(render.schedule(label).executor_kind(), engine::ExecutorKind::SingleThreaded) << label.name;
+        EXPECT_TRUE(render.schedule(label).apply_final_deferred()) << label.name;
+    }
+    EXPECT_FALSE(render.schedule(engine::ExtractSchedule).apply_final_deferred());
+}
+
+TEST(ProgramSchedulesExecutorsDeathTest, AMissingRenderWorldStopsStartUp) {
+    EXPECT_DEATH(
+        {
+            engine::App app;
+            kelvane_game::program_schedules::install_single_threaded_executors(app);
+        },
+        "sub-application render does not exist");
 }
 
 }  // namespace
