@@ -61,6 +61,28 @@ TEST(KelvaneProcess, AMapLoadRunOnTheArchivesEndsWithAnErrorUntilItsSuiteExists)
               std::string::npos);
 }
 
+TEST(KelvaneProcess, TheLogFilterComesFromKelvaneLog) {
+    TempDir archives;
+    write_required_archives(archives);
+    struct Case {
+        const char* filter;
+        bool info_shown;
+    };
+    for (const Case& c : {Case{"info", true}, Case{"error", false}}) {
+        ProcessOptions options = options_for(archives, {"--verify-map-load", "0"});
+        options.environment.emplace_back("KELVANE_LOG", c.filter);
+        auto result = run_process(kExecutable, options);
+        EXPECT_EQ(
+            result.standard_error.find("\nINFO ") != std::string::npos || result.standard_error.rfind("INFO ", 0) == 0,
+            c.info_shown)
+            << c.filter << "\n"
+            << result.standard_error;
+        EXPECT_NE(result.standard_error.find("ERROR kelvane_verification: map-load verification suite"),
+                  std::string::npos)
+            << c.filter;
+    }
+}
+
 // A window found by its title, then closed the way a window manager closes it.
 struct WindowRun {
     std::optional<kelvane_testing::display::WindowInfo> window;
