@@ -243,3 +243,19 @@ TEST(SystemParams, ConditionsReturnTheirAnswer) {
 }
 
 }  // namespace
+
+namespace named_systems {
+void exported_counting_system(engine::ResMut<int>) {}
+}  // namespace named_systems
+
+namespace {
+void local_counting_system(engine::ResMut<int>) {}
+}  // namespace
+
+// Diagnostics name a system by its function, also when the function is not exported.
+TEST(SystemNames, PlainFunctionsAreNamedByTheirQualifiedName) {
+    EXPECT_EQ(engine::into_system(named_systems::exported_counting_system)->name(),
+              "named_systems::exported_counting_system");
+    EXPECT_EQ(engine::into_system(local_counting_system)->name(), "(anonymous namespace)::local_counting_system");
+    EXPECT_EQ(engine::into_system(local_counting_system, "given")->name(), "given");
+}
