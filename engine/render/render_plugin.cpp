@@ -21,23 +21,26 @@ namespace {
 
 constexpr std::string_view kTarget = "engine::render";
 
-// The instance extensions SDL needs for window surfaces; empty when SDL's video is not running.
+// The instance extensions SDL needs for window surfaces; empty when SDL's video is not running or its driver has
+// no Vulkan support. Loading the library first is what tells the two apart: SDL asks a driver without Vulkan
+// support for the names through a null function.
 std::vector<std::string> sdl_surface_extensions() {
     if (!SDL_WasInit(SDL_INIT_VIDEO))
         return {};
-    unsigned int count = 0;
-    if (!SDL_Vulkan_GetInstanceExtensions(nullptr, &count, nullptr)) {
-        // The loader is only there once a Vulkan window exists or it was loaded explicitly.
-        if (SDL_Vulkan_LoadLibrary(nullptr) != 0 || !SDL_Vulkan_GetInstanceExtensions(nullptr, &count, nullptr)) {
-            log::warn(kTarget, "sdl cannot name the vulkan surface extensions; windows will not be drawn",
-                      {{"sdl_error", SDL_GetError()}});
-            return {};
+    std::vector<std::string> extensions;
+    if (SDL_Vulkan_LoadLibrary(nullptr) == 0) {
+        unsigned int count = 0;
+        if (SDL_Vulkan_GetInstanceExtensions(nullptr, &count, nullptr)) {
+            std::vector<const char*> names(count);
+            if (SDL_Vulkan_GetInstanceExtensions(nullptr, &count, names.data()))
+                extensions.assign(names.begin(), names.begin() + count);
         }
+        SDL_Vulkan_UnloadLibrary();
     }
-    std::vector<const char*> names(count);
-    if (!SDL_Vulkan_GetInstanceExtensions(nullptr, &count, names.data()))
-        return {};
-    return std::vector<std::string>(names.begin(), names.begin() + count);
+    if (extensions.empty())
+        log::warn(kTarget, "sdl cannot name the vulkan surface extensions; windows will not be drawn",
+                  {{"sdl_error", SDL_GetError()}});
+    return extensions;
 }
 
 // Main world, PostUpdate: each camera's projection follows the size of what it draws into.

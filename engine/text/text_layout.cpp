@@ -60,18 +60,14 @@ std::vector<LineBreakResult> break_lines(const ShapedText& shaped, LineBreak lin
         }
         ended_by_newline = false;
         if (wraps && c.kind == ClusterKind::Visible && i > start && width + c.advance > max_width + kFitTolerance) {
-            std::uint32_t next = 0;
-            if (linebreak == LineBreak::AnyCharacter)
-                next = i;
-            else if (last_break > start)
-                next = last_break;
-            if (next > start) {
-                lines.push_back({start, next, false});
-                start = next;
-                last_break = 0;
-                width = advance_of(shaped, start, i);
-                continue;  // the cluster is tried again on the new line
-            }
+            // At words, a line without a break opportunity that fits breaks before the cluster that overflows
+            // it, so no word runs past the line (as CSS's overflow-wrap: anywhere).
+            const std::uint32_t next = linebreak == LineBreak::WordBoundary && last_break > start ? last_break : i;
+            lines.push_back({start, next, false});
+            start = next;
+            last_break = 0;
+            width = advance_of(shaped, start, i);
+            continue;  // the cluster is tried again on the new line
         }
         width += c.advance;
         if (linebreak == LineBreak::WordBoundary && c.word_break_after)

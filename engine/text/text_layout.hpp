@@ -17,7 +17,7 @@ enum class Justify : std::uint8_t { Left, Center, Right, Justified };
 
 enum class LineBreak : std::uint8_t {
     NoWrap,        // only forced breaks
-    WordBoundary,  // after white space and hyphens; a word wider than the line overflows it
+    WordBoundary,  // after white space and hyphens; a word wider than the line breaks where it overflows
     AnyCharacter,  // between any two clusters
 };
 

@@ -13,6 +13,8 @@
 #include <vector>
 
 #include <SDL.h>
+#include <fmt/format.h>
+#include <fmt/ranges.h>
 
 #include "engine/input/input_plugin.hpp"
 #include "engine/input/keyboard.hpp"
@@ -36,6 +38,42 @@ constexpr double kMaxWindowSide = 16384.0;
 
 std::string text(Entity e) {
     return fmt::format("{}", e);
+}
+
+// Keeps the first reason the backend gave up on opening windows.
+void record_failure(World& world, std::string reason) {
+    if (!world.contains_resource<WindowOpenFailure>())
+        world.insert_resource(WindowOpenFailure{std::move(reason)});
+}
+
+// SDL's drivers that start without any display and can show nothing.
+bool is_displayless(std::string_view driver) {
+    return driver == "offscreen" || driver == "dummy" || driver == "evdev";
+}
+
+// Starts SDL's video. SDL takes the first of its drivers that starts, and its display-less ones start everywhere:
+// without a display, a backend for Vulkan windows would end up with a driver that cannot give a surface. Unless
+// the user names drivers in SDL_VIDEODRIVER, those are left out of the choice, and failing to start says that no
+// display could be opened.
+SdlSubsystem start_video(bool vulkan, std::string& reason) {
+    constexpr Uint32 kFlags = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
+    if (!vulkan || SDL_GetHint(SDL_HINT_VIDEODRIVER)) {
+        SdlSubsystem video(kFlags);
+        if (!video.ok())
+            reason = video.error();
+        return video;
+    }
+    std::vector<std::string> drivers;
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i)
+        if (const char* name = SDL_GetVideoDriver(i); name && !is_displayless(name))
+            drivers.emplace_back(name);
+    const std::string choice = fmt::format("{}", fmt::join(drivers, ","));
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, choice.c_str());
+    SdlSubsystem video(kFlags);
+    SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    if (!video.ok())
+        reason = fmt::format("no display could be opened (video drivers tried: {})", fmt::join(drivers, ", "));
+    return video;
 }
 
 struct OsWindow {
@@ -310,8 +348,10 @@ void open_window(World& world, SdlWindowState& state, Entity e, Mut<Window>& win
     glm::ivec2 size = desktop_size(e, window->resolution, 1.0f);
     SDL_Window* handle = SDL_CreateWindow(window->title.c_str(), x, y, size.x, size.y, flags);
     if (!handle) {
+        const std::string error = SDL_GetError();
         log::error(kTarget, "could not open a window; ending the application",
-                   {{"window", text(e)}, {"title", window->title}, {"error", SDL_GetError()}});
+                   {{"window", text(e)}, {"title", window->title}, {"error", error}});
+        record_failure(world, error);
         state.failed.push_back(e);
         world.write_message(AppExit::error());
         return;
@@ -567,11 +607,13 @@ AppExit run_window_loop(App& app) {
 void SdlWindowPlugin::build(App& app) {
     register_window_types(app);
     register_input_messages(app);
-    SdlSubsystem video(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    std::string reason;
+    SdlSubsystem video = start_video(vulkan, reason);
     if (!video.ok()) {
-        log::error(kTarget, "could not initialise video", {{"error", video.error()}});
-        app.set_runner([error = video.error()](App&) {
-            log::error(kTarget, "no window can be opened without video; ending the application", {{"error", error}});
+        log::error(kTarget, "could not initialise video", {{"error", reason}});
+        record_failure(app.world(), reason);
+        app.set_runner([reason](App&) {
+            log::error(kTarget, "no window can be opened without video; ending the application", {{"error", reason}});
             return AppExit::error();
         });
         return;

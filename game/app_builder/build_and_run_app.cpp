@@ -2,6 +2,8 @@
 
 #include <variant>
 
+#include <fmt/format.h>
+
 #include "engine/app/plugins.hpp"
 #include "engine/app/time.hpp"
 #include "engine/asset/asset_plugin.hpp"
@@ -138,8 +140,12 @@ std::optional<launch::StartError> build_and_run_app(launch::DiscoveryOutcome dis
         return built.error().error;
     }
     engine::AppExit exit = built->run();
-    if (exit.is_error())
+    if (exit.is_error()) {
+        // A run that needs a window and could not open one says why, rather than ending with a bare error.
+        if (const auto* failure = built->world().get_resource<engine::WindowOpenFailure>())
+            return launch::StartError::other(fmt::format("could not open the game window: {}", failure->reason));
         return launch::StartError::other("game application exited with an error");
+    }
     return std::nullopt;
 }
 

@@ -1,5 +1,7 @@
 #include "testing/harness/headless_app.hpp"
 
+#include <thread>
+
 #include "engine/app/plugins.hpp"
 #include "engine/app/time.hpp"
 
@@ -18,11 +20,14 @@ void HeadlessApp::update(std::uint32_t count) {
     }
 }
 
-bool HeadlessApp::run_until(const std::function<bool(engine::World&)>& done, std::uint32_t max_updates) {
-    for (std::uint32_t i = 0; i < max_updates; ++i) {
+bool HeadlessApp::run_until(const std::function<bool(engine::World&)>& done,
+                            std::chrono::steady_clock::duration timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < deadline) {
         if (done(app_.world()))
             return true;
         update();
+        std::this_thread::yield();
     }
     return done(app_.world());
 }

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 #include "engine/app/time.hpp"
 #include "testing/files/temp_dir.hpp"
 #include "testing/harness/headless_app.hpp"
@@ -20,14 +24,29 @@ TEST(HeadlessApp, AdvancesTheClocksByAFixedDurationPerUpdate) {
     EXPECT_EQ(h.world().resource<engine::Time<engine::Virtual>>().elapsed().count(), 3 * 16'666'667);
 }
 
-TEST(HeadlessApp, RunUntilStopsWhenTheConditionHoldsOrAtTheBound) {
+TEST(HeadlessApp, RunUntilStopsWhenTheConditionHoldsOrAtTheTimeLimit) {
     HeadlessApp h;
     h.app().init_resource<Ticks>();
     h.app().add_systems(engine::Update, [](engine::ResMut<Ticks> t) { ++t.write().updates; });
     EXPECT_TRUE(h.run_until([](engine::World& w) { return w.resource<Ticks>().updates == 5; }));
     EXPECT_EQ(h.updates_run(), 5u);
-    EXPECT_FALSE(h.run_until([](engine::World&) { return false; }, 10));
-    EXPECT_EQ(h.updates_run(), 15u);
+
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(h.run_until([](engine::World&) { return false; }, std::chrono::milliseconds(50)));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(50));
+    EXPECT_GT(h.updates_run(), 5u);
+}
+
+TEST(HeadlessApp, RunUntilWaitsForWorkOnAnotherThreadHoweverManyUpdatesItTakes) {
+    // The worker finishes only after far more updates than a count-bound wait would have allowed.
+    HeadlessApp h;
+    std::atomic<bool> finished{false};
+    std::thread worker([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        finished = true;
+    });
+    EXPECT_TRUE(h.run_until([&](engine::World&) { return finished.load(); }));
+    worker.join();
 }
 
 TEST(LogCapture, CountsEventsByMessageAndField) {

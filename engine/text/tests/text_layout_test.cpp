@@ -85,9 +85,11 @@ struct BreakCase {
 TEST_F(TextLayoutTest, LinesBreakAsTheModeAllows) {
     const std::vector<BreakCase> cases = {
         {"alpha beta gamma", LineBreak::WordBoundary, "alpha beta", {"alpha beta", "gamma"}},
-        {"alpha beta gamma", LineBreak::WordBoundary, "alp", {"alpha", "beta", "gamma"}},
-        {"abcdefgh ij", LineBreak::WordBoundary, "abc", {"abcdefgh", "ij"}},
-        {"aa   bb", LineBreak::WordBoundary, "aa", {"aa", "bb"}},
+        {"aa aa aa", LineBreak::WordBoundary, "aa a", {"aa", "aa", "aa"}},
+        // A word wider than the line breaks where it overflows, and only where no word break fits.
+        {"aaaaaaaa bb", LineBreak::WordBoundary, "aaa", {"aaa", "aaa", "aa", "bb"}},
+        {"aa aaaaaaaa", LineBreak::WordBoundary, "aaaaa", {"aa", "aaaaa", "aaa"}},
+        {"aa   aa", LineBreak::WordBoundary, "aa", {"aa", "aa"}},
         {"well-known", LineBreak::WordBoundary, "well-kn", {"well-", "known"}},
         {"abcdefgh", LineBreak::AnyCharacter, "abc", {"abc", "def", "gh"}},
         {"ab cd", LineBreak::AnyCharacter, "ab c", {"ab c", "d"}},
@@ -110,7 +112,8 @@ TEST_F(TextLayoutTest, OddWidthsAreSanitised) {
     const ShapedText shaped = shape("alpha beta");
     const float nan = std::numeric_limits<float>::quiet_NaN();
     EXPECT_EQ(layout_text(shaped, {Justify::Left, LineBreak::WordBoundary, nan}).lines.size(), 1u);
-    EXPECT_EQ(layout_text(shaped, {Justify::Left, LineBreak::WordBoundary, -5.0f}).lines.size(), 2u);
+    // A negative width is 0: no word fits, so every character takes a line of its own.
+    EXPECT_EQ(layout_text(shaped, {Justify::Left, LineBreak::WordBoundary, -5.0f}).lines.size(), 9u);
     EXPECT_EQ(layout_text(shaped, {Justify::Left, LineBreak::AnyCharacter, 0.0f}).lines.size(), 9u);
 }
 

@@ -26,8 +26,8 @@ public:
         return world().resource<kelvane_game_assets::asset_source::InstallationAssetSource>();
     }
     void update(std::uint32_t count = 1) { harness_.update(count); }
-    // Loads finish on the I/O pool; the bound is on updates, not on time.
-    bool run_until(const std::function<bool(engine::World&)>& done) { return harness_.run_until(done, 2000); }
+    // Loads finish on the I/O pool; the wait is bounded by time, not by a count of updates.
+    bool run_until(const std::function<bool(engine::World&)>& done) { return harness_.run_until(done); }
 
 private:
     kelvane_testing::harness::HeadlessApp harness_;

@@ -83,6 +83,42 @@ TEST(KelvaneProcess, TheLogFilterComesFromKelvaneLog) {
     }
 }
 
+// A display name no X server answers on.
+std::string unreachable_display() {
+    int number = 97;
+    while (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(number)))
+        ++number;
+    return ":" + std::to_string(number);
+}
+
+TEST(KelvaneProcess, WithoutADisplayARunThatNeedsAWindowEndsWithTheFatalReport) {
+    TempDir empty;
+    TempDir archives;
+    write_required_archives(archives);
+    struct Case {
+        const TempDir* folder;
+        std::optional<std::string> display;  // none: DISPLAY unset
+        std::string report;
+    };
+    const std::string missing = "could not start Kelvane: Missing: x300_000.fpk, x301_000.fpk, x302_000.fpk\n";
+    const std::string no_window = "could not start Kelvane: could not open the game window: ";
+    const Case cases[] = {{&empty, std::nullopt, missing},
+                          {&empty, unreachable_display(), missing},
+                          {&archives, std::nullopt, no_window},
+                          {&archives, unreachable_display(), no_window}};
+    for (const Case& c : cases) {
+        ProcessOptions options = options_for(*c.folder, {});
+        options.unset = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
+        if (c.display)
+            options.environment.emplace_back("DISPLAY", *c.display);
+        auto result = run_process(kExecutable, options);
+        const std::string label = c.display.value_or("no DISPLAY") + (c.folder == &empty ? ", no archives" : "");
+        EXPECT_FALSE(result.timed_out) << label;
+        EXPECT_EQ(result.exit_status, 101) << label << "\n" << result.standard_error;
+        EXPECT_NE(result.standard_error.find(c.report), std::string::npos) << label << "\n" << result.standard_error;
+    }
+}
+
 // A window found by its title, then closed the way a window manager closes it.
 struct WindowRun {
     std::optional<kelvane_testing::display::WindowInfo> window;

@@ -97,7 +97,7 @@ TEST_F(ProgramSchedules, TheSimulationChainRunsOnlyInGameAndUnpaused) {
         auto got = trace();
         std::erase(got, "outside");
         EXPECT_EQ(got, c.chain_runs ? chain : std::vector<std::string>{})
-            << "phase " << kelvane_game_assets::application_lifecycle::game_phase_name(c.phase);
+            << "phase " << engine::enum_name(c.phase);
         EXPECT_EQ(std::count(trace().begin(), trace().end(), "outside"), 1) << "systems outside the chain run always";
     }
 }
