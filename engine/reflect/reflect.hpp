@@ -71,7 +71,8 @@ template <Reflectable T>
 tl::expected<void, ReflectApplyError> apply_reflect(T& target, const DynamicValue& value) {
     const TypeInfo& info = reflected_type_info<T>();
     if (value.kind != info.kind())
-        return tl::unexpected(ReflectApplyError{ReflectApplyError::Kind::MismatchedKinds, info.kind(), value.kind, {}, {}});
+        return tl::unexpected(
+            ReflectApplyError{ReflectApplyError::Kind::MismatchedKinds, info.kind(), value.kind, {}, {}});
     auto built = from_reflect<T>(value);
     if (!built) {
         return tl::unexpected(ReflectApplyError{ReflectApplyError::Kind::UnknownVariant, info.kind(), value.kind,

@@ -47,8 +47,9 @@ struct ReflectFromPtr {
 
     template <Reflectable T>
     static ReflectFromPtr of() {
-        return {type_id<T>(), [](const void* value) { return to_dynamic(*static_cast<const T*>(value)); },
-                [](void* value, const DynamicValue& dynamic) { return apply_reflect(*static_cast<T*>(value), dynamic); }};
+        return {
+            type_id<T>(), [](const void* value) { return to_dynamic(*static_cast<const T*>(value)); },
+            [](void* value, const DynamicValue& dynamic) { return apply_reflect(*static_cast<T*>(value), dynamic); }};
     }
 };
 

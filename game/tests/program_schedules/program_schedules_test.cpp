@@ -96,8 +96,7 @@ TEST_F(ProgramSchedules, TheSimulationChainRunsOnlyInGameAndUnpaused) {
         h.update();
         auto got = trace();
         std::erase(got, "outside");
-        EXPECT_EQ(got, c.chain_runs ? chain : std::vector<std::string>{})
-            << "phase " << engine::enum_name(c.phase);
+        EXPECT_EQ(got, c.chain_runs ? chain : std::vector<std::string>{}) << "phase " << engine::enum_name(c.phase);
         EXPECT_EQ(std::count(trace().begin(), trace().end(), "outside"), 1) << "systems outside the chain run always";
     }
 }
