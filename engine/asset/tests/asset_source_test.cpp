@@ -166,7 +166,8 @@ TEST_F(FolderSource, IsTheDefaultSourceWhenNoneIsRegistered) {
     const auto& server = app.world().resource<engine::AssetServer>();
     EXPECT_FALSE(server.watches_for_changes());
     auto a = server.load<asset_test::Text>("inside/a.txt");
-    for (int i = 0; i < 2000 && !server.is_loaded(a.id()); ++i) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!server.is_loaded(a.id()) && std::chrono::steady_clock::now() < deadline) {
         app.update();
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     }

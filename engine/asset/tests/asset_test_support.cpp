@@ -243,12 +243,13 @@ void AssetApp::update(int count) {
         app_.update();
 }
 
-bool AssetApp::update_until(const std::function<bool()>& done, int max_updates) {
-    for (int i = 0; i < max_updates; ++i) {
+bool AssetApp::update_until(const std::function<bool()>& done, std::chrono::steady_clock::duration timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < deadline) {
         if (done())
             return true;
         app_.update();
-        // Gives the I/O threads a turn; the bound on updates, not time, decides failure.
+        // Gives the I/O threads a turn; on a busy machine they may wait long for one.
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
     return done();

@@ -164,8 +164,9 @@ public:
     std::shared_ptr<RunLog> runs = std::make_shared<RunLog>();
 
     void update(int count = 1);
-    // Updates until `done` holds, at most `max_updates` times; the loads run on other threads meanwhile.
-    bool update_until(const std::function<bool()>& done, int max_updates = 2000);
+    // Updates until `done` holds, for at most `timeout`; the loads run on other threads meanwhile.
+    bool update_until(const std::function<bool()>& done,
+                      std::chrono::steady_clock::duration timeout = std::chrono::seconds(10));
     bool until_loaded(const engine::UntypedAssetId& id) {
         return update_until([&] { return server().is_loaded(id); });
     }

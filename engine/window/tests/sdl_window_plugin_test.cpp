@@ -290,6 +290,10 @@ TEST(SdlWindows, AWindowThatCannotOpenEndsTheRunWithAnError) {
     window_test::build_sdl_app(app, "dummy", window_plugin("vulkan", 320, 200), engine::SdlWindowPlugin{});
     EXPECT_EQ(app.run(), engine::AppExit::error());
     EXPECT_EQ(logs.count("could not open a window; ending the application", "title", "vulkan"), 1u);
+    // The system's reason is kept for the program's report.
+    const auto* failure = app.world().get_resource<engine::WindowOpenFailure>();
+    ASSERT_NE(failure, nullptr);
+    EXPECT_NE(failure->reason.find("Vulkan"), std::string::npos) << failure->reason;
 }
 
 TEST(SdlWindows, VideoThatCannotStartEndsTheRunWithAnError) {
@@ -299,6 +303,9 @@ TEST(SdlWindows, VideoThatCannotStartEndsTheRunWithAnError) {
     EXPECT_EQ(app.run(), engine::AppExit::error());
     EXPECT_TRUE(logs.contains("could not initialise video"));
     EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
+    const auto* failure = app.world().get_resource<engine::WindowOpenFailure>();
+    ASSERT_NE(failure, nullptr);
+    EXPECT_NE(failure->reason.find("no-such-driver"), std::string::npos) << failure->reason;
 }
 
 TEST(SdlInput, ScancodesNameTheKeyAtTheirPosition) {
