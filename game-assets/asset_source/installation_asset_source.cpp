@@ -163,29 +163,25 @@ tl::expected<fs::path, IoError> resolve_installation_loose_path(const Installati
     std::size_t depth = 0;
 
     const std::vector<std::string_view> components = path_components(text);
-    // Checked on the whole path before any folder is looked at, so that an escaping path is refused as such even
-    // when a folder it names does not exist.
+    // A root or a drive can only lead the path; either makes it absolute, which is refused.
     if (!text.empty() && text.front() == '/')
         return tl::unexpected(stay_within_error());
     if (!components.empty() && is_drive_prefix(components.front()))
         return tl::unexpected(stay_within_error());
-    for (const std::string_view component : components) {
-        if (component == "..") {
-            if (depth == 0)
-                return tl::unexpected(stay_within_error());
-            --depth;
-        } else if (component != ".") {
-            ++depth;
-        }
-    }
 
+    // One walk in path order: a ".." that climbs above the installation fails where it stands, and a name that
+    // does not exist fails before any later "..".
     for (const std::string_view component : components) {
         if (component == ".")
             continue;
         if (component == "..") {
+            if (depth == 0)
+                return tl::unexpected(stay_within_error());
+            --depth;
             current = current.parent_path();
             continue;
         }
+        ++depth;
 
         fs::path candidate = current / fs::path(std::string(component));
         std::error_code status_error;

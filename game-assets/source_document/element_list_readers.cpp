@@ -84,10 +84,10 @@ std::optional<WaterEmitterDensities> WaterEmitterDensityListReader::next() {
     return std::nullopt;
 }
 
-std::optional<behavior::BehaviorRandomSetChoice> RandomSetChoiceListReader::next() {
+std::optional<terrain::source::BehaviorRandomSetChoice> RandomSetChoiceListReader::next() {
     while (!error_) {
         if (choices_) {
-            auto choice = behavior::next_random_set_choice(*choices_);
+            auto choice = terrain::source::next_behavior_random_set_choice(*choices_);
             if (!choice) {
                 error_ = choice.error();
                 return std::nullopt;

@@ -14,8 +14,8 @@
 
 #include <tl/expected.hpp>
 
-#include "game-assets/behavior/behavior_random_set_choices.hpp"
 #include "game-assets/source_document/source_node_cursor.hpp"
+#include "game-assets/terrain/source/source_element_scanners.hpp"
 #include "game-assets/terrain/source/water_configuration_number_lists.hpp"
 #include "game-assets/world_definitions/lower/lowering_errors_and_source_keys.hpp"
 #include "game-data/stable_id/stable_id.hpp"
@@ -91,15 +91,15 @@ private:
 class RandomSetChoiceListReader {
 public:
     RandomSetChoiceListReader(std::span<const SourceNode> nodes, std::string_view element_name,
-                              std::optional<behavior::BehaviorRandomSetError>& error)
+                              std::optional<behavior::BehaviorTaskAttributeError>& error)
         : nodes_(nodes), element_name_(element_name), error_(error) {}
-    std::optional<behavior::BehaviorRandomSetChoice> next();
+    std::optional<terrain::source::BehaviorRandomSetChoice> next();
 
 private:
     SourceNodeCursor nodes_;
     std::string element_name_;
     std::optional<SourceNodeCursor> choices_;
-    std::optional<behavior::BehaviorRandomSetError>& error_;
+    std::optional<behavior::BehaviorTaskAttributeError>& error_;
 };
 
 // Drains a reader: the records, or the error that ended them.

@@ -2,9 +2,9 @@
 
 #include "fpk/archive/archive_path_key.hpp"
 #include "fpk/text/unicode_text.hpp"
+#include "game-assets/source_document/definition_source_document_classification.hpp"
 #include "game-assets/source_document/path.hpp"
 #include "game-assets/text_numbers/standard_number_syntax.hpp"
-#include "game-assets/world_definitions/definition_source_document_kinds.hpp"
 
 namespace kelvane_game_assets::source_document {
 namespace {
@@ -19,14 +19,15 @@ std::string archive_key(std::string_view text) {
     return normalized_source_path_string(normalize_relative_source_path(text));
 }
 
-// Trailing lower-case "f" letters removed, then the standard decimal grammar with nothing trimmed.
+// Trailing lower-case "f" letters removed, then the standard decimal grammar with nothing trimmed; of the words
+// only "infinity" and "nan".
 std::optional<float> position_component(const SourceText* value) {
     if (value == nullptr)
         return std::nullopt;
     std::string_view text = *value;
     while (!text.empty() && text.back() == 'f')
         text.remove_suffix(1);
-    return text_numbers::parse_standard_f32(text);
+    return text_numbers::parse_standard_f32(text, text_numbers::ShortInfinityWord::Refused);
 }
 
 bool is_known_asset_extension(std::string_view extension) {
@@ -144,8 +145,7 @@ bool path_equals_ignoring_case_and_slashes(std::string_view record_path, std::st
 const SourceDocument* next_ui_or_biome_document(UiOrBiomeDocumentCursor& cursor) {
     while (cursor.position < cursor.documents.size()) {
         const SourceDocument* document = cursor.documents[cursor.position++];
-        if (world_definitions::classify_definition_source_document(*document) ==
-                world_definitions::DefinitionSourceDocumentKind::UserInterface ||
+        if (classify_definition_source_document(*document) == DefinitionSourceDocumentClass::UserInterface ||
             equals_ignore_ascii_case(document->root.name, "tqgbiome")) {
             return document;
         }

@@ -1,9 +1,10 @@
 #include "game-assets/source_document/source_list_and_document_selection_readers.hpp"
 
 #include "fpk/archive/archive_path_key.hpp"
+#include "game-assets/source_document/definition_source_document_classification.hpp"
 #include "game-assets/source_document/path.hpp"
-#include "game-assets/world_definitions/definition_source_document_kinds.hpp"
 #include "game-assets/world_definitions/lower/source_definition_access.hpp"
+#include "game-assets/world_definitions/source_element_name_search.hpp"
 #include "game-data/stable_id/source_key.hpp"
 
 namespace kelvane_game_assets::source_document {
@@ -131,7 +132,6 @@ std::optional<CreateListEntry> CreateListCursor::next_back() {
 }
 
 std::optional<SourceDocument> next_photo_mode_source_document(PhotoModeDocumentCursor& cursor) {
-    using world_definitions::DefinitionSourceDocumentKind;
     while (cursor.position < cursor.documents.size()) {
         const SourceDocument& document = cursor.documents[cursor.position++];
         const bool same_key = normalized_source_path_string(document) == cursor.target_key;
@@ -146,10 +146,10 @@ std::optional<SourceDocument> next_photo_mode_source_document(PhotoModeDocumentC
                 matches || (key.size() >= 15 && key.starts_with("locations/") && key.ends_with("initiallocs.xml"));
         }
         if (!matches) {
-            const auto kind = world_definitions::classify_definition_source_document(document);
-            matches = kind == DefinitionSourceDocumentKind::PhysicalObject ||
-                      kind == DefinitionSourceDocumentKind::Environment ||
-                      kind == DefinitionSourceDocumentKind::Manager || kind == DefinitionSourceDocumentKind::Binder;
+            using Class = DefinitionSourceDocumentClass;
+            const Class found = classify_definition_source_document(document);
+            matches = found == Class::EntityDefinitions || found == Class::WorldSettings || found == Class::Managers ||
+                      found == Class::BindersAndExpansionInfo;
         }
         if (matches)
             return SourceDocument{document.path, clone_source_element(document.root), document.kind};

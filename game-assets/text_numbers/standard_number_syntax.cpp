@@ -113,14 +113,15 @@ std::optional<Int> parse_integer(std::string_view text, bool allow_minus) {
 
 }  // namespace
 
-std::optional<float> parse_standard_f32(std::string_view text) {
+std::optional<float> parse_standard_f32(std::string_view text, ShortInfinityWord short_infinity) {
     bool negative = false;
     if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
         negative = text.front() == '-';
         text.remove_prefix(1);
     }
     const float sign = negative ? -1.0f : 1.0f;
-    if (equals_ignore_case(text, "inf") || equals_ignore_case(text, "infinity"))
+    if ((short_infinity == ShortInfinityWord::Accepted && equals_ignore_case(text, "inf")) ||
+        equals_ignore_case(text, "infinity"))
         return sign * std::numeric_limits<float>::infinity();
     if (equals_ignore_case(text, "nan"))
         return std::copysign(std::numeric_limits<float>::quiet_NaN(), sign);

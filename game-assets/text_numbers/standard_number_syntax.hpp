@@ -8,9 +8,13 @@
 
 namespace kelvane_game_assets::text_numbers {
 
+// Whether the short word "inf" names infinity; some readers accept only the spelled-out "infinity".
+enum class ShortInfinityWord : std::uint8_t { Accepted, Refused };
+
 // An optional sign, digits with an optional fraction and exponent (".5" and "5." included), or the words "inf",
 // "infinity" and "nan" in any letter case. Values beyond the float range become infinities, tiny ones zero. Pure.
-std::optional<float> parse_standard_f32(std::string_view text);
+std::optional<float> parse_standard_f32(std::string_view text,
+                                        ShortInfinityWord short_infinity = ShortInfinityWord::Accepted);
 
 // An optional "+" or "-" and decimal digits within the signed 16-bit range. Pure.
 std::optional<std::int16_t> parse_standard_i16(std::string_view text);

@@ -2,6 +2,7 @@
 
 #include <span>
 
+#include "game-assets/asset_source/asset_read_statistics.hpp"
 #include "game-assets/texture/teal_quill_source_image_decoding.hpp"
 
 namespace kelvane_game_assets::texture {
@@ -16,6 +17,7 @@ tl::expected<engine::Image, engine::AssetLoaderError> engine_image_from_rgba(std
 
 tl::expected<engine::Image, engine::AssetLoaderError> CompatibleSourceImageAssetLoader::load(
     engine::Reader& reader, const engine::NoSettings&, engine::LoadContext& context) const {
+    const asset_source::AssetLoaderTranslationTiming timing(source_, "compatible_image");
     const auto bytes = reader.read_to_end();
     if (!bytes)
         return tl::unexpected(engine::AssetLoaderError{bytes.error().text()});

@@ -102,8 +102,8 @@ TEST(InstallationAssetSource, PathsThatLeaveTheInstallationAreRefused) {
     installation.loose("x.xml", "root x").loose("a/y.xml", "");
     const InstallationAssetSource source = installation.source();
 
-    for (const char* path : {"../x.xml", "missing/../../x.xml", "a/../../x.xml", "C:/x.xml", "c:x.xml", "/x.xml",
-                             "\\x.xml", "//server/share/x.xml", "\\\\server\\share\\x.xml"}) {
+    for (const char* path : {"../x.xml", "a/../../x.xml", "a/./../../x.xml", "C:/x.xml", "c:x.xml", "/x.xml", "\\x.xml",
+                             "//server/share/x.xml", "\\\\server\\share\\x.xml"}) {
         SCOPED_TRACE(path);
         const auto read = read_installation_source_bytes(source, path);
         ASSERT_FALSE(read.has_value());
@@ -113,6 +113,21 @@ TEST(InstallationAssetSource, PathsThatLeaveTheInstallationAreRefused) {
     const auto inside = read_installation_source_bytes(source, "a/../x.xml");
     ASSERT_TRUE(inside.has_value());
     EXPECT_EQ(as_text(*inside), "root x");
+
+    // The walk goes in path order: a missing folder is not found before the ".." that would climb out is reached,
+    // and one that climbs out fails before a later missing name is looked for.
+    const std::pair<const char*, IoErrorKind> in_order[] = {
+        {"missing/../../x.xml", IoErrorKind::NotFound},
+        {"a/missing/../../../x.xml", IoErrorKind::NotFound},
+        {"a/../../missing/x.xml", IoErrorKind::InvalidInput},
+    };
+    for (const auto& [path, kind] : in_order) {
+        const auto read = read_installation_source_bytes(source, path);
+        ASSERT_FALSE(read.has_value()) << path;
+        EXPECT_EQ(read.error().kind, kind) << path;
+    }
+    EXPECT_EQ(read_installation_source_bytes(source, "missing/../../x.xml").error().message,
+              "asset missing/../../x.xml was not found");
 }
 
 TEST(InstallationAssetSource, SymbolicLinksMayNotLeadOutOfTheInstallation) {

@@ -83,21 +83,25 @@ TEST(ElementListReaders, RandomSetChoicesComeElementByElement) {
   <tqbehrandomset><ignored/></tqbehrandomset>
   <TQBehRandomSet><c weight="0.5f"/></TQBehRandomSet>
 </task>)");
-    std::optional<kelvane_game_assets::behavior::BehaviorRandomSetError> error;
+    std::optional<kelvane_game_assets::behavior::BehaviorTaskAttributeError> error;
     RandomSetChoiceListReader reader(document.root.children, "TQBehRandomSet", error);
     const auto choices = collect_element_list(reader, error);
     ASSERT_TRUE(choices);
-    using Choice = kelvane_game_assets::behavior::BehaviorRandomSetChoice;
-    EXPECT_EQ(*choices, (std::vector<Choice>{{"a", 2.0f}, {"b", 1.0f}, {"c", 0.5f}}));
+    using Choice = kelvane_game_assets::terrain::source::BehaviorRandomSetChoice;
+    // A choice without a weight weighs nothing.
+    EXPECT_EQ(*choices, (std::vector<Choice>{{"a", 2.0f}, {"b", 0.0f}, {"c", 0.5f}}));
 
+    // The first bad choice ends the whole list, also when earlier choices were good.
     const std::pair<const char*, const char*> failures[] = {
-        {R"(<t><TQBehRandomSet><a weight="-1"/></TQBehRandomSet></t>)",
+        {R"(<t><TQBehRandomSet><ok/><a weight="-1"/></TQBehRandomSet></t>)",
          "TQBehRandomSet weight must be finite and nonnegative"},
         {R"(<t><TQBehRandomSet><a mood="calm"/></TQBehRandomSet></t>)", "TQBehRandomSet choice has unmapped policy"},
+        {R"(<t><TQBehRandomSet><a><policy/></a></TQBehRandomSet></t>)", "TQBehRandomSet choice has unmapped policy"},
+        {R"(<t><TQBehRandomSet><a weight="heavy"/></TQBehRandomSet></t>)", "a has invalid weight"},
     };
     for (const auto& [text, message] : failures) {
         const auto bad = parse(text);
-        std::optional<kelvane_game_assets::behavior::BehaviorRandomSetError> bad_error;
+        std::optional<kelvane_game_assets::behavior::BehaviorTaskAttributeError> bad_error;
         RandomSetChoiceListReader bad_reader(bad.root.children, "TQBehRandomSet", bad_error);
         const auto failed = collect_element_list(bad_reader, bad_error);
         ASSERT_FALSE(failed) << text;

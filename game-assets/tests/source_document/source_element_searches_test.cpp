@@ -32,6 +32,7 @@ TEST(SourceElementSearches, PhysicalObjectPositionNeedsAllThreeValues) {
         {R"(<TQPhysObj><position x="1.5 " y="0" z="0"/></TQPhysObj>)", std::nullopt},
         {R"(<TQPhysObj><position x="inf" y="0" z="0"/></TQPhysObj>)", std::nullopt},
         {R"(<TQPhysObj><position x="1.5F" y="0" z="0"/></TQPhysObj>)", std::nullopt},
+        {R"(<TQPhysObj><position x="INF" y="0" z="0"/></TQPhysObj>)", std::nullopt},
         {R"(<TQPhysObj><position x="Infinity" y="+2" z="1e1"/></TQPhysObj>)",
          std::array<float, 3>{std::numeric_limits<float>::infinity(), 2.0f, 10.0f}},
         {R"(<TQPhysObj><position/><position x="1" y="2" z="3"/></TQPhysObj>)", std::nullopt},
@@ -83,12 +84,19 @@ TEST(SourceElementSearches, RecordsMatchByPathIgnoringCaseAndSlashes) {
 }
 
 TEST(SourceElementSearches, UiAndBiomeDocumentsAreSelected) {
-    const auto ui = parse("<UI/>", "ui/a.xml");
+    const auto ui = parse("<UI/>", "a/ui.xml");
+    const auto in_ui_folder = parse("<Root/>", "ui/a.xml");
+    const auto layout = parse("<UILayout/>", "lang/layout.xml");
     const auto biome = parse("<TQGBiome/>", "world/biome.xml");
     const auto other = parse("<TQGBiomes/>", "world/b.xml");
-    const std::vector<const SourceDocument*> documents = {&other, &ui, &other, &biome};
+    const auto schema = parse("<ui/>", "schema/ui.xdr");
+    const auto help = parse("<x><TQHelpEntry/></x>", "ui/help.xml");
+    const std::vector<const SourceDocument*> documents = {&other,  &ui,     &other, &in_ui_folder,
+                                                          &schema, &layout, &help,  &biome};
     UiOrBiomeDocumentCursor cursor{documents};
     EXPECT_EQ(next_ui_or_biome_document(cursor), &ui);
+    EXPECT_EQ(next_ui_or_biome_document(cursor), &in_ui_folder);
+    EXPECT_EQ(next_ui_or_biome_document(cursor), &layout);
     EXPECT_EQ(next_ui_or_biome_document(cursor), &biome);
     EXPECT_EQ(next_ui_or_biome_document(cursor), nullptr);
 }

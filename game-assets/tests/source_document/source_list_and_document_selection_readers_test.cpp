@@ -83,31 +83,45 @@ TEST(CreateLists, EntriesCarryTheirObjectAndDestination) {
 }
 
 TEST(PhotoModeDocuments, SelectionRulesKeepTheirOrder) {
+    // Outside the folders the classifier knows, only the target key with a photo-mode element selects a document.
     std::vector<SourceDocument> documents = {
-        parse("<entity><FAPhotoMode/></entity>", "entities/Lion.xml"),
-        parse("<entity><a><b><faphotomode/></b></a></entity>", "entities/lion.xml"),
-        parse("<FAPhotoMode/>", "Entities/Lion.XML"),
-        parse("<entity/>", "entities/lion.xml"),
-        parse("<entity><FAPhotoMode/></entity>", "entities/tiger.xml"),
-        parse("<TQPhysObj/>", "objects/rock.xml"),
-        parse("<tqphysobj/>", "entities/rock.xml"),
-        parse("<water/>", "world/water.xml"),
-        parse("<faphotomanager/>", "managers/photo.xml"),
-        parse("<binder/>", "a/b.xml"),
-        parse("<anything/>", "xpinfo/x.xml"),
+        parse("<entity><FAPhotoMode/></entity>", "animals/Lion.xml"),
+        parse("<entity><a><b><faphotomode/></b></a></entity>", "animals/lion.xml"),
+        parse("<FAPhotoMode/>", "Animals/Lion.XML"),
+        parse("<entity/>", "animals/lion.xml"),
+        parse("<entity><FAPhotoMode/></entity>", "animals/tiger.xml"),
         parse("<ui/>", "ui/layout.xml"),
     };
-    const auto selected = [&](std::string target) {
-        PhotoModeDocumentCursor cursor{documents, std::move(target)};
+    const auto selected = [](const std::vector<SourceDocument>& from, std::string target) {
+        PhotoModeDocumentCursor cursor{from, std::move(target)};
         std::vector<std::string> paths;
         while (auto document = next_photo_mode_source_document(cursor))
             paths.push_back(document->path);
         return paths;
     };
-    EXPECT_EQ(
-        selected("entities/lion.xml"),
-        (std::vector<std::string>{"entities/Lion.xml", "entities/lion.xml", "Entities/Lion.XML", "objects/rock.xml",
-                                  "world/water.xml", "managers/photo.xml", "a/b.xml", "xpinfo/x.xml"}));
+    EXPECT_EQ(selected(documents, "animals/lion.xml"),
+              (std::vector<std::string>{"animals/Lion.xml", "animals/lion.xml", "Animals/Lion.XML"}));
+
+    // Whatever the key: entity definitions, world settings, managers, binders and expansion information.
+    const std::vector<SourceDocument> classified = {
+        parse("<entity/>", "entities/tiger.xml"),
+        parse("<TQPhysObj/>", "objects/rock.xml"),
+        parse("<tqphysobj/>", "entities/rock.xml"),
+        parse("<water/>", "world/water.xml"),
+        parse("<fog/>", "world/fog.xml"),
+        parse("<fog/>", "world/terrain/fog.xml"),
+        parse("<faphotomanager/>", "managers/photo.xml"),
+        parse("<FAEconomyMgr/>", "managers/economy.xml"),
+        parse("<binder/>", "a/b.xml"),
+        parse("<anything/>", "xpinfo/x.xml"),
+        parse("<UILayout/>", "lang/layout.xml"),
+        parse("<TQSoundMgr/>", "config/sound.xml"),
+        parse("<anything/>", "a/c.xml"),
+    };
+    EXPECT_EQ(selected(classified, "animals/lion.xml"),
+              (std::vector<std::string>{"entities/tiger.xml", "objects/rock.xml", "entities/rock.xml",
+                                        "world/water.xml", "world/fog.xml", "managers/photo.xml",
+                                        "managers/economy.xml", "a/b.xml", "xpinfo/x.xml"}));
 
     std::vector<SourceDocument> locations = {parse("<locs/>", "locations/zoo1/initiallocs.xml"),
                                              parse("<locs/>", "locations/zoo1/other.xml")};

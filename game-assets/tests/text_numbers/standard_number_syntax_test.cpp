@@ -31,6 +31,18 @@ TEST(StandardNumberSyntax, Floats) {
         EXPECT_EQ(parse_standard_f32(text), std::nullopt) << text;
 }
 
+TEST(StandardNumberSyntax, ShortInfinityWordCanBeRefused) {
+    constexpr auto refused = ShortInfinityWord::Refused;
+    constexpr float infinity = std::numeric_limits<float>::infinity();
+    for (const char* text : {"inf", "INF", "-Inf", "+iNf"})
+        EXPECT_EQ(parse_standard_f32(text, refused), std::nullopt) << text;
+    EXPECT_EQ(parse_standard_f32("INFINITY", refused), infinity);
+    EXPECT_EQ(parse_standard_f32("-infinity", refused), -infinity);
+    EXPECT_TRUE(std::isnan(*parse_standard_f32("nan", refused)));
+    EXPECT_EQ(parse_standard_f32("1e40", refused), infinity);
+    EXPECT_EQ(parse_standard_f32("2.5", refused), 2.5f);
+}
+
 TEST(StandardNumberSyntax, Integers) {
     EXPECT_EQ(parse_standard_i16("-3"), -3);
     EXPECT_EQ(parse_standard_i16("+32767"), 32767);

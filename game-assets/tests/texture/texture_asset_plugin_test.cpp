@@ -5,6 +5,7 @@
 #include "engine/asset/asset_plugin.hpp"
 #include "engine/ecs/type_info.hpp"
 #include "engine/render/image.hpp"
+#include "game-assets/asset_source/asset_read_statistics.hpp"
 #include "game-assets/tests/asset_source/asset_test_app.hpp"
 #include "game-assets/tests/texture/source_image_fixtures.hpp"
 #include "game-assets/texture/interactive_texture_metadata_asset_and_borrowing_queries.hpp"
@@ -45,6 +46,29 @@ TEST(TextureAssetPlugin, FinishRegistersTheLoaderOfTheArchiveStoredCursorAndDdsF
     EXPECT_EQ(atlas->pixel_rgba8(2, 0), (std::array<std::uint8_t, 4>{40, 40, 40 ^ 0x5A, 255}));
     const engine::Image* surface = images.get(dds);
     EXPECT_EQ(surface->data(), rock);
+}
+
+TEST(TextureAssetPlugin, ImageLoadsAreTimedWhileStatisticsAreRecorded) {
+    TestInstallation installation;
+    installation.archive("x300_000.fpk", {{"textures/rock.dds", text_of(argb_dds(3, 1, pattern_rgba(3, 1, 70)))},
+                                          {"textures/broken.dds", "not a dds file"}});
+    AssetTestApp app(installation);
+    engine::init_asset<engine::Image>(app.app());
+    app.app().add_plugins(kelvane_game_assets::texture::TextureAssetPlugin{});
+    kelvane_game_assets::asset_source::begin_asset_read_statistics(app.source());
+
+    auto& server = app.world().resource<engine::AssetServer>();
+    const auto good = server.load<engine::Image>("textures/rock.fpdds");
+    const auto bad = server.load<engine::Image>("textures/broken.fpdds");
+    ASSERT_TRUE(app.run_until([&](engine::World& world) {
+        const auto& assets = world.resource<engine::AssetServer>();
+        return assets.load_state(good.id().untyped()).is_loaded() && assets.load_state(bad.id().untyped()).is_failed();
+    }));
+    // A failed load is counted like a successful one.
+    const auto statistics = kelvane_game_assets::asset_source::take_asset_read_statistics(app.source());
+    ASSERT_EQ(statistics.by_loader.count("compatible_image"), 1u);
+    EXPECT_EQ(statistics.by_loader.at("compatible_image").reads, 2u);
+    EXPECT_EQ(statistics.by_loader.at("compatible_image").bytes, 0u);
 }
 
 TEST(TextureAssetPlugin, InteractiveMetadataKeepsTheHitMaskAndTheCursorImagesAsSubAssets) {

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
+#include <fmt/format.h>
+
 #include "game-assets/tests/source_document/parsed_source_fixture.hpp"
 
 namespace {
@@ -47,6 +52,14 @@ TEST(ListSourceAttributes, OptionalFieldsAndListSources) {
     const ListSourceAttributes fallback = read_list_source_attributes(other.root.attributes);
     EXPECT_EQ(fallback.update, std::nullopt);
     EXPECT_EQ(fallback.list_source, ListSource::None);
+
+    // "update" takes "infinity" and "nan" but not the short "inf" in any case.
+    const std::pair<std::string_view, bool> spellings[] = {
+        {"INF", false}, {"Inf", false}, {"infinity", true}, {"NAN", true}, {"-Infinity", true}};
+    for (const auto& [spelling, parses] : spellings) {
+        const auto number = parse(fmt::format(R"(<ListBox update="{}"/>)", spelling));
+        EXPECT_EQ(read_list_source_attributes(number.root.attributes).update.has_value(), parses) << spelling;
+    }
 }
 
 TEST(UiPayloadLists, MultiIconEntriesTimedEventsAndWorldMapLayers) {
@@ -68,16 +81,22 @@ TEST(UiPayloadLists, MultiIconEntriesTimedEventsAndWorldMapLayers) {
 
     const auto timed = parse(R"(<TimedEvents><timedEvents>
   <event name="a"/><event time="2.5ff" data="d"><event name="inner"/></event><event time=" 1"/>
+  <event time="INF"/><event time="infinity"/><event time="-NaN"/>
 </timedEvents></TimedEvents>)");
     NamedChildListCursor events(timed.root, "timedEvents");
     const auto timed_entries = drain(events, next_timed_event);
-    ASSERT_EQ(timed_entries.size(), 3u);
+    ASSERT_EQ(timed_entries.size(), 6u);
     EXPECT_EQ(timed_entries[0].time, 0.0f);
     EXPECT_EQ(timed_entries[0].event.name, "a");
     EXPECT_EQ(timed_entries[1].time, 2.5f);
     EXPECT_EQ(timed_entries[1].event.data, "d");
-    ASSERT_EQ(timed_entries[1].event.events.size(), 1u);
+    ASSERT_TRUE(timed_entries[1].event.child);
+    EXPECT_EQ(timed_entries[1].event.child->get().name, "inner");
     EXPECT_EQ(timed_entries[2].time, 0.0f);
+    // The spelled-out words only: "INF" is no number here.
+    EXPECT_EQ(timed_entries[3].time, 0.0f);
+    EXPECT_EQ(timed_entries[4].time, std::numeric_limits<float>::infinity());
+    EXPECT_TRUE(std::isnan(timed_entries[5].time));
 
     const auto map = parse(R"(<WorldMap><layers>
   <Africa ui="a.xml" icon="" name="n" ref="r" hasCanvas="FALSE"/>

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <variant>
+
 #include "game-assets/tests/source_document/parsed_source_fixture.hpp"
 #include "game-assets/ui_document/source/lower/authored_ui_lowering_helpers.hpp"
+#include "game-assets/ui_document/source/lower/authored_ui_region_lowering.hpp"
 
 namespace {
 
@@ -143,7 +146,7 @@ TEST_F(NativeUiVisualLowering, FailuresAppendNothing) {
     const Case cases[] = {
         {"font image", font_image, "bitmap-font image has no native visual owner; original content uses system faces"},
         {"missing image", missing_image, "UI image reference \"art/missing.tga\" has no planner-selected winner"},
-        {"region token", token, "unsupported UIRegion metric token auto"},
+        {"region token", token, "unknown UIRegion metric token \"auto\""},
         {"infinite region", infinite, "non-finite UIRegion metric"},
         {"unknown policy", unknown_policy, "unknown hit policy \"Always\""},
     };
@@ -153,6 +156,45 @@ TEST_F(NativeUiVisualLowering, FailuresAppendNothing) {
         EXPECT_EQ(failed.error().text, "ui/layout/zoo.xml: " + c.message) << c.name;
     }
     EXPECT_TRUE(state_.visuals.empty());
+}
+
+TEST_F(NativeUiVisualLowering, RegionTokensOfClassicLayoutsLower) {
+    AuthoredUiVisual visual;
+    visual.region = std::array<AuthoredRegionMetric, 4>{std::string("OUT_TOP"), 5.0f, std::string("-LAST_H"),
+                                                        std::string("LAST_H")};
+    ASSERT_TRUE(lower_ui_native_visual(0, visual, normal_, state_, context_));
+    using Metric = std::pair<std::uint32_t, float>;
+    EXPECT_EQ(state_.visuals.back().region,
+              (std::array<Metric, 4>{Metric{kUiRegionMetricOutTop, 0.0f}, Metric{kUiRegionMetricNumber, 5.0f},
+                                     Metric{kUiRegionMetricNumber, -82.0f}, Metric{kUiRegionMetricNumber, 82.0f}}));
+}
+
+TEST_F(NativeUiVisualLowering, RegionMetrics) {
+    using Metric = std::pair<std::uint32_t, float>;
+    using Outcome = std::variant<Metric, std::string>;
+    const std::pair<AuthoredRegionMetric, Outcome> cases[] = {
+        {12.5f, Metric{kUiRegionMetricNumber, 12.5f}},
+        {-0.0f, Metric{kUiRegionMetricNumber, -0.0f}},
+        {std::string("LAST_H"), Metric{kUiRegionMetricNumber, 82.0f}},
+        {std::string("-LAST_H"), Metric{kUiRegionMetricNumber, -82.0f}},
+        {std::string("OUT_TOP"), Metric{kUiRegionMetricOutTop, 0.0f}},
+        {std::numeric_limits<float>::quiet_NaN(), "non-finite UIRegion metric"},
+        {-std::numeric_limits<float>::infinity(), "non-finite UIRegion metric"},
+        {std::string("last_h"), "unknown UIRegion metric token \"last_h\""},
+        {std::string("LAST_W"), "unknown UIRegion metric token \"LAST_W\""},
+        {std::string("OUT_LEFT"), "unsupported UIRegion metric token \"OUT_LEFT\""},
+        {std::string("OUT_RIGHT"), "unsupported UIRegion metric token \"OUT_RIGHT\""},
+        {std::string("OUT_BOTTOM"), "unsupported UIRegion metric token \"OUT_BOTTOM\""},
+        {std::string("a\"b"), "unknown UIRegion metric token \"a\\\"b\""},
+    };
+    for (const auto& [metric, expected] : cases) {
+        const auto lowered = lower_ui_region_metric(metric, context_);
+        const Outcome outcome = lowered ? Outcome(*lowered) : Outcome(lowered.error().text);
+        if (const auto* message = std::get_if<std::string>(&expected))
+            EXPECT_EQ(outcome, Outcome("ui/layout/zoo.xml: " + *message));
+        else
+            EXPECT_EQ(outcome, expected);
+    }
 }
 
 TEST_F(NativeUiVisualLowering, NoLoadImagesHaveNoIdAndNeverFail) {

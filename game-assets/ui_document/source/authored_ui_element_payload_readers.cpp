@@ -76,7 +76,8 @@ std::optional<std::string> non_empty_path(const SourceElement& element, std::str
     return normalize_relative_source_path(*value);
 }
 
-// Trailing lower-case "f" letters removed, standard grammar, nothing trimmed.
+// Trailing lower-case "f" letters removed, standard grammar, nothing trimmed; of the words only "infinity" and
+// "nan".
 std::optional<float> suffixed_number(const SourceElement& element, std::string_view name) {
     const source_document::SourceText* value = element.attribute(name);
     if (value == nullptr)
@@ -84,7 +85,7 @@ std::optional<float> suffixed_number(const SourceElement& element, std::string_v
     std::string_view text = *value;
     while (!text.empty() && text.back() == 'f')
         text.remove_suffix(1);
-    return text_numbers::parse_standard_f32(text);
+    return text_numbers::parse_standard_f32(text, text_numbers::ShortInfinityWord::Refused);
 }
 
 const SourceElement* first_child_named(const SourceElement& element, std::string_view name) {
@@ -130,7 +131,7 @@ ListSourceAttributes read_list_source_attributes(std::span<const source_document
         std::string_view value = update->value;
         while (!value.empty() && value.back() == 'f')
             value.remove_suffix(1);
-        out.update = text_numbers::parse_standard_f32(value);
+        out.update = text_numbers::parse_standard_f32(value, text_numbers::ShortInfinityWord::Refused);
     }
     if (const auto source = text("kelvaneListSource")) {
         if (*source == "selectedEntityInventory")
@@ -170,7 +171,7 @@ std::optional<TimedEventEntry> next_timed_event(NamedChildListCursor& timed_even
     while (const SourceElement* element = timed_events.next_element()) {
         if (element->name.view() != "event")
             continue;
-        return TimedEventEntry{read_ui_event(*element), suffixed_number(*element, "time").value_or(0.0f)};
+        return TimedEventEntry{parse_authored_ui_event(*element), suffixed_number(*element, "time").value_or(0.0f)};
     }
     return std::nullopt;
 }

@@ -11,7 +11,8 @@
 #include <vector>
 
 #include "game-assets/source_document/source_node_cursor.hpp"
-#include "game-assets/ui_document/source/ui_event_and_skin_theme_readers.hpp"
+#include "game-assets/ui_document/source/authored_ui_event_records.hpp"
+#include "game-assets/ui_document/source/ui_skin_theme_readers.hpp"
 #include "game-assets/ui_document/source/ui_source_attribute_readers.hpp"
 
 namespace kelvane_game_assets::ui_document::source {
@@ -107,7 +108,7 @@ struct MultiIconEntry {
 };
 
 struct TimedEventEntry {
-    UiEventRecord event;
+    AuthoredUiEvent event;
     float time = 0.0f;
 
     friend bool operator==(const TimedEventEntry&, const TimedEventEntry&) = default;

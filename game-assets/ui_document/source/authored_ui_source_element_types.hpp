@@ -15,15 +15,6 @@
 
 namespace kelvane_game_assets::ui_document::source {
 
-struct UiColour {
-    std::uint8_t red = 0;
-    std::uint8_t green = 0;
-    std::uint8_t blue = 0;
-    std::uint8_t alpha = 255;
-
-    friend bool operator==(const UiColour&, const UiColour&) = default;
-};
-
 struct AuthoredBitmapFont {
     std::optional<std::string> image;
     std::optional<UiColour> colour;

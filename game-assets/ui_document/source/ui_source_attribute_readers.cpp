@@ -47,7 +47,45 @@ AuthoredRegionMetric metric(std::span<const SourceAttribute> attributes, std::st
     return std::string(text);
 }
 
+// Decimal digits only, within 0 to 255.
+std::optional<std::uint8_t> colour_byte(std::span<const SourceAttribute> attributes, std::string_view name) {
+    const SourceAttribute* attribute = find(attributes, name);
+    if (attribute == nullptr)
+        return std::nullopt;
+    const std::string_view text = attribute->value.view();
+    if (text.empty() || text.size() > 3)
+        return std::nullopt;
+    unsigned value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        value = value * 10 + static_cast<unsigned>(c - '0');
+    }
+    if (value > 255)
+        return std::nullopt;
+    return static_cast<std::uint8_t>(value);
+}
+
 }  // namespace
+
+std::optional<UiColour> read_authored_ui_colour(std::span<const SourceAttribute> attributes) {
+    const auto red = colour_byte(attributes, "r");
+    const auto green = colour_byte(attributes, "g");
+    const auto blue = colour_byte(attributes, "b");
+    if (!red || !green || !blue)
+        return std::nullopt;
+    return UiColour{*red, *green, *blue, colour_byte(attributes, "a").value_or(255)};
+}
+
+source_document::SourceElement own_source_element_tree(const source_document::SourceElement& element) {
+    source_document::SourceElement copy;
+    copy.name = element.name;
+    copy.attributes = element.attributes;
+    copy.span = element.span;
+    for (const source_document::SourceElement& child : element.child_elements())
+        copy.children.push_back(source_document::SourceNode::element(own_source_element_tree(child)));
+    return copy;
+}
 
 UnrecognizedSourceAttributes collect_unrecognized_source_attributes(std::span<const SourceAttribute> attributes,
                                                                     std::span<const std::string_view> known_names) {

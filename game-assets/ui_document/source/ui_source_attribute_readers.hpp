@@ -1,8 +1,9 @@
 // Attribute readers shared by the user-interface element readers: unrecognised attributes, list layout, source
-// rectangles with their region metrics, and hit policies. None of them fails.
+// rectangles with their region metrics, hit policies, colours and owned element copies. None of them fails.
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -14,6 +15,22 @@
 #include "game-assets/source_document/source_document.hpp"
 
 namespace kelvane_game_assets::ui_document::source {
+
+struct UiColour {
+    std::uint8_t red = 0;
+    std::uint8_t green = 0;
+    std::uint8_t blue = 0;
+    std::uint8_t alpha = 255;
+
+    friend bool operator==(const UiColour&, const UiColour&) = default;
+};
+
+// The colour of a colour element's "r", "g" and "b" (each decimal digits within 0 to 255, else no colour) and "a"
+// (the same form; 255 when absent or malformed).
+std::optional<UiColour> read_authored_ui_colour(std::span<const source_document::SourceAttribute> attributes);
+
+// An independent copy of the element with its attributes and element children; text and markers are dropped.
+source_document::SourceElement own_source_element_tree(const source_document::SourceElement& element);
 
 using UnrecognizedSourceAttributes = std::vector<std::pair<std::string, std::string>>;
 

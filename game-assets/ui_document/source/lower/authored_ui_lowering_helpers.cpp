@@ -1,7 +1,5 @@
 #include "game-assets/ui_document/source/lower/authored_ui_lowering_helpers.hpp"
 
-#include <cmath>
-
 #include <fmt/format.h>
 
 namespace kelvane_game_assets::ui_document::source::lower {
@@ -29,17 +27,6 @@ std::string ui_template_row_path(std::string_view template_name) {
     const std::size_t first = name.find_first_not_of('/');
     return fmt::format("ui/template/{}#row",
                        first == std::string::npos ? std::string_view() : std::string_view(name).substr(first));
-}
-
-tl::expected<std::pair<std::uint32_t, float>, UiLoweringError> lower_ui_region_metric(
-    const AuthoredRegionMetric& metric, const UiLoweringContext& context) {
-    if (const float* number = std::get_if<float>(&metric)) {
-        if (!std::isfinite(*number))
-            return tl::unexpected(context.error("non-finite UIRegion metric"));
-        return std::pair<std::uint32_t, float>{kUiRegionMetricNumber, *number};
-    }
-    return tl::unexpected(
-        context.error(fmt::format("unsupported UIRegion metric token {}", std::get<std::string>(metric))));
 }
 
 }  // namespace kelvane_game_assets::ui_document::source::lower

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "game-assets/ui_document/source/lower/authored_ui_asset_dependency_resolution.hpp"
+#include "game-assets/ui_document/source/lower/authored_ui_region_lowering.hpp"
 #include "game-assets/ui_document/source/ui_text_quoting.hpp"
 
 namespace kelvane_game_assets::ui_document::source::lower {

@@ -1,4 +1,4 @@
-#include "game-assets/ui_document/source/ui_event_and_skin_theme_readers.hpp"
+#include "game-assets/ui_document/source/ui_skin_theme_readers.hpp"
 
 #include <array>
 
@@ -20,22 +20,6 @@ constexpr std::array<std::string_view, 2> kReplaceNames = {"name", "image"};
 constexpr std::array<std::string_view, 1> kThemeNames = {"name"};
 
 }  // namespace
-
-UiEventRecord read_ui_event(const SourceElement& element) {
-    UiEventRecord event;
-    event.data = text_of(element, "data");
-    event.string = text_of(element, "string");
-    event.value = text_of(element, "value");
-    event.key = text_of(element, "key");
-    event.val = text_of(element, "val");
-    event.type = text_of(element, "type");
-    event.name = text_of(element, "name");
-    for (const SourceElement& child : element.child_elements()) {
-        if (child.name.view() == "event")
-            event.events.push_back(read_ui_event(child));
-    }
-    return event;
-}
 
 std::optional<SkinReplace> read_skin_replace(const SourceElement& element) {
     auto name = text_of(element, "name");

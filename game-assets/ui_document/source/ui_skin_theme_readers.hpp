@@ -1,5 +1,4 @@
-// Two readers of user-interface documents that several element readers share: authored event elements, and the
-// themes of an application skin with their image replacements. Neither fails.
+// The themes of an application skin with their image replacements, read from the skin's children. Never fails.
 #pragma once
 
 #include <optional>
@@ -10,22 +9,6 @@
 #include "game-assets/ui_document/source/ui_source_attribute_readers.hpp"
 
 namespace kelvane_game_assets::ui_document::source {
-
-// One authored event: its attributes as written and its nested "event" elements.
-struct UiEventRecord {
-    std::optional<std::string> data;
-    std::optional<std::string> string;
-    std::optional<std::string> value;
-    std::optional<std::string> key;
-    std::optional<std::string> val;
-    std::optional<std::string> type;
-    std::optional<std::string> name;
-    std::vector<UiEventRecord> events;
-
-    friend bool operator==(const UiEventRecord&, const UiEventRecord&) = default;
-};
-
-UiEventRecord read_ui_event(const source_document::SourceElement& element);
 
 // A "replace" element of a skin or theme: an image that stands in for a named one.
 struct SkinReplace {
