@@ -201,6 +201,19 @@ void AssetInfos::propagate(const std::vector<UntypedAssetId>& changed, std::vect
     // Everything above a change is settled again from Loading, so that a failure kept up only by a cycle clears
     // once its cause does; a cycle whose members wait for each other stays Loading, and a failure below it still
     // reaches every member.
+    // One record nothing depends on (a new request, most often) settles by itself.
+    if (changed.size() == 1) {
+        AssetRecord* record = find(changed.front());
+        if (!record)
+            return;
+        if (record->dependants.empty()) {
+            bool was_loaded = record->recursive.kind == LoadStateKind::Loaded;
+            recompute(*record);
+            if (!was_loaded && record->recursive.kind == LoadStateKind::Loaded)
+                became_loaded.push_back(record->id);
+            return;
+        }
+    }
     std::vector<UntypedAssetId> region;
     std::unordered_map<UntypedAssetId, LoadState> before;
     for (const UntypedAssetId& id : changed)

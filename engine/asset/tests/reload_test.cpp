@@ -163,13 +163,16 @@ TEST(Reload, ASubAssetAskedForAloneIsReloaded) {
         if (trigger == Trigger::Request)
             app.server().reload("s.text#x");
         const std::string expected = trigger == Trigger::ReadChange ? "1" : "2";
-        ASSERT_TRUE(app.update_until([&] { return app.runs->runs("s.text") == 2 && app.content(x) == expected; }));
+        // The loader counts its run as it starts; Modified tells that its result is stored.
+        ASSERT_TRUE(app.update_until([&] {
+            return app.runs->runs("s.text") == 2 && app.content(x) == expected &&
+                   app.recorded().kinds(x.id()).back() == AssetEventKind::Modified;
+        }));
         app.update(3);
         EXPECT_EQ(app.runs->runs("s.text"), 2);
         EXPECT_TRUE(app.server().is_loaded(x.id()));
         // The file is let go again once its load ended.
         EXPECT_EQ(app.texts().size(), 1u);
-        EXPECT_EQ(app.recorded().kinds(x.id()).back(), AssetEventKind::Modified);
     }
 }
 
