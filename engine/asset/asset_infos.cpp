@@ -16,6 +16,24 @@ LoadState state_of(LoadStateKind kind, std::shared_ptr<const AssetLoadError> err
     return LoadState{kind, std::move(error)};
 }
 
+bool same(const LoadState& a, const LoadState& b) {
+    return a.kind == b.kind && a.error == b.error;
+}
+
+bool pending(const LoadState& s) {
+    return s.kind != LoadStateKind::Loaded && s.kind != LoadStateKind::Failed;
+}
+
+void remove_from(std::unordered_map<AssetPath, std::vector<UntypedAssetId>>& index, const AssetPath& path,
+                 const UntypedAssetId& id) {
+    auto it = index.find(path);
+    if (it == index.end())
+        return;
+    std::erase(it->second, id);
+    if (it->second.empty())
+        index.erase(it);
+}
+
 }  // namespace
 
 AssetRecord* AssetInfos::find(const UntypedAssetId& id) {
@@ -31,18 +49,10 @@ const AssetRecord* AssetInfos::find(const UntypedAssetId& id) const {
 AssetRecord& AssetInfos::create(UntypedAssetId id, std::optional<AssetPath> path) {
     AssetRecord& record = records_[id];
     record.id = id;
-    if (path) {
-        by_path_[PathKey{*path, id.type}] = id;
-        if (!path->label())
-            files_[*path].push_back(id);
-    }
+    if (path)
+        (path->label() ? labels_[path->without_label()] : files_[*path]).push_back(id);
     record.path = std::move(path);
     return record;
-}
-
-AssetRecord* AssetInfos::find_path(const AssetPath& path, TypeId type) {
-    auto it = by_path_.find(PathKey{path, type});
-    return it == by_path_.end() ? nullptr : find(it->second);
 }
 
 const std::vector<UntypedAssetId>& AssetInfos::files_at(const AssetPath& path) const {
@@ -51,11 +61,51 @@ const std::vector<UntypedAssetId>& AssetInfos::files_at(const AssetPath& path) c
     return it == files_.end() ? none : it->second;
 }
 
+const std::vector<UntypedAssetId>& AssetInfos::labels_at(const AssetPath& path) const {
+    static const std::vector<UntypedAssetId> none;
+    auto it = labels_.find(path);
+    return it == labels_.end() ? none : it->second;
+}
+
 std::vector<UntypedAssetId> AssetInfos::readers_of(const AssetPath& path) const {
     auto it = readers_.find(path);
     if (it == readers_.end())
         return {};
     return std::vector<UntypedAssetId>(it->second.begin(), it->second.end());
+}
+
+void AssetInfos::count(AssetRecord& dependant, std::uint32_t place, const LoadState& own, const LoadState& recursive,
+                       int sign) {
+    auto apply = [&](const LoadState& state, std::set<std::uint32_t>& failed, std::uint32_t& waiting) {
+        if (state.kind == LoadStateKind::Failed) {
+            if (sign > 0)
+                failed.insert(place);
+            else
+                failed.erase(place);
+        } else if (pending(state)) {
+            waiting = static_cast<std::uint32_t>(static_cast<int>(waiting) + sign);
+        }
+    };
+    apply(own, dependant.failed_direct, dependant.pending_direct);
+    apply(recursive, dependant.failed_below, dependant.pending_below);
+}
+
+void AssetInfos::set_load(AssetRecord& record, LoadState state) {
+    for (const auto& [id, place] : record.dependants)
+        if (AssetRecord* dependant = find(id)) {
+            count(*dependant, place, record.load, record.recursive, -1);
+            count(*dependant, place, state, record.recursive, 1);
+        }
+    record.load = std::move(state);
+}
+
+void AssetInfos::set_recursive(AssetRecord& record, LoadState state) {
+    for (const auto& [id, place] : record.dependants)
+        if (AssetRecord* dependant = find(id)) {
+            count(*dependant, place, record.load, record.recursive, -1);
+            count(*dependant, place, record.load, state, 1);
+        }
+    record.recursive = std::move(state);
 }
 
 void AssetInfos::set_dependencies(AssetRecord& record, std::vector<UntypedHandle> handles,
@@ -67,6 +117,9 @@ void AssetInfos::set_dependencies(AssetRecord& record, std::vector<UntypedHandle
         released.push_back(std::move(h));
     record.dependency_ids.clear();
     record.dependency_handles.clear();
+    record.failed_direct.clear();
+    record.failed_below.clear();
+    record.pending_direct = record.pending_below = 0;
     std::unordered_set<UntypedAssetId> seen;
     for (UntypedHandle& h : handles) {
         // An asset that asks for itself would keep itself alive forever.
@@ -74,10 +127,13 @@ void AssetInfos::set_dependencies(AssetRecord& record, std::vector<UntypedHandle
             released.push_back(std::move(h));
             continue;
         }
-        if (seen.insert(h.id()).second) {
+        AssetRecord* dependency = find(h.id());
+        // Assets the server does not know (added by code) are always there.
+        if (dependency && seen.insert(h.id()).second) {
+            auto place = static_cast<std::uint32_t>(record.dependency_ids.size());
             record.dependency_ids.push_back(h.id());
-            if (AssetRecord* dependency = find(h.id()))
-                dependency->dependants.insert(record.id);
+            dependency->dependants[record.id] = place;
+            count(record, place, dependency->load, dependency->recursive, 1);
         }
         record.dependency_handles.push_back(std::move(h));
     }
@@ -101,72 +157,87 @@ void AssetInfos::set_loader_dependencies(AssetRecord& record, std::vector<AssetP
     record.loader_dependencies = std::move(paths);
 }
 
-void AssetInfos::erase(const UntypedAssetId& id, std::vector<UntypedHandle>& released,
-                       std::vector<std::shared_ptr<void>>& guards) {
+void AssetInfos::erase(const UntypedAssetId& id, std::vector<UntypedHandle>& released) {
     AssetRecord* record = find(id);
     if (!record)
         return;
     if (record->path) {
-        by_path_.erase(PathKey{*record->path, id.type});
-        if (!record->path->label()) {
-            auto it = files_.find(*record->path);
-            if (it != files_.end()) {
-                std::erase(it->second, id);
-                if (it->second.empty())
-                    files_.erase(it);
-            }
-        }
+        if (record->path->label())
+            remove_from(labels_, record->path->without_label(), id);
+        else
+            remove_from(files_, *record->path, id);
     }
+    // Dependants hold this record alive, so there are none but around a cycle being let go.
+    for (const auto& [dependant_id, place] : record->dependants)
+        if (AssetRecord* dependant = find(dependant_id))
+            count(*dependant, place, record->load, record->recursive, -1);
+    record->dependants.clear();
     set_loader_dependencies(*record, {});
     set_dependencies(*record, {}, released);
     released.push_back(std::move(record->file_hold));
-    for (auto& g : record->guards)
-        guards.push_back(std::move(g));
     records_.erase(id);
 }
 
-void AssetInfos::recompute(AssetRecord& record) const {
+void AssetInfos::recompute(AssetRecord& record) {
     if (record.load.kind != LoadStateKind::Loaded) {
         record.dependencies = record.load;
-        record.recursive = record.load;
+        set_recursive(record, record.load);
         return;
     }
-    LoadState direct = state_of(LoadStateKind::Loaded);
-    LoadState below = state_of(LoadStateKind::Loaded);
-    for (const UntypedAssetId& id : record.dependency_ids) {
-        const AssetRecord* dependency = find(id);
-        if (!dependency)
-            continue;
-        if (direct.kind != LoadStateKind::Failed) {
-            if (dependency->load.kind == LoadStateKind::Failed)
-                direct = dependency->load;
-            else if (dependency->load.kind != LoadStateKind::Loaded)
-                direct = state_of(LoadStateKind::Loading);
+    auto from_counts = [&](const std::set<std::uint32_t>& failed, std::uint32_t waiting, bool below) {
+        if (!failed.empty()) {
+            const AssetRecord* first = find(record.dependency_ids[*failed.begin()]);
+            return first ? (below ? first->recursive : first->load) : state_of(LoadStateKind::Failed);
         }
-        if (below.kind != LoadStateKind::Failed) {
-            if (dependency->recursive.kind == LoadStateKind::Failed)
-                below = dependency->recursive;
-            else if (dependency->recursive.kind != LoadStateKind::Loaded)
-                below = state_of(LoadStateKind::Loading);
-        }
-    }
-    record.dependencies = std::move(direct);
-    record.recursive = std::move(below);
+        return state_of(waiting > 0 ? LoadStateKind::Loading : LoadStateKind::Loaded);
+    };
+    record.dependencies = from_counts(record.failed_direct, record.pending_direct, false);
+    LoadState below = from_counts(record.failed_below, record.pending_below, true);
+    if (!same(below, record.recursive))
+        set_recursive(record, std::move(below));
 }
 
 void AssetInfos::propagate(const std::vector<UntypedAssetId>& changed, std::vector<UntypedAssetId>& became_loaded) {
-    std::deque<UntypedAssetId> queue;
-    std::unordered_set<UntypedAssetId> queued;
-    std::unordered_set<UntypedAssetId> seeds(changed.begin(), changed.end());
+    // Everything above a change is settled again from Loading, so that a failure kept up only by a cycle clears
+    // once its cause does; a cycle whose members wait for each other stays Loading, and a failure below it still
+    // reaches every member.
+    // One record nothing depends on (a new request, most often) settles by itself.
+    if (changed.size() == 1) {
+        AssetRecord* record = find(changed.front());
+        if (!record)
+            return;
+        if (record->dependants.empty()) {
+            bool was_loaded = record->recursive.kind == LoadStateKind::Loaded;
+            recompute(*record);
+            if (!was_loaded && record->recursive.kind == LoadStateKind::Loaded)
+                became_loaded.push_back(record->id);
+            return;
+        }
+    }
+    std::vector<UntypedAssetId> region;
+    std::unordered_map<UntypedAssetId, LoadState> before;
     for (const UntypedAssetId& id : changed)
-        if (queued.insert(id).second)
-            queue.push_back(id);
-    // States only move towards Loading or Failed around a dependency cycle, so this settles; the bound is a guard.
-    std::size_t budget = 8 * (records_.size() + changed.size()) + 64;
+        if (AssetRecord* record = find(id); record && before.emplace(id, record->recursive).second)
+            region.push_back(id);
+    for (std::size_t i = 0; i < region.size(); ++i)
+        for (const auto& [dependant, place] : find(region[i])->dependants)
+            if (AssetRecord* record = find(dependant); record && before.emplace(dependant, record->recursive).second)
+                region.push_back(dependant);
+    for (const UntypedAssetId& id : region) {
+        AssetRecord& record = *find(id);
+        if (record.recursive.kind != LoadStateKind::Loading)
+            set_recursive(record, state_of(LoadStateKind::Loading));
+    }
+
+    std::deque<UntypedAssetId> queue(region.begin(), region.end());
+    std::unordered_set<UntypedAssetId> queued(region.begin(), region.end());
+    std::vector<UntypedAssetId> settled;
+    // Within the region states only move from Loading to Loaded or Failed, so this ends; the bound is a guard.
+    std::size_t budget = 8 * (region.size() + records_.size()) + 64;
     while (!queue.empty()) {
         if (budget-- == 0) {
             log::warn(kLogTarget, "asset dependency states did not settle", {{"records", records_.size()}});
-            return;
+            break;
         }
         UntypedAssetId id = queue.front();
         queue.pop_front();
@@ -174,17 +245,20 @@ void AssetInfos::propagate(const std::vector<UntypedAssetId>& changed, std::vect
         AssetRecord* record = find(id);
         if (!record)
             continue;
-        LoadState before = record->recursive;
+        LoadState previous = record->recursive;
         recompute(*record);
-        bool seed = seeds.erase(id) > 0;
-        bool moved = record->recursive.kind != before.kind || record->recursive.error != before.error;
-        if (record->recursive.kind == LoadStateKind::Loaded && before.kind != LoadStateKind::Loaded)
-            became_loaded.push_back(id);
-        if (!seed && !moved)
+        if (same(previous, record->recursive))
             continue;
-        for (const UntypedAssetId& dependant : record->dependants)
+        if (record->recursive.kind == LoadStateKind::Loaded)
+            settled.push_back(id);
+        for (const auto& [dependant, place] : record->dependants)
             if (queued.insert(dependant).second)
                 queue.push_back(dependant);
+    }
+    for (const UntypedAssetId& id : settled) {
+        const AssetRecord* record = find(id);
+        if (record && record->recursive.kind == LoadStateKind::Loaded && before.at(id).kind != LoadStateKind::Loaded)
+            became_loaded.push_back(id);
     }
 }
 

@@ -1,13 +1,15 @@
 // The asset server's bookkeeping of the assets it knows: one record per id with its path, load states, dependency
-// edges and the request it was loaded with, and the indexes from paths to records. Not thread-safe: the server
+// edges and the request it was loaded with, and the indexes from files to records. Not thread-safe: the server
 // uses it under its own lock.
 #pragma once
 
 #include <any>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -28,12 +30,17 @@ struct LoadRequest {
     std::string settings_type_name;
 };
 
+// Guards and cancellation of one load. The record holds it while the load is its current one; the load's task and
+// result hold it until the load has ended, so its guards are let go only then.
+struct LoadTicket {
+    std::atomic<bool> cancelled{false};
+    std::vector<std::shared_ptr<void>> guards;
+};
+
 struct AssetRecord {
     UntypedAssetId id;
     // None for a request whose path text was malformed.
     std::optional<AssetPath> path;
-    // The shared count of the strong handles, while any exists.
-    std::weak_ptr<const StrongHandleData> handle;
 
     LoadState load;
     LoadState dependencies;
@@ -42,62 +49,71 @@ struct AssetRecord {
     std::vector<UntypedAssetId> dependency_ids;
     // Keeps the dependencies (and for a file, its sub-assets) alive while this record is.
     std::vector<UntypedHandle> dependency_handles;
-    std::unordered_set<UntypedAssetId> dependants;
+    // The records that depend on this one, each with this record's place in its dependency list.
+    std::unordered_map<UntypedAssetId, std::uint32_t> dependants;
     std::vector<AssetPath> loader_dependencies;
 
-    // Loads of a file (a path without label): the latest load's number, the request, the guards held until the
-    // load ends, and the labelled records asked for while it runs.
+    // The dependencies' states as counts, so that one dependency's change costs the same whatever their number:
+    // places (in dependency_ids) of those whose own / recursive state failed, and how many are still loading.
+    std::set<std::uint32_t> failed_direct;
+    std::set<std::uint32_t> failed_below;
+    std::uint32_t pending_direct = 0;
+    std::uint32_t pending_below = 0;
+
+    // Loads of a file (a path without label): the latest load's number, the request and the load's ticket, and
+    // the labelled records asked for while it runs.
     std::uint64_t generation = 0;
     std::shared_ptr<const LoadRequest> request;
-    std::vector<std::shared_ptr<void>> guards;
+    std::shared_ptr<LoadTicket> ticket;
     std::vector<UntypedAssetId> label_requests;
 
-    // A labelled record asked for by path: keeps its file's load alive until that load ends.
+    // A labelled record: keeps its file's load alive until that load ends; and the asset type and request its
+    // file was last loaded with, to load the file again for a reload when nothing else keeps it.
     UntypedHandle file_hold;
+    TypeId file_type = 0;
+    std::shared_ptr<const LoadRequest> file_request;
 };
 
 class AssetInfos {
 public:
     AssetRecord* find(const UntypedAssetId& id);
     const AssetRecord* find(const UntypedAssetId& id) const;
-    // A new record, indexed by its path (when it has one) and asset type.
+    // A new record (NotLoaded), indexed by its path when it has one.
     AssetRecord& create(UntypedAssetId id, std::optional<AssetPath> path);
-    AssetRecord* find_path(const AssetPath& path, TypeId type);
     // The records of the file `path` (without label), of any type, in creation order.
     const std::vector<UntypedAssetId>& files_at(const AssetPath& path) const;
+    // The labelled records of the file `path` (without label), in creation order.
+    const std::vector<UntypedAssetId>& labels_at(const AssetPath& path) const;
     // The records whose last load read `path` besides their own file.
     std::vector<UntypedAssetId> readers_of(const AssetPath& path) const;
 
+    // Sets the record's own state, keeping its dependants' counts; propagate() then settles the states above.
+    void set_load(AssetRecord& record, LoadState state);
     // Replaces the record's dependencies; the handles it held go to `released`.
     void set_dependencies(AssetRecord& record, std::vector<UntypedHandle> handles,
                           std::vector<UntypedHandle>& released);
     void set_loader_dependencies(AssetRecord& record, std::vector<AssetPath> paths);
 
-    // Removes the record and its index entries; the handles and guards it held go to the outputs.
-    void erase(const UntypedAssetId& id, std::vector<UntypedHandle>& released,
-               std::vector<std::shared_ptr<void>>& guards);
+    // Removes the record and its index entries; the handles it held go to `released`.
+    void erase(const UntypedAssetId& id, std::vector<UntypedHandle>& released);
 
-    // Recomputes the dependency states upward from `changed`, the records whose own load state changed. Records
-    // whose recursive state became Loaded are appended to `became_loaded`, in the order they settled.
+    // Settles the dependency states of `changed` (the records whose own load state changed) and of everything
+    // above them. Records whose recursive state became Loaded are appended to `became_loaded`, in the order they
+    // settled.
     void propagate(const std::vector<UntypedAssetId>& changed, std::vector<UntypedAssetId>& became_loaded);
 
     std::size_t size() const { return records_.size(); }
 
 private:
-    struct PathKey {
-        AssetPath path;
-        TypeId type;
-        friend bool operator==(const PathKey&, const PathKey&) = default;
-    };
-    struct PathKeyHash {
-        std::size_t operator()(const PathKey& k) const { return std::hash<AssetPath>{}(k.path) * 31 + k.type; }
-    };
-
-    void recompute(AssetRecord& record) const;
+    // Adds (sign 1) or removes (sign -1) a dependency's states at `place` in the dependant's counts.
+    void count(AssetRecord& dependant, std::uint32_t place, const LoadState& own, const LoadState& recursive, int sign);
+    void set_recursive(AssetRecord& record, LoadState state);
+    // The record's dependency states from its counts.
+    void recompute(AssetRecord& record);
 
     std::unordered_map<UntypedAssetId, AssetRecord> records_;
-    std::unordered_map<PathKey, UntypedAssetId, PathKeyHash> by_path_;
     std::unordered_map<AssetPath, std::vector<UntypedAssetId>> files_;
+    std::unordered_map<AssetPath, std::vector<UntypedAssetId>> labels_;
     std::unordered_map<AssetPath, std::unordered_set<UntypedAssetId>> readers_;
 };
 

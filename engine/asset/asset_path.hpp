@@ -57,7 +57,7 @@ struct AssetPathError {
 
 class AssetPath {
 public:
-    // Parses and normalises `text` (the rules are in engine/asset/README.md).
+    // Parses and normalises `text` (the rules are in engine/README.md, "Asset paths").
     static tl::expected<AssetPath, AssetPathError> parse(std::string_view text);
 
     // Normalises a source-relative path on its own: separators, "." and ".." as in `parse`, no source or label.

@@ -1,8 +1,8 @@
-// The asset server: the world resource through which assets are loaded. A load returns a strong handle at once and
-// runs as a task on the I/O pool; the loads that have finished by a frame are stored into Assets<T> on the main
-// thread in PreUpdate, in the order they were requested. Loading a path that is already loading or loaded returns
-// the same handle (per asset type: one path may be loaded as two types by two loaders). Copies share one server.
-// Every method may be called from any thread unless it says otherwise.
+// The asset server: the world resource through which assets are loaded. A load returns a strong handle at once (its
+// caller pays one short lock and a queue push) and runs later on the I/O pool; the loads that have finished by a frame
+// are stored into Assets<T> on the main thread in PreUpdate, in the order they were requested. Loading a path that is
+// already loading or loaded returns the same handle (per asset type: one path may be loaded as two types by two
+// loaders). Copies share one server. Every method may be called from any thread unless it says otherwise.
 //
 //     void request(engine::Res<engine::AssetServer> server, engine::ResMut<Level> level) {
 //         level.write().ground = server->load<Terrain>("maps/zoo/terrain.dat");
@@ -70,8 +70,8 @@ public:
         return typed<T>(load_text(type_id<T>(), path, settings_request<S>(std::move(configure)), nullptr));
     }
 
-    // Loads and holds `guard` until the load this request started has ended (loaded or failed); when the request
-    // starts no load (already loading or loaded) the guard is let go before this returns.
+    // Loads and holds `guard` until the load this request started has ended (loaded, failed or cancelled because
+    // its handles went); when the request starts no load (already loading or loaded) the guard is let go at once.
     template <class T>
     Handle<T> load_acquire(std::string_view path, std::shared_ptr<void> guard) const {
         return typed<T>(load_text(type_id<T>(), path, nullptr, std::move(guard)));

@@ -21,21 +21,43 @@ std::string source_name(const AssetSourceId& id) {
     return id.is_default() ? "default" : id.name();
 }
 
+bool startable(const AssetRecord& record) {
+    return record.load.kind == LoadStateKind::Failed || record.load.kind == LoadStateKind::NotLoaded;
+}
+
+void add_label_request(AssetRecord& file, const UntypedAssetId& labeled) {
+    if (std::find(file.label_requests.begin(), file.label_requests.end(), labeled) == file.label_requests.end())
+        file.label_requests.push_back(labeled);
+}
+
 }  // namespace
+
+class AssetServerShared::Locked {
+public:
+    explicit Locked(AssetServerShared& server) : server_(server), lock_(server.mutex_) { server_.drain_requests(); }
+    ~Locked() {
+        Garbage garbage = std::exchange(server_.garbage_, {});
+        lock_.unlock();
+    }
+    Locked(const Locked&) = delete;
+    Locked& operator=(const Locked&) = delete;
+
+private:
+    AssetServerShared& server_;
+    std::unique_lock<std::mutex> lock_;
+};
 
 struct AssetServerShared::Effects {
     std::vector<std::pair<UntypedAssetId, std::unique_ptr<ErasedAsset>>> inserts;
     std::vector<UntypedAssetId> loaded_with_dependencies;
     std::vector<std::pair<UntypedAssetId, std::shared_ptr<const AssetLoadError>>> failures;
-    // Let go after the lock, since dropping them reports drops.
-    std::vector<UntypedHandle> released;
-    std::vector<std::shared_ptr<void>> guards;
-    std::vector<LoadResult> discarded;
 };
 
 // ---- construction and set-up ---------------------------------------------------------------------------------
 
 AssetServerShared::AssetServerShared(bool watch) : watching_(watch) {}
+
+AssetServerShared::~AssetServerShared() = default;
 
 std::shared_ptr<AssetServerShared> AssetServerShared::create(const AssetSourceBuilders& builders, bool watch) {
     std::shared_ptr<AssetServerShared> shared(new AssetServerShared(watch));
@@ -53,9 +75,13 @@ std::shared_ptr<AssetServerShared> AssetServerShared::create(const AssetSourceBu
 }
 
 void AssetServerShared::register_type(AssetTypeOps ops) {
-    std::lock_guard lock(mutex_);
+    Locked lock(*this);
     if (type_index_.contains(ops.type))
         return;
+    {
+        std::lock_guard table(table_mutex_);
+        providers_[ops.type] = ops.provider;
+    }
     type_index_[ops.type] = types_.size();
     types_.push_back(std::move(ops));
 }
@@ -65,50 +91,46 @@ const AssetTypeOps* AssetServerShared::find_type(TypeId type) const {
     return it == type_index_.end() ? nullptr : &types_[it->second];
 }
 
-const AssetTypeOps& AssetServerShared::require_type(TypeId type, const AssetPath* path) const {
-    const AssetTypeOps* ops = find_type(type);
-    if (!ops)
-        fatal(fmt::format("cannot load {}: its asset type is not registered (call init_asset first)",
-                          path ? path->to_string() : std::string("an asset")));
-    return *ops;
-}
-
 void AssetServerShared::register_loader(std::shared_ptr<const ErasedAssetLoader> loader) {
-    std::lock_guard lock(mutex_);
+    Locked lock(*this);
     if (!find_type(loader->asset_type()))
         fatal(fmt::format("asset loader {} produces {}, which is not a registered asset type (call init_asset first)",
                           loader->name(), loader->asset_type_name()));
     std::shared_ptr<const ErasedAssetLoader> kept = loader;
-    for (const WaitingLoad& waiting : loaders_.add(std::move(loader))) {
+    for (WaitingLoad& waiting : loaders_.add(std::move(loader))) {
         AssetRecord* record = infos_.find(waiting.id);
         if (record && record->generation == waiting.generation)
-            spawn(*record, kept, waiting.sequence);
+            queue_job(LoadJob{record->id, record->generation, waiting.sequence, *record->path, record->request, kept,
+                              std::move(waiting.ticket)});
+        else
+            garbage_.tickets.push_back(std::move(waiting.ticket));
     }
 }
 
 void AssetServerShared::preregister_loader(std::string name, TypeId asset_type, std::string asset_type_name,
                                            std::vector<std::string> extensions) {
-    std::lock_guard lock(mutex_);
+    Locked lock(*this);
     if (!find_type(asset_type))
         fatal(fmt::format("asset loader {} produces {}, which is not a registered asset type (call init_asset first)",
                           name, asset_type_name));
     loaders_.reserve(std::move(name), asset_type, std::move(asset_type_name), std::move(extensions));
 }
 
-// ---- requests ------------------------------------------------------------------------------------------------
+// ---- requests (the caller's thread) --------------------------------------------------------------------------
 
-AssetRecord& AssetServerShared::new_record(TypeId type, std::optional<AssetPath> path) {
-    const AssetTypeOps& ops = require_type(type, path ? &*path : nullptr);
-    AssetRecord& record = infos_.create(UntypedAssetId{type, ops.provider->reserve()}, std::move(path));
-    record.load = record.dependencies = record.recursive = LoadState{LoadStateKind::Loading, nullptr};
-    return record;
+AssetHandleProvider& AssetServerShared::provider_of(TypeId type, const AssetPath* path) {
+    auto it = providers_.find(type);
+    if (it == providers_.end())
+        fatal(fmt::format("cannot load {}: its asset type is not registered (call init_asset first)",
+                          path ? path->to_string() : std::string("an asset")));
+    return *it->second;
 }
 
-UntypedHandle AssetServerShared::strong_handle(AssetRecord& record) {
-    if (auto alive = record.handle.lock())
+UntypedHandle AssetServerShared::entry_handle(const UntypedAssetId& id, HandleEntry& entry) {
+    if (auto alive = entry.handle.lock())
         return UntypedHandle(std::move(alive));
-    auto data = types_[type_index_.at(record.id.type)].provider->make_strong(record.id, record.path);
-    record.handle = data;
+    auto data = providers_.at(id.type)->make_strong(id, entry.path);
+    entry.handle = data;
     return UntypedHandle(std::move(data));
 }
 
@@ -116,148 +138,357 @@ UntypedHandle AssetServerShared::load(TypeId type, std::string_view text, std::s
                                       std::shared_ptr<void> guard) {
     auto path = AssetPath::parse(text);
     if (path)
-        return load(type, *path, std::move(request), std::move(guard));
-    std::lock_guard lock(mutex_);
-    AssetRecord& record = new_record(type, std::nullopt);
-    UntypedHandle handle = strong_handle(record);
-    fail_later(record,
-               AssetLoadError{AssetLoadError::Kind::MalformedPath, std::string(text),
-                              fmt::format("malformed asset path: it {}", path.error().reason())},
-               std::move(guard));
-    return handle;
+        return this->request(type, std::move(*path), std::nullopt, std::move(request), std::move(guard));
+    return this->request(type, std::nullopt,
+                         AssetLoadError{AssetLoadError::Kind::MalformedPath, std::string(text),
+                                        fmt::format("malformed asset path: it {}", path.error().reason())},
+                         std::move(request), std::move(guard));
 }
 
 UntypedHandle AssetServerShared::load(TypeId type, const AssetPath& path, std::shared_ptr<const LoadRequest> request,
                                       std::shared_ptr<void> guard) {
-    // Declared before the lock: a guard this request does not keep is let go after the lock.
-    std::shared_ptr<void> held = std::move(guard);
-    std::lock_guard lock(mutex_);
-    require_type(type, &path);
-    if (path.label())
-        return load_labeled(type, path, std::move(request), held);
-    if (AssetRecord* record = infos_.find_path(path, type)) {
-        UntypedHandle handle = strong_handle(*record);
-        if (record->load.kind == LoadStateKind::Failed || record->load.kind == LoadStateKind::NotLoaded) {
-            record->request = std::move(request);
-            start_load(*record, std::move(held));
-        }
-        return handle;
+    return this->request(type, path, std::nullopt, std::move(request), std::move(guard));
+}
+
+UntypedHandle AssetServerShared::request(TypeId type, std::optional<AssetPath> path,
+                                         std::optional<AssetLoadError> malformed,
+                                         std::shared_ptr<const LoadRequest> load_request, std::shared_ptr<void> guard) {
+    std::lock_guard lock(table_mutex_);
+    AssetHandleProvider& provider = provider_of(type, path ? &*path : nullptr);
+    UntypedAssetId id;
+    UntypedHandle handle;
+    if (auto known = path ? by_path_.find(PathKey{*path, type}) : by_path_.end(); known != by_path_.end()) {
+        id = known->second;
+        HandleEntry& entry = entries_.at(id);
+        handle = entry_handle(id, entry);
+        // Loading or loaded: nothing to do. A guard not kept is let go after the lock, with the parameter.
+        if (!entry.forward)
+            return handle;
+        entry.forward = false;
+    } else {
+        id = UntypedAssetId{type, provider.reserve()};
+        HandleEntry& entry = entries_[id];
+        entry.path = path;
+        handle = entry_handle(id, entry);
+        if (path)
+            by_path_.emplace(PathKey{*path, type}, id);
     }
-    AssetRecord& record = new_record(type, path);
-    record.request = std::move(request);
-    UntypedHandle handle = strong_handle(record);
-    start_load(record, std::move(held));
+    pending_.push_back(PendingRequest{id, std::move(path), std::move(malformed), std::move(load_request),
+                                      std::move(guard), next_sequence_.fetch_add(1)});
+    has_pending_.store(true, std::memory_order_release);
     return handle;
 }
 
-UntypedHandle AssetServerShared::load_labeled(TypeId type, const AssetPath& path,
-                                              std::shared_ptr<const LoadRequest> request,
-                                              std::shared_ptr<void>& guard) {
-    const AssetPath file_path = path.without_label();
-    const std::vector<UntypedAssetId>& files = infos_.files_at(file_path);
-    AssetRecord* file = files.empty() ? nullptr : infos_.find(files.front());
+// ---- settling requests (main lock) ---------------------------------------------------------------------------
 
-    AssetRecord* labeled = infos_.find_path(path, type);
-    if (labeled) {
-        UntypedHandle handle = strong_handle(*labeled);
-        if (labeled->load.kind == LoadStateKind::Loaded)
-            return handle;
-        if (labeled->load.kind == LoadStateKind::Loading) {
-            // Made by the file's running load; make sure a failure of that load reaches it.
-            if (file && file->load.kind == LoadStateKind::Loading &&
-                std::find(file->label_requests.begin(), file->label_requests.end(), labeled->id) ==
-                    file->label_requests.end())
-                file->label_requests.push_back(labeled->id);
-            return handle;
+void AssetServerShared::drain_requests() {
+    if (!has_pending_.load(std::memory_order_acquire))
+        return;
+    std::vector<PendingRequest> batch;
+    std::vector<bool> wanted;
+    {
+        std::lock_guard table(table_mutex_);
+        batch.swap(pending_);
+        has_pending_.store(false, std::memory_order_relaxed);
+        wanted.reserve(batch.size());
+        for (const PendingRequest& pending : batch) {
+            auto it = entries_.find(pending.id);
+            // A request whose handles all went already is not started; a handle made again asks again.
+            bool alive = it != entries_.end() && !it->second.handle.expired();
+            if (it != entries_.end() && !alive)
+                it->second.forward = true;
+            wanted.push_back(alive);
         }
-    } else {
-        labeled = &new_record(type, path);
     }
-    UntypedHandle handle = strong_handle(*labeled);
+    for (std::size_t i = 0; i < batch.size(); ++i) {
+        if (wanted[i])
+            settle(batch[i]);
+        else
+            garbage_.guards.push_back(std::move(batch[i].guard));
+    }
+}
 
+void AssetServerShared::settle(PendingRequest& pending) {
+    AssetRecord* record = infos_.find(pending.id);
+    if (pending.malformed) {
+        if (!record)
+            record = &infos_.create(pending.id, std::nullopt);
+        fail_later(*record, std::move(*pending.malformed), std::move(pending.guard), pending.sequence);
+        return;
+    }
+    if (!record)
+        record = &infos_.create(pending.id, pending.path);
+    if (pending.path->label()) {
+        load_labeled(*record, std::move(pending.request), std::move(pending.guard), pending.sequence);
+    } else if (startable(*record)) {
+        record->request = std::move(pending.request);
+        start_load(*record, std::move(pending.guard), pending.sequence);
+    } else {
+        garbage_.guards.push_back(std::move(pending.guard));
+    }
+}
+
+AssetRecord& AssetServerShared::ensure_record(TypeId type, const AssetPath& path, bool made_by_load) {
+    UntypedAssetId id;
+    {
+        std::lock_guard table(table_mutex_);
+        if (auto it = by_path_.find(PathKey{path, type}); it != by_path_.end()) {
+            id = it->second;
+        } else {
+            id = UntypedAssetId{type, provider_of(type, &path).reserve()};
+            entries_[id] = HandleEntry{path, {}, made_by_load};
+            by_path_.emplace(PathKey{path, type}, id);
+        }
+    }
+    if (AssetRecord* record = infos_.find(id))
+        return *record;
+    return infos_.create(id, path);
+}
+
+AssetRecord* AssetServerShared::find_path(TypeId type, const AssetPath& path) {
+    UntypedAssetId id;
+    {
+        std::lock_guard table(table_mutex_);
+        auto it = by_path_.find(PathKey{path, type});
+        if (it == by_path_.end())
+            return nullptr;
+        id = it->second;
+    }
+    return infos_.find(id);
+}
+
+UntypedHandle AssetServerShared::strong_handle(const UntypedAssetId& id) {
+    std::lock_guard table(table_mutex_);
+    auto it = entries_.find(id);
+    if (it == entries_.end()) {
+        const AssetRecord* record = infos_.find(id);
+        it = entries_.emplace(id, HandleEntry{record ? record->path : std::nullopt, {}, false}).first;
+    }
+    return entry_handle(id, it->second);
+}
+
+void AssetServerShared::set_forward(const UntypedAssetId& id) {
+    std::lock_guard table(table_mutex_);
+    if (auto it = entries_.find(id); it != entries_.end())
+        it->second.forward = true;
+}
+
+void AssetServerShared::set_load(AssetRecord& record, LoadState state) {
+    bool moved = record.load.kind != state.kind || record.load.error != state.error;
+    infos_.set_load(record, std::move(state));
+    if (moved) {
+        std::vector<UntypedAssetId> ignored;
+        infos_.propagate({record.id}, ignored);
+    }
+}
+
+void AssetServerShared::load_labeled(AssetRecord& labeled, std::shared_ptr<const LoadRequest> request,
+                                     std::shared_ptr<void> guard, std::uint64_t sequence) {
+    if (labeled.load.kind == LoadStateKind::Loaded) {
+        garbage_.guards.push_back(std::move(guard));
+        return;
+    }
+    const AssetPath file_path = labeled.path->without_label();
+    AssetRecord* file = nullptr;
+    for (const UntypedAssetId& id : infos_.files_at(file_path)) {
+        AssetRecord* candidate = infos_.find(id);
+        if (candidate && (!file || candidate->id.type == labeled.file_type))
+            file = candidate;
+    }
+    if (labeled.load.kind == LoadStateKind::Loading && file && file->load.kind == LoadStateKind::Loading) {
+        // Made by the file's running load: its result, or its failure, must reach this record, and the load must
+        // go on when the file's own handles go.
+        add_label_request(*file, labeled.id);
+        hold_file(labeled, *file);
+        garbage_.guards.push_back(std::move(guard));
+        return;
+    }
     if (!file) {
         // The file is loaded by the one asset type whose loaders claim its extension.
-        std::vector<TypeId> types = loaders_.types_claiming(file_path.extension());
-        if (types.size() != 1) {
-            fail_later(*labeled, types.empty() ? no_loader_error(type, path) : ambiguous_loader_error(types, path),
-                       std::move(guard));
-            return handle;
+        TypeId type = labeled.file_type;
+        if (!type) {
+            std::vector<TypeId> types = loaders_.types_claiming(file_path);
+            if (types.size() != 1) {
+                fail_later(labeled,
+                           types.empty() ? no_loader_error(labeled.id.type, *labeled.path)
+                                         : ambiguous_loader_error(types, *labeled.path),
+                           std::move(guard), sequence);
+                return;
+            }
+            type = types.front();
         }
-        file = &new_record(types.front(), file_path);
+        file = &ensure_record(type, file_path, false);
+        if (!request)
+            request = labeled.file_request;
+    }
+    if (startable(*file)) {
         file->request = std::move(request);
-        start_load(*file, std::move(guard));
-    } else if (file->load.kind == LoadStateKind::Failed || file->load.kind == LoadStateKind::NotLoaded) {
-        file->request = std::move(request);
-        start_load(*file, std::move(guard));
+        start_load(*file, std::move(guard), sequence);
+    } else {
+        garbage_.guards.push_back(std::move(guard));
     }
     if (file->load.kind == LoadStateKind::Loading) {
-        set_loading(*labeled, nullptr);
-        file->label_requests.push_back(labeled->id);
-        labeled->file_hold = strong_handle(*file);
+        set_load(labeled, LoadState{LoadStateKind::Loading, nullptr});
+        add_label_request(*file, labeled.id);
+        hold_file(labeled, *file);
     } else {
         // The file is loaded and made no sub-asset of this label and type.
-        fail_later(*labeled, missing_label_error(*labeled), nullptr);
+        fail_later(labeled, missing_label_error(labeled), nullptr, next_sequence_.fetch_add(1));
     }
-    return handle;
+}
+
+void AssetServerShared::hold_file(AssetRecord& labeled, const AssetRecord& file) {
+    if (labeled.file_hold.is_strong() && labeled.file_hold.id() == file.id)
+        return;
+    garbage_.handles.push_back(std::move(labeled.file_hold));
+    labeled.file_hold = strong_handle(file.id);
 }
 
 UntypedHandle AssetServerShared::labeled_handle(TypeId type, const AssetPath& path) {
-    std::lock_guard lock(mutex_);
-    if (AssetRecord* record = infos_.find_path(path, type))
-        return strong_handle(*record);
-    return strong_handle(new_record(type, path));
+    Locked lock(*this);
+    AssetRecord& record = ensure_record(type, path, true);
+    if (record.load.kind == LoadStateKind::NotLoaded)
+        record.load = record.dependencies = record.recursive = LoadState{LoadStateKind::Loading, nullptr};
+    return strong_handle(record.id);
 }
 
 void AssetServerShared::reload(const AssetPath& path) {
-    std::lock_guard lock(mutex_);
-    std::vector<UntypedAssetId> files = infos_.files_at(path.without_label());
-    for (const UntypedAssetId& id : files)
-        if (AssetRecord* record = infos_.find(id))
-            start_load(*record, nullptr);
+    Locked lock(*this);
+    const AssetPath file = path.without_label();
+    std::vector<UntypedAssetId> targets = infos_.files_at(file);
+    for (const UntypedAssetId& id : infos_.labels_at(file))
+        targets.push_back(id);
+    reload_records(targets);
 }
 
-void AssetServerShared::set_loading(AssetRecord& record, std::shared_ptr<void> guard) {
-    ++record.generation;
-    if (guard)
-        record.guards.push_back(std::move(guard));
-    if (record.load.kind == LoadStateKind::Loading)
-        return;
-    record.load = LoadState{LoadStateKind::Loading, nullptr};
-    std::vector<UntypedAssetId> ignored;
-    infos_.propagate({record.id}, ignored);
-}
-
-void AssetServerShared::start_load(AssetRecord& record, std::shared_ptr<void> guard) {
-    set_loading(record, std::move(guard));
-    std::uint64_t sequence = next_sequence_++;
-    LoaderSlot* slot = loaders_.find(record.id.type, record.path->extension());
-    if (!slot) {
-        push_result(LoadResult{record.id, record.generation, sequence,
-                               tl::unexpected(no_loader_error(record.id.type, *record.path))});
-    } else if (!slot->loader) {
-        slot->waiting.push_back(WaitingLoad{record.id, record.generation, sequence});
-    } else {
-        spawn(record, slot->loader, sequence);
+void AssetServerShared::reload_records(const std::vector<UntypedAssetId>& ids) {
+    std::unordered_set<UntypedAssetId> started;
+    for (const UntypedAssetId& id : ids) {
+        AssetRecord* record = infos_.find(id);
+        if (!record || !record->path)
+            continue;
+        if (!record->path->label()) {
+            if (started.insert(id).second)
+                start_load(*record, nullptr, next_sequence_.fetch_add(1));
+            continue;
+        }
+        // A sub-asset is reloaded through its file, loaded again when nothing keeps it.
+        const AssetPath file_path = record->path->without_label();
+        TypeId type = record->file_type;
+        if (!type) {
+            std::vector<TypeId> types = loaders_.types_claiming(file_path);
+            if (types.size() != 1)
+                continue;
+            type = types.front();
+        }
+        AssetRecord* file = find_path(type, file_path);
+        if (!file) {
+            file = &ensure_record(type, file_path, false);
+            file->request = record->file_request;
+        }
+        if (started.insert(file->id).second)
+            start_load(*file, nullptr, next_sequence_.fetch_add(1));
+        if (record->load.kind != LoadStateKind::Loaded) {
+            set_load(*record, LoadState{LoadStateKind::Loading, nullptr});
+            add_label_request(*file, record->id);
+        }
+        hold_file(*record, *file);
     }
 }
 
-void AssetServerShared::fail_later(AssetRecord& record, AssetLoadError error, std::shared_ptr<void> guard) {
-    set_loading(record, std::move(guard));
-    push_result(LoadResult{record.id, record.generation, next_sequence_++, tl::unexpected(std::move(error))});
+std::shared_ptr<LoadTicket> AssetServerShared::set_loading(AssetRecord& record, std::shared_ptr<void> guard) {
+    ++record.generation;
+    // The previous load keeps its own ticket until it ends.
+    garbage_.tickets.push_back(std::move(record.ticket));
+    record.ticket = std::make_shared<LoadTicket>();
+    if (guard)
+        record.ticket->guards.push_back(std::move(guard));
+    set_load(record, LoadState{LoadStateKind::Loading, nullptr});
+    return record.ticket;
 }
 
-void AssetServerShared::spawn(const AssetRecord& record, std::shared_ptr<const ErasedAssetLoader> loader,
-                              std::uint64_t sequence) {
-    IoTaskPool::get()
-        .spawn([weak = weak_from_this(), id = record.id, generation = record.generation, sequence, path = *record.path,
-                request = record.request, loader = std::move(loader)] {
-            std::shared_ptr<AssetServerShared> self = weak.lock();
-            if (!self)
-                return;
-            auto outcome = self->run_load(path, *loader, request.get(), {});
-            self->push_result(LoadResult{id, generation, sequence, std::move(outcome)});
-        })
-        .detach();
+void AssetServerShared::start_load(AssetRecord& record, std::shared_ptr<void> guard, std::uint64_t sequence) {
+    std::shared_ptr<LoadTicket> ticket = set_loading(record, std::move(guard));
+    LoaderSlot* slot = loaders_.find(record.id.type, *record.path);
+    if (!slot) {
+        push_result(LoadResult{record.id,
+                               record.generation,
+                               sequence,
+                               tl::unexpected(no_loader_error(record.id.type, *record.path)),
+                               {},
+                               std::move(ticket)});
+    } else if (!slot->loader) {
+        slot->waiting.push_back(WaitingLoad{record.id, record.generation, sequence, std::move(ticket)});
+    } else {
+        queue_job(LoadJob{record.id, record.generation, sequence, *record.path, record.request, slot->loader,
+                          std::move(ticket)});
+    }
+}
+
+void AssetServerShared::fail_later(AssetRecord& record, AssetLoadError error, std::shared_ptr<void> guard,
+                                   std::uint64_t sequence) {
+    std::shared_ptr<LoadTicket> ticket = set_loading(record, std::move(guard));
+    push_result(
+        LoadResult{record.id, record.generation, sequence, tl::unexpected(std::move(error)), {}, std::move(ticket)});
+}
+
+// ---- jobs ----------------------------------------------------------------------------------------------------
+
+void AssetServerShared::queue_job(LoadJob job) {
+    bool start_runner = false;
+    {
+        std::lock_guard lock(jobs_mutex_);
+        jobs_.push_back(std::move(job));
+        max_runners_ = std::max<std::size_t>(1, IoTaskPool::get().thread_count());
+        if (runners_ < max_runners_) {
+            ++runners_;
+            start_runner = true;
+        }
+    }
+    if (start_runner)
+        IoTaskPool::get()
+            .spawn([weak = weak_from_this()] {
+                while (std::shared_ptr<AssetServerShared> self = weak.lock()) {
+                    std::optional<LoadJob> job;
+                    {
+                        std::lock_guard lock(self->jobs_mutex_);
+                        if (self->jobs_.empty()) {
+                            --self->runners_;
+                            return;
+                        }
+                        job.emplace(std::move(self->jobs_.front()));
+                        self->jobs_.pop_front();
+                    }
+                    self->run_job(*job);
+                    job.reset();
+                    // Loads this one asked for start now rather than at the next frame.
+                    if (self->has_pending_.load(std::memory_order_acquire)) {
+                        Locked lock(*self);
+                    }
+                }
+            })
+            .detach();
+}
+
+void AssetServerShared::run_job(LoadJob& job) {
+    if (job.ticket->cancelled.load())
+        return;
+    std::vector<AssetPath> reads;
+    tl::expected<LoadOutput, AssetLoadError> outcome = tl::unexpected(AssetLoadError{});
+    try {
+        outcome = run_load(job.path, *job.loader, job.request.get(), {}, job.path, reads, job.ticket.get());
+    } catch (const std::exception& e) {
+        outcome = tl::unexpected(AssetLoadError{AssetLoadError::Kind::LoaderFailed, job.path.to_string(),
+                                                fmt::format("the load raised an exception: {}", e.what())});
+    } catch (...) {
+        outcome = tl::unexpected(
+            AssetLoadError{AssetLoadError::Kind::LoaderFailed, job.path.to_string(), "the load raised an exception"});
+    }
+    // Nothing wants it any more: its result, and the deferred loads it asked for, go now.
+    if (job.ticket->cancelled.load())
+        return;
+    push_result(
+        LoadResult{job.id, job.generation, job.sequence, std::move(outcome), std::move(reads), std::move(job.ticket)});
 }
 
 void AssetServerShared::push_result(LoadResult result) {
@@ -267,7 +498,7 @@ void AssetServerShared::push_result(LoadResult result) {
 
 AssetLoadError AssetServerShared::no_loader_error(TypeId type, const AssetPath& path) const {
     std::string_view extension = path.extension();
-    if (loaders_.claims_extension(extension)) {
+    if (loaders_.claims_extension(path)) {
         const AssetTypeOps* ops = find_type(type);
         return AssetLoadError{AssetLoadError::Kind::NoLoader, path.to_string(),
                               fmt::format("no loader for asset type {} with extension \"{}\"",
@@ -301,8 +532,8 @@ AssetLoadError AssetServerShared::missing_label_error(const AssetRecord& record)
 
 // ---- queries -------------------------------------------------------------------------------------------------
 
-std::optional<LoadStates> AssetServerShared::load_states(const UntypedAssetId& id) const {
-    std::lock_guard lock(mutex_);
+std::optional<LoadStates> AssetServerShared::load_states(const UntypedAssetId& id) {
+    Locked lock(*this);
     const AssetRecord* record = infos_.find(id);
     if (!record)
         return std::nullopt;
@@ -310,27 +541,26 @@ std::optional<LoadStates> AssetServerShared::load_states(const UntypedAssetId& i
 }
 
 std::optional<UntypedHandle> AssetServerShared::get_path_handle(TypeId type, const AssetPath& path) {
-    std::lock_guard lock(mutex_);
-    AssetRecord* record = infos_.find_path(path, type);
+    Locked lock(*this);
+    AssetRecord* record = find_path(type, path);
     if (!record)
         return std::nullopt;
-    return strong_handle(*record);
+    return strong_handle(record->id);
 }
 
 std::optional<UntypedHandle> AssetServerShared::get_id_handle(const UntypedAssetId& id) {
-    std::lock_guard lock(mutex_);
-    AssetRecord* record = infos_.find(id);
-    if (!record)
+    Locked lock(*this);
+    if (!infos_.find(id))
         return std::nullopt;
-    return strong_handle(*record);
+    return strong_handle(id);
 }
 
-std::optional<AssetPath> AssetServerShared::get_path(const UntypedAssetId& id) const {
-    std::lock_guard lock(mutex_);
-    const AssetRecord* record = infos_.find(id);
-    if (!record)
+std::optional<AssetPath> AssetServerShared::get_path(const UntypedAssetId& id) {
+    std::lock_guard table(table_mutex_);
+    auto it = entries_.find(id);
+    if (it == entries_.end())
         return std::nullopt;
-    return record->path;
+    return it->second.path;
 }
 
 std::shared_ptr<const AssetReader> AssetServerShared::reader(const AssetSourceId& id) const {
@@ -342,10 +572,10 @@ std::shared_ptr<const AssetReader> AssetServerShared::reader(const AssetSourceId
 
 // ---- load tasks ----------------------------------------------------------------------------------------------
 
-tl::expected<LoadOutput, AssetLoadError> AssetServerShared::run_load(const AssetPath& path,
-                                                                     const ErasedAssetLoader& loader,
-                                                                     const LoadRequest* request,
-                                                                     std::vector<AssetPath> direct_chain) {
+tl::expected<LoadOutput, AssetLoadError> AssetServerShared::run_load(
+    const AssetPath& path, const ErasedAssetLoader& loader, const LoadRequest* request,
+    std::vector<AssetPath> direct_chain, const AssetPath& label_root, std::vector<AssetPath>& reads,
+    const LoadTicket* ticket) {
     auto fail = [&](AssetLoadError::Kind kind, std::string detail) {
         return tl::unexpected(AssetLoadError{kind, path.to_string(), std::move(detail)});
     };
@@ -365,15 +595,25 @@ tl::expected<LoadOutput, AssetLoadError> AssetServerShared::run_load(const Asset
         return fail(AssetLoadError::Kind::ReadFailed,
                     fmt::format("the file could not be read: {}", stream.error().message));
     }
+    // The read may have waited long; a load nothing wants any more does not run its loader.
+    if (ticket && ticket->cancelled.load())
+        return fail(AssetLoadError::Kind::LoaderFailed, "the load was cancelled");
     std::any settings = loader.default_settings();
     if (request && request->configure_settings) {
         if (request->settings_type != loader.settings_type())
             return fail(AssetLoadError::Kind::SettingsMismatch,
                         fmt::format("loader {} takes settings {}, not {}", loader.name(), loader.settings_type_name(),
                                     request->settings_type_name));
-        request->configure_settings(settings);
+        try {
+            request->configure_settings(settings);
+        } catch (const std::exception& e) {
+            return fail(AssetLoadError::Kind::SettingsFailed,
+                        fmt::format("the settings function raised an exception: {}", e.what()));
+        } catch (...) {
+            return fail(AssetLoadError::Kind::SettingsFailed, "the settings function raised an exception");
+        }
     }
-    LoadContext context(shared_from_this(), path.without_label(), std::move(direct_chain),
+    LoadContext context(shared_from_this(), path.without_label(), label_root, std::move(direct_chain),
                         std::make_shared<std::optional<AssetLoadError>>());
     tl::expected<std::unique_ptr<ErasedAsset>, AssetLoaderError> value;
     // A loader reports failures as values; one that raises still fails only its own load.
@@ -384,6 +624,9 @@ tl::expected<LoadOutput, AssetLoadError> AssetServerShared::run_load(const Asset
     } catch (...) {
         value = tl::unexpected(AssetLoaderError{"raised an exception"});
     }
+    // Recorded whatever the outcome, so that a failure caused by a missing path is retried when it appears.
+    reads = std::move(context.parts_.loader_dependencies);
+    context.parts_.loader_dependencies.clear();
     if (!value)
         return fail(AssetLoadError::Kind::LoaderFailed,
                     fmt::format("loader {} failed: {}", loader.name(), value.error().message));
@@ -394,9 +637,11 @@ tl::expected<LoadOutput, AssetLoadError> AssetServerShared::run_load(const Asset
 
 tl::expected<std::shared_ptr<const ErasedAssetLoader>, AssetLoadError> AssetServerShared::direct_loader(
     TypeId type, const AssetPath& path) {
-    std::lock_guard lock(mutex_);
-    require_type(type, &path);
-    LoaderSlot* slot = loaders_.find(type, path.extension());
+    Locked lock(*this);
+    if (!find_type(type))
+        fatal(
+            fmt::format("cannot load {}: its asset type is not registered (call init_asset first)", path.to_string()));
+    LoaderSlot* slot = loaders_.find(type, path);
     if (!slot)
         return tl::unexpected(no_loader_error(type, path));
     if (!slot->loader)
@@ -409,6 +654,7 @@ tl::expected<std::shared_ptr<const ErasedAssetLoader>, AssetLoadError> AssetServ
 // ---- main thread ---------------------------------------------------------------------------------------------
 
 void AssetServerShared::apply(World& world) {
+    { Locked lock(*this); }
     handle_source_events();
     handle_drops(world);
     apply_results(world);
@@ -424,24 +670,26 @@ void AssetServerShared::handle_source_events() {
     }
     if (events.empty() || !watching_)
         return;
-    std::lock_guard lock(mutex_);
+    Locked lock(*this);
     std::vector<UntypedAssetId> targets;
     std::unordered_set<UntypedAssetId> seen;
+    auto add = [&](const UntypedAssetId& id) {
+        if (seen.insert(id).second)
+            targets.push_back(id);
+    };
     for (const auto& [source, event] : events) {
         auto path = AssetPath::parse(event.path);
         if (!path)
             continue;
         AssetPath changed = path->with_source(source);
         for (const UntypedAssetId& id : infos_.files_at(changed))
-            if (seen.insert(id).second)
-                targets.push_back(id);
+            add(id);
+        for (const UntypedAssetId& id : infos_.labels_at(changed))
+            add(id);
         for (const UntypedAssetId& id : infos_.readers_of(changed))
-            if (seen.insert(id).second)
-                targets.push_back(id);
+            add(id);
     }
-    for (const UntypedAssetId& id : targets)
-        if (AssetRecord* record = infos_.find(id))
-            start_load(*record, nullptr);
+    reload_records(targets);
 }
 
 void AssetServerShared::handle_drops(World& world) {
@@ -453,16 +701,29 @@ void AssetServerShared::handle_drops(World& world) {
                 continue;
             any = true;
             std::vector<UntypedAssetId> removed;
-            std::vector<UntypedHandle> released;
-            std::vector<std::shared_ptr<void>> guards;
             {
-                std::lock_guard lock(mutex_);
+                Locked lock(*this);
                 for (const UntypedAssetId& id : dropped) {
+                    {
+                        std::lock_guard table(table_mutex_);
+                        if (auto it = entries_.find(id); it != entries_.end()) {
+                            // A handle made again since the drop keeps the asset.
+                            if (!it->second.handle.expired())
+                                continue;
+                            if (it->second.path)
+                                if (auto key = by_path_.find(PathKey{*it->second.path, id.type});
+                                    key != by_path_.end() && key->second == id)
+                                    by_path_.erase(key);
+                            entries_.erase(it);
+                        }
+                    }
                     if (AssetRecord* record = infos_.find(id)) {
-                        // A handle made again since the drop keeps the asset.
-                        if (!record->handle.expired())
-                            continue;
-                        infos_.erase(id, released, guards);
+                        // Nothing wants its load any more; the load keeps its guards until it has ended.
+                        if (record->ticket) {
+                            record->ticket->cancelled.store(true);
+                            garbage_.tickets.push_back(std::move(record->ticket));
+                        }
+                        infos_.erase(id, garbage_.handles);
                     }
                     removed.push_back(id);
                 }
@@ -485,11 +746,13 @@ void AssetServerShared::apply_results(World& world) {
               [](const LoadResult& a, const LoadResult& b) { return a.sequence < b.sequence; });
     Effects effects;
     {
-        std::lock_guard lock(mutex_);
+        Locked lock(*this);
         std::vector<UntypedAssetId> changed;
         for (LoadResult& result : results)
             apply_result(result, effects, changed);
         infos_.propagate(changed, effects.loaded_with_dependencies);
+        for (LoadResult& result : results)
+            garbage_.results.push_back(std::move(result));
     }
     for (auto& [id, value] : effects.inserts)
         types_[type_index_.at(id.type)].insert(world, id, std::move(value));
@@ -504,22 +767,34 @@ void AssetServerShared::apply_results(World& world) {
 
 void AssetServerShared::fail_record(AssetRecord& record, std::shared_ptr<const AssetLoadError> error,
                                     Effects& effects) {
-    record.load = LoadState{LoadStateKind::Failed, error};
+    infos_.set_load(record, LoadState{LoadStateKind::Failed, error});
     effects.failures.emplace_back(record.id, std::move(error));
-    effects.released.push_back(std::move(record.file_hold));
-    for (auto& guard : record.guards)
-        effects.guards.push_back(std::move(guard));
-    record.guards.clear();
+    garbage_.handles.push_back(std::move(record.file_hold));
+    // Asked for again, it is loaded again.
+    set_forward(record.id);
+}
+
+void AssetServerShared::end_load(AssetRecord& record) {
+    garbage_.tickets.push_back(std::move(record.ticket));
+    record.ticket = nullptr;
+    if (!record.path || record.path->label())
+        return;
+    // The sub-assets that kept this load going let the file go now.
+    for (const UntypedAssetId& id : infos_.labels_at(*record.path)) {
+        AssetRecord* labeled = infos_.find(id);
+        if (labeled && labeled->file_hold.is_strong() && labeled->file_hold.id() == record.id)
+            garbage_.handles.push_back(std::move(labeled->file_hold));
+    }
 }
 
 void AssetServerShared::apply_result(LoadResult& result, Effects& effects, std::vector<UntypedAssetId>& changed) {
     AssetRecord* record = infos_.find(result.id);
-    if (!record || record->generation != result.generation) {
-        effects.discarded.push_back(std::move(result));
+    if (!record || record->generation != result.generation)
         return;
-    }
     changed.push_back(record->id);
+    end_load(*record);
     std::vector<UntypedAssetId> requests = std::exchange(record->label_requests, {});
+    infos_.set_loader_dependencies(*record, std::move(result.reads));
     if (!result.outcome) {
         auto error = std::make_shared<const AssetLoadError>(std::move(result.outcome.error()));
         fail_record(*record, error, effects);
@@ -529,37 +804,37 @@ void AssetServerShared::apply_result(LoadResult& result, Effects& effects, std::
                 changed.push_back(id);
             }
         }
-    } else {
-        LoadOutput& output = *result.outcome;
-        std::vector<UntypedHandle> held = std::move(output.parts.dependencies);
-        std::unordered_set<UntypedAssetId> made;
-        for (LabeledAsset& entry : output.parts.labeled) {
-            AssetRecord* labeled = infos_.find(entry.handle.id());
-            if (!labeled)
-                continue;
-            infos_.set_dependencies(*labeled, std::move(entry.dependencies), effects.released);
-            labeled->load = LoadState{LoadStateKind::Loaded, nullptr};
-            effects.released.push_back(std::move(labeled->file_hold));
-            effects.inserts.emplace_back(labeled->id, std::move(entry.value));
-            changed.push_back(labeled->id);
-            made.insert(labeled->id);
-            // The file keeps its sub-assets while it is kept.
-            held.push_back(std::move(entry.handle));
-        }
-        infos_.set_dependencies(*record, std::move(held), effects.released);
-        infos_.set_loader_dependencies(*record, std::move(output.parts.loader_dependencies));
-        record->load = LoadState{LoadStateKind::Loaded, nullptr};
-        for (auto& guard : record->guards)
-            effects.guards.push_back(std::move(guard));
-        record->guards.clear();
-        effects.inserts.emplace_back(record->id, std::move(output.value));
-        for (const UntypedAssetId& id : requests) {
-            AssetRecord* labeled = infos_.find(id);
-            if (!labeled || made.contains(id))
-                continue;
-            fail_record(*labeled, std::make_shared<const AssetLoadError>(missing_label_error(*labeled)), effects);
-            changed.push_back(id);
-        }
+        return;
+    }
+    LoadOutput& output = *result.outcome;
+    std::vector<UntypedHandle> held = std::move(output.parts.dependencies);
+    std::unordered_set<UntypedAssetId> made;
+    for (LabeledAsset& entry : output.parts.labeled) {
+        AssetRecord* labeled = infos_.find(entry.handle.id());
+        if (!labeled)
+            continue;
+        infos_.set_dependencies(*labeled, std::move(entry.dependencies), garbage_.handles);
+        // What reloads the file reloads its sub-assets, also once they outlive it.
+        infos_.set_loader_dependencies(*labeled, record->loader_dependencies);
+        labeled->file_type = record->id.type;
+        labeled->file_request = record->request;
+        infos_.set_load(*labeled, LoadState{LoadStateKind::Loaded, nullptr});
+        garbage_.handles.push_back(std::move(labeled->file_hold));
+        effects.inserts.emplace_back(labeled->id, std::move(entry.value));
+        changed.push_back(labeled->id);
+        made.insert(labeled->id);
+        // The file keeps its sub-assets while it is kept.
+        held.push_back(std::move(entry.handle));
+    }
+    infos_.set_dependencies(*record, std::move(held), garbage_.handles);
+    infos_.set_load(*record, LoadState{LoadStateKind::Loaded, nullptr});
+    effects.inserts.emplace_back(record->id, std::move(output.value));
+    for (const UntypedAssetId& id : requests) {
+        AssetRecord* labeled = infos_.find(id);
+        if (!labeled || made.contains(id))
+            continue;
+        fail_record(*labeled, std::make_shared<const AssetLoadError>(missing_label_error(*labeled)), effects);
+        changed.push_back(id);
     }
 }
 

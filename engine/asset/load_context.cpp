@@ -13,10 +13,11 @@ namespace {
 constexpr std::size_t kMaxDirectLoadDepth = 32;
 }  // namespace
 
-LoadContext::LoadContext(std::shared_ptr<detail::AssetServerShared> server, AssetPath path,
+LoadContext::LoadContext(std::shared_ptr<detail::AssetServerShared> server, AssetPath path, AssetPath label_root,
                          std::vector<AssetPath> direct_chain, SharedError error)
     : server_(std::move(server)),
       path_(std::move(path)),
+      label_root_(std::move(label_root)),
       direct_chain_(std::move(direct_chain)),
       error_(std::move(error)) {}
 
@@ -80,12 +81,12 @@ LoadContext::load_direct_erased(TypeId type, std::string_view text) {
         return tl::unexpected(std::move(loader.error()));
     std::vector<AssetPath> chain = direct_chain_;
     chain.push_back(path_);
-    auto output = server_->run_load(file, **loader, nullptr, std::move(chain));
+    std::vector<AssetPath> reads;
+    auto output = server_->run_load(file, **loader, nullptr, std::move(chain), label_root_, reads, nullptr);
+    for (AssetPath& read : reads)
+        parts_.loader_dependencies.push_back(std::move(read));
     if (!output)
         return tl::unexpected(std::move(output.error()));
-    for (AssetPath& read : output->parts.loader_dependencies)
-        parts_.loader_dependencies.push_back(std::move(read));
-    output->parts.loader_dependencies.clear();
     return std::pair(std::move(output->value), std::move(output->parts));
 }
 
@@ -97,7 +98,7 @@ UntypedHandle LoadContext::add_labeled_erased(std::string label, std::unique_ptr
                                      "the loader added a sub-asset with an empty label"};
         return UntypedHandle();
     }
-    UntypedHandle handle = server_->labeled_handle(value->type, path_.with_label(label));
+    UntypedHandle handle = server_->labeled_handle(value->type, label_root_.with_label(label));
     // Sub-assets of the value come first, so that they are stored before it.
     for (detail::LabeledAsset& nested : parts.labeled)
         parts_.labeled.push_back(std::move(nested));
@@ -109,7 +110,7 @@ UntypedHandle LoadContext::add_labeled_erased(std::string label, std::unique_ptr
 }
 
 LoadContext LoadContext::begin_labeled_asset() const {
-    return LoadContext(server_, path_, direct_chain_, error_);
+    return LoadContext(server_, path_, label_root_, direct_chain_, error_);
 }
 
 bool LoadContext::has_labeled_asset(std::string_view label) const {

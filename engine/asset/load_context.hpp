@@ -63,8 +63,9 @@ public:
     }
 
     // Loads another asset now, on this thread, and returns it without storing it. Its path and every path it read
-    // become loader dependencies of this asset. Its labelled sub-assets come with it and are stored only if the
-    // result is added as a labelled sub-asset here.
+    // become loader dependencies of this asset, also when it fails. Its labelled sub-assets belong to this file
+    // ("<this path>#<label>") and are stored only if the result is added as a labelled sub-asset here. Direct
+    // loads nest at most 32 deep.
     template <class T>
     tl::expected<LoadedAsset<T>, AssetLoadError> load_direct(std::string_view path) {
         auto loaded = load_direct_erased(type_id<T>(), path);
@@ -114,8 +115,8 @@ private:
     // sub-asset contexts.
     using SharedError = std::shared_ptr<std::optional<AssetLoadError>>;
 
-    LoadContext(std::shared_ptr<detail::AssetServerShared> server, AssetPath path, std::vector<AssetPath> direct_chain,
-                SharedError error);
+    LoadContext(std::shared_ptr<detail::AssetServerShared> server, AssetPath path, AssetPath label_root,
+                std::vector<AssetPath> direct_chain, SharedError error);
 
     UntypedHandle load_dependency(TypeId type, std::string_view path);
     UntypedHandle load_dependency(TypeId type, const AssetPath& path);
@@ -126,6 +127,8 @@ private:
 
     std::shared_ptr<detail::AssetServerShared> server_;
     AssetPath path_;
+    // The file this load's sub-assets belong to: its own, or for a direct load the file of the load it runs in.
+    AssetPath label_root_;
     detail::LoadedParts parts_;
     // The paths of the direct loads this one runs inside, outermost first.
     std::vector<AssetPath> direct_chain_;

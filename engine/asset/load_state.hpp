@@ -18,6 +18,7 @@ struct AssetLoadError {
         ReadFailed,         // the source could not read the file
         LoaderFailed,       // the loader returned an error (or raised one)
         SettingsMismatch,   // the settings given are not the loader's settings type
+        SettingsFailed,     // the function that changes the loader's settings raised an exception
         MissingLabel,       // the loaded file has no sub-asset of that label and type
         LoaderNotReady,     // a direct load needs a loader that was preregistered but is not registered yet
         DirectLoadNesting,  // direct loads that lead back to a path they run inside, or nest too deep

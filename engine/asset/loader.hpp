@@ -1,7 +1,7 @@
 // Asset loaders: turn the bytes of a path into an asset value. A loader claims a list of extensions for one asset
 // type and has a settings type (NoSettings by default). The server picks the loader by the asked asset type and the
 // path's extension, and calls `load` on a thread of the I/O pool, possibly for several paths at once: a loader keeps
-// no mutable state. Writing one is described in engine/asset/README.md.
+// no mutable state. Writing one is described in engine/README.md ("Writing a loader").
 #pragma once
 
 #include <any>

@@ -64,18 +64,38 @@ void LoaderRegistry::index(std::size_t i, bool reservation) {
                    {"extensions", fmt::format("{}", fmt::join(duplicated, ", "))}});
 }
 
-LoaderSlot* LoaderRegistry::find(TypeId type, std::string_view extension) {
-    auto it = by_type_and_extension_.find(std::pair<TypeId, std::string>(type, extension));
-    return it == by_type_and_extension_.end() ? nullptr : slots_[it->second].get();
+namespace {
+
+std::vector<std::string_view> extensions_of(const AssetPath& path) {
+    std::string_view name = path.file_name();
+    std::vector<std::string_view> out;
+    for (std::size_t dot = name.find('.', 1); dot != std::string_view::npos; dot = name.find('.', dot + 1))
+        out.push_back(name.substr(dot + 1));
+    if (out.empty())
+        out.emplace_back();
+    return out;
 }
 
-std::vector<TypeId> LoaderRegistry::types_claiming(std::string_view extension) const {
-    auto it = types_by_extension_.find(std::string(extension));
-    return it == types_by_extension_.end() ? std::vector<TypeId>() : it->second;
+}  // namespace
+
+LoaderSlot* LoaderRegistry::find(TypeId type, const AssetPath& path) {
+    for (std::string_view extension : extensions_of(path)) {
+        auto it = by_type_and_extension_.find(std::pair<TypeId, std::string>(type, std::string(extension)));
+        if (it != by_type_and_extension_.end())
+            return slots_[it->second].get();
+    }
+    return nullptr;
 }
 
-bool LoaderRegistry::claims_extension(std::string_view extension) const {
-    return types_by_extension_.contains(std::string(extension));
+std::vector<TypeId> LoaderRegistry::types_claiming(const AssetPath& path) const {
+    for (std::string_view extension : extensions_of(path))
+        if (auto it = types_by_extension_.find(std::string(extension)); it != types_by_extension_.end())
+            return it->second;
+    return {};
+}
+
+bool LoaderRegistry::claims_extension(const AssetPath& path) const {
+    return !types_claiming(path).empty();
 }
 
 }  // namespace engine::detail

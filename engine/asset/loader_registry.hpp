@@ -13,15 +13,19 @@
 #include <vector>
 
 #include "engine/asset/asset_id.hpp"
+#include "engine/asset/asset_path.hpp"
 #include "engine/asset/loader.hpp"
 
 namespace engine::detail {
+
+struct LoadTicket;
 
 // A load that waits for a reserved loader.
 struct WaitingLoad {
     UntypedAssetId id;
     std::uint64_t generation;
     std::uint64_t sequence;
+    std::shared_ptr<LoadTicket> ticket;
 };
 
 struct LoaderSlot {
@@ -41,11 +45,15 @@ public:
     std::vector<WaitingLoad> add(std::shared_ptr<const ErasedAssetLoader> loader);
     void reserve(std::string name, TypeId asset_type, std::string asset_type_name, std::vector<std::string> extensions);
 
-    // The loader for asset type `type` claiming `extension`: the last registered (or reserved) one.
-    LoaderSlot* find(TypeId type, std::string_view extension);
-    // The asset types whose loaders claim `extension`, in the order of their first claim.
-    std::vector<TypeId> types_claiming(std::string_view extension) const;
-    bool claims_extension(std::string_view extension) const;
+    // A file name's extensions are the texts after each of its dots but a leading one, longest first ("x.tar.gz":
+    // "tar.gz", then "gz"); a name without any has the empty one. The longest claimed extension decides.
+
+    // The loader for asset type `type` claiming the path's longest extension that it claims: the last registered
+    // (or reserved) one.
+    LoaderSlot* find(TypeId type, const AssetPath& path);
+    // The asset types whose loaders claim the path's longest claimed extension, in the order of their first claim.
+    std::vector<TypeId> types_claiming(const AssetPath& path) const;
+    bool claims_extension(const AssetPath& path) const;
 
 private:
     void index(std::size_t slot, bool reservation);

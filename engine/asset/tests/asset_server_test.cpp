@@ -3,6 +3,8 @@
 // request order, handles that release their assets, and guards held for the length of a load.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <unordered_map>
@@ -180,6 +182,61 @@ TEST(AssetServer, LoaderSettingsAreAppliedAndChecked) {
     EXPECT_EQ(state.error->detail, "loader asset_test::TextLoader takes settings engine::NoSettings, not int");
 }
 
+TEST(AssetServer, ASettingsFunctionThatRaisesFailsTheLoadUntilAskedAgain) {
+    AssetApp app;
+    app.memory.insert("a.up", "quiet");
+    auto raising = app.server().load_with_settings<Text, CaseSettings>(
+        "a.up", [](CaseSettings&) { throw std::runtime_error("no settings today"); });
+    ASSERT_TRUE(app.until_settled(raising.id()));
+    engine::LoadState state = app.server().load_state(raising.id());
+    ASSERT_TRUE(state.is_failed());
+    EXPECT_EQ(state.error->kind, AssetLoadError::Kind::SettingsFailed);
+    EXPECT_NE(state.error->detail.find("no settings today"), std::string::npos) << state.error->detail;
+    auto again = app.server().load_with_settings<Text, CaseSettings>("a.up", [](CaseSettings& s) { s.upper = true; });
+    EXPECT_EQ(again, raising);
+    ASSERT_TRUE(app.until_loaded(again.id()));
+    EXPECT_EQ(app.content(again), "QUIET");
+}
+
+// Text loaders that claim a single and a two-part extension and mark what they made.
+template <char Mark>
+class MarkLoader final : public engine::AssetLoader<Text> {
+public:
+    explicit MarkLoader(std::vector<std::string> extensions) : extensions_(std::move(extensions)) {}
+    std::vector<std::string> extensions() const override { return extensions_; }
+    tl::expected<Text, engine::AssetLoaderError> load(engine::Reader&, const engine::NoSettings&,
+                                                      engine::LoadContext& context) const override {
+        Text text{std::string(1, Mark), {}};
+        context.add_labeled_asset("mark", Text{std::string(1, Mark), {}});
+        return text;
+    }
+
+private:
+    std::vector<std::string> extensions_;
+};
+
+TEST(AssetServer, TheLongestClaimedExtensionChoosesTheLoader) {
+    engine::log::CaptureSink logs;
+    AppOptions options;
+    options.after_loaders = [](engine::App& app) {
+        engine::register_asset_loader(app, MarkLoader<'g'>({"gz"}));
+        engine::register_asset_loader(app, MarkLoader<'t'>({"tar.gz"}));
+    };
+    AssetApp app(options);
+    const std::pair<std::string, std::string> cases[] = {
+        {"x.tar.gz", "t"}, {"dir.v2/x.tar.gz", "t"}, {"x.gz", "g"},
+        {"x.b.gz", "g"},   {"x.b.tar.gz", "t"},      {"x.tar.gz#mark", "t"},
+    };
+    for (const auto& [path, mark] : cases) {
+        SCOPED_TRACE(path);
+        app.memory.insert(engine::AssetPath::parse(path)->path(), "x");
+        Handle<Text> h = app.server().load<Text>(path);
+        ASSERT_TRUE(app.until_loaded(h.id()));
+        EXPECT_EQ(app.content(h), mark);
+    }
+    EXPECT_FALSE(logs.contains("duplicate asset loader"));
+}
+
 // Preregisters the text loader in its build step and loads with it at once; registers it in its finish step.
 class LateTextPlugin final : public engine::Plugin {
 public:
@@ -289,18 +346,42 @@ TEST(AssetServer, AHandleMadeAgainBeforeTheDropIsSeenKeepsTheAsset) {
     EXPECT_TRUE(app.server().is_loaded(id));
 }
 
-TEST(AssetServer, ALoadWhoseHandleWentIsNotStored) {
+TEST(AssetServer, ALoadNothingWantsIsCancelledAndKeepsItsGuardUntilItEnds) {
     AssetApp app;
     app.memory.insert("a.txt", "alpha");
     app.gate.hold("a.txt");
-    engine::AssetId<Text> id = app.server().load<Text>("a.txt").id();
-    app.update(2);
+    auto guard = std::make_shared<int>(1);
+    std::weak_ptr<int> watch = guard;
+    Handle<Text> a = app.server().load_acquire<Text>("a.txt", std::move(guard));
+    engine::AssetId<Text> id = a.id();
+    ASSERT_TRUE(app.update_until([&] { return app.gate.waiting("a.txt") == 1; }));
+    a = Handle<Text>();
+    app.update(3);
     EXPECT_EQ(app.server().load_states(id), std::nullopt);
+    // The read still runs, so the load has not ended.
+    EXPECT_FALSE(watch.expired());
     app.gate.release("a.txt");
-    ASSERT_TRUE(app.update_until([&] { return app.runs->runs("a.txt") == 1; }));
-    app.update(5);
+    ASSERT_TRUE(app.update_until([&] { return watch.expired(); }));
+    app.update(3);
+    EXPECT_EQ(app.runs->runs("a.txt"), 0);
     EXPECT_EQ(app.texts().size(), 0u);
     EXPECT_EQ(app.recorded().kinds(id), (std::vector<AssetEventKind>{AssetEventKind::Unused}));
+}
+
+TEST(AssetServer, TheDeferredLoadsOfALoadNothingWantsAreCancelled) {
+    AssetApp app;
+    app.memory.insert("a.txt", "dep: b.txt");
+    app.memory.insert("b.txt", "B");
+    app.gate.hold("b.txt");
+    Handle<Text> a = app.server().load<Text>("a.txt");
+    ASSERT_TRUE(app.update_until([&] { return app.server().is_loaded(a.id()) && app.gate.waiting("b.txt") == 1; }));
+    a = Handle<Text>();
+    app.update(3);
+    app.gate.release("b.txt");
+    ASSERT_TRUE(app.update_until([&] { return app.gate.waiting("b.txt") == 0; }));
+    app.update_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(app.runs->runs("b.txt"), 0);
+    EXPECT_EQ(app.texts().size(), 0u);
 }
 
 TEST(AssetServer, AGuardIsHeldUntilTheLoadItStartedHasEnded) {

@@ -65,6 +65,17 @@ tl::expected<Text, AssetLoaderError> TextLoader::load(engine::Reader& reader, co
         } else if (directive(line, "read", arg)) {
             auto read = context.read_asset_bytes(arg);
             text.content += read ? as_text(*read) : std::string("<missing>");
+        } else if (directive(line, "need", arg)) {
+            auto read = context.read_asset_bytes(arg);
+            if (!read)
+                return tl::unexpected(AssetLoaderError{read.error().text()});
+            text.content += as_text(*read);
+        } else if (directive(line, "direct-label", arg)) {
+            auto [name, path] = split_pair(arg);
+            auto loaded = context.load_direct<Text>(path);
+            if (!loaded)
+                return tl::unexpected(AssetLoaderError{loaded.error().message()});
+            context.add_loaded_labeled_asset(name, std::move(*loaded));
         } else if (directive(line, "direct", arg)) {
             auto loaded = context.load_direct<Text>(arg);
             if (!loaded)
@@ -243,16 +254,24 @@ void AssetApp::update(int count) {
         app_.update();
 }
 
-bool AssetApp::update_until(const std::function<bool()>& done, std::chrono::steady_clock::duration timeout) {
+bool AssetApp::update_until(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (std::chrono::steady_clock::now() < deadline) {
         if (done())
             return true;
         app_.update();
-        // Gives the I/O threads a turn; on a busy machine they may wait long for one.
+        // Gives the I/O threads a turn.
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
     return done();
+}
+
+void AssetApp::update_for(std::chrono::milliseconds duration) {
+    const auto deadline = std::chrono::steady_clock::now() + duration;
+    while (std::chrono::steady_clock::now() < deadline) {
+        app_.update();
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
 }
 
 bool AssetApp::until_settled(const engine::UntypedAssetId& id) {

@@ -5,7 +5,9 @@
 //   dep: b.txt             deferred load of b.txt as Text, kept in `deps`
 //   drop-dep: b.txt        deferred load whose handle the loader lets go at once
 //   read: x.bin            the bytes of x.bin appended to `content` ("<missing>" when absent)
+//   need: x.bin            the bytes of x.bin appended to `content`; the loader fails when they are absent
 //   direct: b.txt          b.txt loaded directly; its content appended
+//   direct-label: n=b.txt  b.txt loaded directly and added as the labelled sub-asset `n` (with its own sub-assets)
 //   label: name=value      a labelled Text sub-asset with content `value`
 //   scoped: name=b.txt     a labelled Text sub-asset built in a nested context that depends on b.txt
 //   count: name=7          a labelled Count sub-asset
@@ -164,9 +166,10 @@ public:
     std::shared_ptr<RunLog> runs = std::make_shared<RunLog>();
 
     void update(int count = 1);
-    // Updates until `done` holds, for at most `timeout`; the loads run on other threads meanwhile.
-    bool update_until(const std::function<bool()>& done,
-                      std::chrono::steady_clock::duration timeout = std::chrono::seconds(10));
+    // Updates until `done` holds or `timeout` has passed; the loads run on other threads meanwhile.
+    bool update_until(const std::function<bool()>& done, std::chrono::milliseconds timeout = std::chrono::seconds(20));
+    // Updates for `duration`: time for work on other threads that must not change what a test checks next.
+    void update_for(std::chrono::milliseconds duration);
     bool until_loaded(const engine::UntypedAssetId& id) {
         return update_until([&] { return server().is_loaded(id); });
     }

@@ -87,6 +87,25 @@ TEST(LoadContext, AFailedLinkFailsTheRecursiveStateAbove) {
     EXPECT_FALSE(app.server().is_loaded_with_dependencies(a.id()));
 }
 
+TEST(LoadContext, AFailureBelowACycleClearsOnceItsCauseIsFixed) {
+    AssetApp app;
+    app.memory.insert("a.txt", "dep: b.txt");
+    app.memory.insert("b.txt", "dep: a.txt\ndep: c.txt");
+    Handle<Text> a = app.server().load<Text>("a.txt");
+    ASSERT_TRUE(app.update_until([&] { return recursive(app, a) == LoadStateKind::Failed; }));
+    Handle<Text> b = app.texts().get(a)->deps.at(0);
+    EXPECT_EQ(recursive(app, b), LoadStateKind::Failed);
+    app.memory.insert("c.txt", "C");
+    Handle<Text> c = app.server().load<Text>("c.txt");
+    ASSERT_TRUE(app.until_loaded(c.id()));
+    app.update();
+    // A cycle never becomes loaded with its dependencies, but nothing below it fails any more.
+    EXPECT_EQ(recursive(app, a), LoadStateKind::Loading);
+    EXPECT_EQ(recursive(app, b), LoadStateKind::Loading);
+    EXPECT_EQ(direct(app, b), LoadStateKind::Loaded);
+    EXPECT_EQ(recursive(app, c), LoadStateKind::Loaded);
+}
+
 TEST(LoadContext, DependenciesStayWhileTheirDependantIsKept) {
     AssetApp app;
     app.memory.insert("a.txt", "drop-dep: b.txt");
@@ -137,6 +156,61 @@ TEST(LoadContext, DirectLoadsThatLeadBackFail) {
     engine::LoadState state = app.server().load_state(a.id());
     ASSERT_TRUE(state.is_failed());
     EXPECT_NE(state.error->detail.find("direct loads lead back to a.txt"), std::string::npos) << state.error->detail;
+}
+
+TEST(LoadContext, TheSubAssetsOfADirectLoadBelongToTheOuterFile) {
+    AssetApp app;
+    app.memory.insert("a.txt", "A\ndirect-label: part=b.txt");
+    app.memory.insert("b.txt", "B\nlabel: inner=I");
+    Handle<Text> a = app.server().load<Text>("a.txt");
+    ASSERT_TRUE(app.until_loaded(a.id()));
+    app.update();
+    auto inner = app.server().get_handle<Text>(engine::AssetPath::parse("a.txt#inner").value());
+    ASSERT_TRUE(inner.has_value());
+    EXPECT_EQ(app.content(*inner), "I");
+    EXPECT_EQ(app.content(app.server().load<Text>("a.txt#part")), "B");
+    EXPECT_EQ(app.server().get_handle<Text>(engine::AssetPath::parse("b.txt#inner").value()), std::nullopt);
+
+    // Loading the inner file on its own leaves the outer file's sub-asset as it is.
+    app.memory.insert("b.txt", "B2\nlabel: inner=J");
+    Handle<Text> b = app.server().load<Text>("b.txt");
+    ASSERT_TRUE(app.until_loaded(b.id()));
+    app.update();
+    EXPECT_EQ(app.content(*inner), "I");
+    EXPECT_EQ(app.content(app.server().load<Text>("b.txt#inner")), "J");
+}
+
+TEST(LoadContext, DirectLoadsNestAtMost32Deep) {
+    AssetApp app;
+    for (int i = 0; i < 40; ++i)
+        app.memory.insert("d" + std::to_string(i) + ".txt", "direct: d" + std::to_string(i + 1) + ".txt");
+    app.memory.insert("d40.txt", "end");
+    Handle<Text> deep = app.server().load<Text>("d8.txt");
+    Handle<Text> too_deep = app.server().load<Text>("d0.txt");
+    ASSERT_TRUE(app.until_settled(deep.id()));
+    ASSERT_TRUE(app.until_settled(too_deep.id()));
+    EXPECT_EQ(app.content(deep), "end");
+    engine::LoadState state = app.server().load_state(too_deep.id());
+    ASSERT_TRUE(state.is_failed());
+    EXPECT_NE(state.error->detail.find("direct loads nest deeper than 32"), std::string::npos) << state.error->detail;
+}
+
+TEST(LoadContext, ASubAssetAskedForWhileItsFileLoadsOutlivesTheFilesLastHandle) {
+    AssetApp app;
+    app.memory.insert("s.text", "label: x=1\nread: block.bin");
+    app.gate.hold("block.bin");
+    Handle<Text> file = app.server().load<Text>("s.text");
+    // The running load has added the label and waits for its read.
+    ASSERT_TRUE(app.update_until([&] { return app.gate.waiting("block.bin") == 1; }));
+    Handle<Text> x = app.server().load<Text>("s.text#x");
+    file = Handle<Text>();
+    app.update(3);
+    app.gate.release("block.bin");
+    ASSERT_TRUE(app.until_settled(x.id()));
+    EXPECT_TRUE(app.server().is_loaded(x.id()));
+    EXPECT_EQ(app.content(x), "1");
+    app.update(3);
+    EXPECT_EQ(app.texts().size(), 1u);
 }
 
 TEST(LoadContext, LabelledSubAssetsAreAddressedByPathAndLabel) {

@@ -130,6 +130,52 @@ TEST(Watching, AReadPathThatAppearsLaterReloadsTheReader) {
     ASSERT_TRUE(app.update_until([&] { return app.content(a) == "here"; }));
 }
 
+TEST(Watching, AFailedLoadIsReloadedWhenAPathItReadAppears) {
+    AssetApp app(watching());
+    app.memory.insert("a.txt", "need: late.bin");
+    Handle<Text> a = app.server().load<Text>("a.txt");
+    ASSERT_TRUE(app.until_settled(a.id()));
+    ASSERT_TRUE(app.server().load_state(a.id()).is_failed());
+    app.memory.insert("late.bin", "here");
+    ASSERT_TRUE(app.until_loaded(a.id()));
+    EXPECT_EQ(app.content(a), "here");
+}
+
+// A sub-asset asked for alone keeps no record of its file once the file's load ended; a change to the file, to a
+// path its load read, or a reload request still runs the file's loader again and updates the sub-asset.
+TEST(Reload, ASubAssetAskedForAloneIsReloaded) {
+    enum class Trigger { Request, FileChange, ReadChange };
+    for (Trigger trigger : {Trigger::Request, Trigger::FileChange, Trigger::ReadChange}) {
+        SCOPED_TRACE(static_cast<int>(trigger));
+        AssetApp app(trigger == Trigger::Request ? AppOptions{} : watching());
+        app.memory.insert("s.text", "read: extra.bin\nlabel: x=1");
+        app.memory.insert("extra.bin", "e1");
+        // The inserts' own change reports pass before anything is loaded.
+        app.update();
+        Handle<Text> x = app.server().load<Text>("s.text#x");
+        ASSERT_TRUE(app.until_loaded(x.id()));
+        app.update(3);
+        ASSERT_EQ(app.texts().size(), 1u);
+        if (trigger == Trigger::ReadChange)
+            app.memory.insert("extra.bin", "e2");
+        else
+            app.memory.insert("s.text", "read: extra.bin\nlabel: x=2");
+        if (trigger == Trigger::Request)
+            app.server().reload("s.text#x");
+        const std::string expected = trigger == Trigger::ReadChange ? "1" : "2";
+        // The loader counts its run as it starts; Modified tells that its result is stored.
+        ASSERT_TRUE(app.update_until([&] {
+            return app.runs->runs("s.text") == 2 && app.content(x) == expected &&
+                   app.recorded().kinds(x.id()).back() == AssetEventKind::Modified;
+        }));
+        app.update(3);
+        EXPECT_EQ(app.runs->runs("s.text"), 2);
+        EXPECT_TRUE(app.server().is_loaded(x.id()));
+        // The file is let go again once its load ended.
+        EXPECT_EQ(app.texts().size(), 1u);
+    }
+}
+
 TEST(Watching, AMissingFileThatAppearsIsLoaded) {
     AssetApp app(watching());
     Handle<Text> a = app.server().load<Text>("a.txt");
