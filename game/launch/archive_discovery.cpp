@@ -141,9 +141,10 @@ DiscoveryOutcome discover_archives(const fs::path& folder) {
     std::optional<std::error_code> listing_error;
     while (auto path = next_archive_file_in_directory(listing, listing_error)) {
         std::error_code status_error;
-        fs::file_status status = fs::status(*path, status_error);  // follows symbolic links
-        if (status_error || status.type() == fs::file_type::not_found || fs::is_directory(status) ||
-            fs::is_symlink(status))
+        // Follows symbolic links. Only regular files are archives: opening a pipe named like one would wait
+        // for a writer forever.
+        fs::file_status status = fs::status(*path, status_error);
+        if (status_error || !fs::is_regular_file(status))
             continue;
         if (has_fpk_extension(*path))
             kept.push_back(std::move(*path));

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <optional>
 
 #include "game/launch/archive_discovery.hpp"
@@ -119,14 +121,22 @@ TEST(ArchiveDiscovery, MissingRequiredArchivesAreListedInTheirFixedOrder) {
     }
 }
 
-TEST(ArchiveDiscovery, AFolderNamedLikeARequiredArchiveDoesNotCount) {
-    TempDir dir;
-    dir.write("x301_000.fpk", "");
-    dir.write("x302_000.fpk", "");
-    fs::create_directory(dir.path() / "x300_000.fpk");
-    auto found = discover_archives(dir.path());
-    ASSERT_FALSE(found.has_value());
-    EXPECT_EQ(found.error().text, "Missing: x300_000.fpk\nSearched: " + dir.path().string());
+TEST(ArchiveDiscovery, OnlyARegularFileNamedLikeARequiredArchiveCounts) {
+    // A pipe would block the mount that opens it; a device or socket is no archive either.
+    const std::vector<std::function<void(const fs::path&)>> not_files = {
+        [](const fs::path& p) { fs::create_directory(p); },
+        [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); },
+        [](const fs::path& p) { fs::create_symlink("/dev/null", p); },
+    };
+    for (std::size_t i = 0; i < not_files.size(); ++i) {
+        TempDir dir;
+        dir.write("x301_000.fpk", "");
+        dir.write("x302_000.fpk", "");
+        not_files[i](dir.path() / "x300_000.fpk");
+        auto found = discover_archives(dir.path());
+        ASSERT_FALSE(found.has_value()) << i;
+        EXPECT_EQ(found.error().text, "Missing: x300_000.fpk\nSearched: " + dir.path().string()) << i;
+    }
 }
 
 TEST(ArchiveDiscovery, UnreadableFoldersReportTheSystemError) {
