@@ -34,7 +34,7 @@ public:
     TypeInfo(TypeId id, std::string_view type_path, ReflectKind kind, std::vector<VariantInfo> variants = {});
 
     // A field-less enumeration: its path as the compiler spells it, and its enumerators numbered 0, 1, ... in
-    // declaration order (the first number without an enumerator ends the list).
+    // declaration order (the first number without an enumerator ends the list; at most 63 variants).
     template <class E>
     requires std::is_enum_v<E>
     static TypeInfo of_enum();
@@ -69,6 +69,9 @@ namespace detail {
 template <class E, std::size_t... I>
 std::vector<VariantInfo> enum_variants(std::index_sequence<I...>) {
     static constexpr auto names = enum_value_names<E>(std::index_sequence<I...>{});
+    // A variant at the last number looked at means the enumeration may go on beyond it: refuse it rather than cut it.
+    static_assert(names.back().empty() || names.back().front() == '(',
+                  "a reflected enumeration has fewer variants than the numbers looked at");
     std::vector<VariantInfo> variants;
     for (std::size_t i = 0; i < names.size(); ++i) {
         const std::string_view raw = names[i];
