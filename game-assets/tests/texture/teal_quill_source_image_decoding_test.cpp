@@ -294,7 +294,7 @@ TEST(SourceCursorDecoding, AtlasIsCappedByItsPixelCount) {
 
 // --- Size limits ---------------------------------------------------------------------------------------------
 
-// A file of the given decoder whose size fields are patched after writing.
+// Big-endian size fields of PNG and JPEG headers, patched after the library wrote the file.
 Bytes with_be16(Bytes bytes, std::size_t offset, std::uint16_t value) {
     bytes[offset] = static_cast<std::uint8_t>(value >> 8);
     bytes[offset + 1] = static_cast<std::uint8_t>(value);
