@@ -19,7 +19,14 @@ tl::unexpected<SourceImageError> fail(std::string message) {
 }
 
 constexpr std::uint32_t kBiRgb = 0;
+constexpr std::uint32_t kBiRle8 = 1;
+constexpr std::uint32_t kBiRle4 = 2;
 constexpr std::uint32_t kBiBitFields = 3;
+
+// A channel of `max` + 1 levels scaled to 0-255, rounded to the nearest level.
+std::uint8_t scale_channel(std::uint64_t value, std::uint64_t max) {
+    return static_cast<std::uint8_t>((value * 255 + max / 2) / max);
+}
 
 // One colour channel of a bit-field pixel.
 struct ChannelMask {
@@ -30,8 +37,7 @@ struct ChannelMask {
             return std::nullopt;
         const int shift = std::countr_zero(mask);
         const std::uint64_t max = mask >> shift;
-        const std::uint64_t value = (pixel & mask) >> shift;
-        return static_cast<std::uint8_t>(value * 255 / max);
+        return scale_channel((pixel & mask) >> shift, max);
     }
 };
 
@@ -199,6 +205,11 @@ tl::expected<DecodedRgbaImage, SourceImageError> allocate_image(std::int64_t wid
     return image;
 }
 
+bool is_run_length(const DibHeader& header) {
+    return (header.bit_count == 8 && header.compression == kBiRle8) ||
+           (header.bit_count == 4 && header.compression == kBiRle4);
+}
+
 bool supported_dib_format(const DibHeader& header) {
     switch (header.bit_count) {
         case 1:
@@ -211,6 +222,82 @@ bool supported_dib_format(const DibHeader& header) {
             return header.compression == kBiRgb || header.compression == kBiBitFields;
         default:
             return false;
+    }
+}
+
+// Decodes RLE8 or RLE4 data (rows bottom-up) into `out`, already sized. Pixels the data skips with an end of line,
+// a delta or an early end of bitmap keep palette entry 0, as other readers draw them. Writers encode each row's
+// padding too, so pixels past the right edge are dropped; pixels above the top row are an error.
+tl::expected<void, SourceImageError> decode_bmp_run_lengths(const DibHeader& header, const std::vector<Rgba>& palette,
+                                                            std::span<const std::uint8_t> data, DecodedRgbaImage& out) {
+    const auto colour_of = [&](std::uint32_t index) {
+        return index < palette.size() ? palette[index] : Rgba{0, 0, 0, 255};
+    };
+    const Rgba background = colour_of(0);
+    for (std::size_t i = 0; i < out.pixels.size(); i += 4)
+        std::copy(background.begin(), background.end(), out.pixels.begin() + static_cast<std::ptrdiff_t>(i));
+    const bool four = header.bit_count == 4;
+    const auto past_image = [] { return fail("BMP run-length data runs past its image"); };
+    std::uint64_t x = 0;
+    std::uint32_t row = 0;  // counted from the bottom
+    const auto put = [&](std::uint32_t index) {
+        if (x < out.width) {
+            const Rgba colour = colour_of(index);
+            const std::size_t at = (static_cast<std::size_t>(out.height - 1 - row) * out.width + x) * 4;
+            std::copy(colour.begin(), colour.end(), out.pixels.begin() + static_cast<std::ptrdiff_t>(at));
+        }
+        ++x;
+    };
+    SourceImageByteReader reader(data);
+    for (;;) {
+        const auto count = reader.u8(), value = reader.u8();
+        if (!count || !value) {
+            // Data that stops once every row is complete only lacks its end-of-bitmap marker.
+            if (row >= out.height)
+                return {};
+            return fail("BMP run-length data is truncated");
+        }
+        if (*count > 0) {
+            if (row >= out.height)
+                return past_image();
+            for (std::uint32_t i = 0; i < *count; ++i)
+                put(four ? (i % 2 == 0 ? *value >> 4 : *value & 0x0F) : *value);
+            continue;
+        }
+        switch (*value) {
+            case 0:  // end of line
+                if (row >= out.height)
+                    return past_image();
+                x = 0;
+                ++row;
+                break;
+            case 1:  // end of bitmap
+                return {};
+            case 2: {  // delta: move right and up
+                const auto dx = reader.u8(), dy = reader.u8();
+                if (!dx || !dy)
+                    return fail("BMP run-length data is truncated");
+                if (*dy > out.height - row)
+                    return past_image();
+                x += *dx;
+                row += *dy;
+                break;
+            }
+            default: {  // absolute run of `value` indices, padded to a 16-bit boundary
+                const std::uint32_t n = *value;
+                const std::size_t stored = four ? (n + 1) / 2 : n;
+                const auto indices = reader.take(stored + stored % 2);
+                if (!indices)
+                    return fail("BMP run-length data is truncated");
+                if (row >= out.height)
+                    return past_image();
+                for (std::uint32_t i = 0; i < n; ++i) {
+                    const std::uint8_t byte = (*indices)[four ? i / 2 : i];
+                    put(four ? (i % 2 == 0 ? byte >> 4 : byte & 0x0F) : byte);
+                }
+                break;
+            }
+        }
     }
 }
 
@@ -227,7 +314,8 @@ tl::expected<DecodedRgbaImage, SourceImageError> decode_bmp_image(std::span<cons
     auto header = read_dib_header(reader, "BMP");
     if (!header)
         return tl::unexpected(header.error());
-    if (!supported_dib_format(*header)) {
+    const bool run_length = is_run_length(*header);
+    if (!run_length && !supported_dib_format(*header)) {
         return fail(fmt::format("unsupported BMP format: {} bits per pixel, compression {}", header->bit_count,
                                 header->compression));
     }
@@ -241,6 +329,14 @@ tl::expected<DecodedRgbaImage, SourceImageError> decode_bmp_image(std::span<cons
     if (*data_offset > bytes.size())
         return fail("BMP pixel data is truncated");
     const auto data = bytes.subspan(*data_offset);
+    if (run_length) {
+        if (top_down)
+            return fail("BMP with run-length compression cannot be stored top-down");
+        image->pixels.resize(static_cast<std::size_t>(image->width) * image->height * 4);
+        if (auto decoded = decode_bmp_run_lengths(*header, *palette, data, *image); !decoded)
+            return tl::unexpected(decoded.error());
+        return image;
+    }
     if (dib_row_stride(image->width, header->bit_count) * image->height > data.size()) {
         return fail("BMP pixel data is truncated");
     }
@@ -312,20 +408,22 @@ tl::expected<DecodedRgbaImage, SourceImageError> decode_icon_bitmap_image(std::s
 
 namespace {
 
-// Reads one stored pixel of `size` bytes (1 to 4) as RGBA.
-Rgba tga_pixel(const std::uint8_t* p, std::size_t size, bool grey) {
+// Reads one stored pixel of `size` bytes (1 to 4) as RGBA. The stored alpha (the top bit of a 16-bit pixel, the
+// fourth byte of a 32-bit one, the second byte of a grey one) counts only where the header declares alpha bits.
+Rgba tga_pixel(const std::uint8_t* p, std::size_t size, bool grey, bool alpha) {
     if (grey)
-        return size == 2 ? Rgba{p[0], p[0], p[0], p[1]} : Rgba{p[0], p[0], p[0], 255};
+        return size == 2 ? Rgba{p[0], p[0], p[0], alpha ? p[1] : std::uint8_t{255}} : Rgba{p[0], p[0], p[0], 255};
     switch (size) {
         case 2: {
             const std::uint32_t v = p[0] | (p[1] << 8);
-            const auto five = [](std::uint32_t c) { return static_cast<std::uint8_t>((c & 31) * 255 / 31); };
-            return {five(v >> 10), five(v >> 5), five(v), 255};
+            const auto five = [](std::uint32_t c) { return scale_channel(c & 31, 31); };
+            const std::uint8_t a = !alpha || (v & 0x8000) ? 255 : 0;
+            return {five(v >> 10), five(v >> 5), five(v), a};
         }
         case 3:
             return {p[2], p[1], p[0], 255};
         case 4:
-            return {p[2], p[1], p[0], p[3]};
+            return {p[2], p[1], p[0], alpha ? p[3] : std::uint8_t{255}};
         default:
             return {p[0], p[0], p[0], 255};
     }
@@ -359,6 +457,7 @@ tl::expected<DecodedRgbaImage, SourceImageError> decode_tga_image(std::span<cons
         return fail(fmt::format("unsupported TGA pixel size {}", *bits));
     if (!reader.skip(*id_length))
         return fail("TGA image identifier is truncated");
+    const bool declares_alpha = (*descriptor & 0x0F) != 0;
 
     std::vector<Rgba> colour_map;
     if (*map_type == 1) {
@@ -372,7 +471,8 @@ tl::expected<DecodedRgbaImage, SourceImageError> decode_tga_image(std::span<cons
         if (mapped) {
             colour_map.resize(*map_length);
             for (std::size_t i = 0; i < colour_map.size(); ++i) {
-                colour_map[i] = tga_pixel(entries->data() + i * entry_size, entry_size, false);
+                colour_map[i] =
+                    tga_pixel(entries->data() + i * entry_size, entry_size, false, declares_alpha && *map_bits != 15);
             }
         }
     }
@@ -389,7 +489,7 @@ tl::expected<DecodedRgbaImage, SourceImageError> decode_tga_image(std::span<cons
 
     const auto to_rgba = [&](const std::uint8_t* p) -> tl::expected<Rgba, SourceImageError> {
         if (!mapped)
-            return tga_pixel(p, pixel_size, grey);
+            return tga_pixel(p, pixel_size, grey, declares_alpha && *bits != 15);
         const std::uint32_t index = pixel_size == 2 ? (p[0] | (p[1] << 8)) : p[0];
         if (index < *map_first || index - *map_first >= colour_map.size()) {
             return fail(fmt::format("TGA colour index {} is outside its colour map", index));

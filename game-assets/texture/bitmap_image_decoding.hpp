@@ -14,7 +14,8 @@
 namespace kelvane_game_assets::texture {
 
 // A BMP file: file header, core or info header (up to version 5), 1, 4, 8, 16, 24 or 32 bits per pixel,
-// uncompressed or with bit-field masks; rows bottom-up or, with a negative height, top-down.
+// uncompressed, with bit-field masks or (4 and 8 bits) run-length encoded; rows bottom-up or, with a negative
+// height, top-down.
 tl::expected<DecodedRgbaImage, SourceImageError> decode_bmp_image(std::span<const std::uint8_t> bytes);
 
 // The bitmap of one icon or cursor image: an info header whose height counts the colour rows and the rows of the
@@ -31,6 +32,7 @@ struct ImageSize {
 std::optional<ImageSize> read_icon_bitmap_size(std::span<const std::uint8_t> bytes);
 
 // A TGA file: colour-mapped, true-colour or grey, raw or run-length encoded; 8, 15, 16, 24 or 32 bits per pixel.
+// Stored alpha is used only when the image descriptor declares alpha bits.
 tl::expected<DecodedRgbaImage, SourceImageError> decode_tga_image(std::span<const std::uint8_t> bytes);
 
 }  // namespace kelvane_game_assets::texture

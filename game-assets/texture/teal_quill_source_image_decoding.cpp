@@ -183,7 +183,8 @@ tl::expected<DdsSurfaceFormat, SourceImageError> dds_surface_format(const Parsed
 std::uint8_t scaled_channel(std::uint32_t pixel, std::uint32_t mask) {
     const int shift = std::countr_zero(mask);
     const std::uint64_t max = mask >> shift;
-    return static_cast<std::uint8_t>(static_cast<std::uint64_t>((pixel & mask) >> shift) * 255 / max);
+    // Rounded to the nearest of the 256 levels, so a 5-bit 16 is 132, not 131.
+    return static_cast<std::uint8_t>((static_cast<std::uint64_t>((pixel & mask) >> shift) * 255 + max / 2) / max);
 }
 
 // Decodes one surface whose bytes the caller has checked to be present; appends its RGBA pixels.
@@ -386,6 +387,17 @@ void jpeg_warning(j_common_ptr info, int level) {
         jpeg_fail(info);
 }
 
+// CMYK JPEG files store their inks inverted (0 is full ink), as the writers that make them do; each colour is its
+// inverted ink times the inverted black.
+void cmyk_row_to_rgba(std::uint8_t* row, std::uint32_t width) {
+    for (std::uint32_t x = 0; x < width; ++x, row += 4) {
+        const std::uint32_t k = row[3];
+        for (int c = 0; c < 3; ++c)
+            row[c] = static_cast<std::uint8_t>((row[c] * k + 127) / 255);
+        row[3] = 255;
+    }
+}
+
 constexpr long kMaxJpegWorkingMemory = 512L * 1024 * 1024;
 
 // Fills `pixels` (already sized by the caller's second call) or reports the image size; false with `message` set
@@ -413,7 +425,9 @@ bool run_jpeg_decoder(std::span<const std::uint8_t> bytes, std::vector<std::uint
         message = errors.message;
         return false;
     }
-    info.out_color_space = JCS_EXT_RGBA;
+    // CMYK and YCCK streams come out as CMYK, converted to RGB row by row below.
+    const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
+    info.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_RGBA;
     jpeg_start_decompress(&info);
     if (pixels.size() != static_cast<std::size_t>(info.output_width) * info.output_height * 4) {
         // First pass: only the size is wanted.
@@ -425,6 +439,8 @@ bool run_jpeg_decoder(std::span<const std::uint8_t> bytes, std::vector<std::uint
     while (info.output_scanline < info.output_height) {
         JSAMPROW row = pixels.data() + static_cast<std::size_t>(info.output_scanline) * info.output_width * 4;
         jpeg_read_scanlines(&info, &row, 1);
+        if (cmyk)
+            cmyk_row_to_rgba(row, info.output_width);
     }
     jpeg_finish_decompress(&info);
     jpeg_destroy_decompress(&info);
@@ -506,6 +522,8 @@ tl::expected<ParsedDdsFile, SourceImageError> parse_source_dds(std::span<const s
 tl::expected<DecodedRgbaImage, SourceImageError> decode_source_dds_first_image(const ParsedDdsFile& dds) {
     const std::uint32_t width = dds.header.width, height = dds.header.height;
     if (dds.is_luminance8()) {
+        if (auto size = check_dds_size(width, height); !size)
+            return tl::unexpected(size.error());
         const bool has_pitch = (dds.header.flags & kDdsdPitch) && dds.header.pitch_or_linear_size != 0;
         const std::uint64_t pitch = has_pitch ? dds.header.pitch_or_linear_size : width;
         if (pitch < width)
@@ -515,15 +533,15 @@ tl::expected<DecodedRgbaImage, SourceImageError> decode_source_dds_first_image(c
         DecodedRgbaImage image;
         image.width = width;
         image.height = height;
-        image.pixels.reserve(static_cast<std::size_t>(width) * height * 4);
+        image.pixels.resize(static_cast<std::size_t>(width) * height * 4);
+        std::uint8_t* out = image.pixels.data();
         for (std::uint32_t y = 0; y < height; ++y) {
             const std::uint8_t* row = dds.data.data() + pitch * y;
-            for (std::uint32_t x = 0; x < width; ++x) {
-                image.pixels.insert(image.pixels.end(), {row[x], row[x], row[x], 255});
+            for (std::uint32_t x = 0; x < width; ++x, out += 4) {
+                out[0] = out[1] = out[2] = row[x];
+                out[3] = 255;
             }
         }
-        if (image.pixels.size() < static_cast<std::size_t>(width) * height * 4)
-            return fail("invalid DDS L8 surface");
         return image;
     }
     const auto format = dds_surface_format(dds);
@@ -650,8 +668,27 @@ tl::expected<DecodedInteractiveTexture, SourceImageError> decode_source_cursor(s
     std::vector<CursorFrame> frames;
     frames.reserve(directory->entries.size());
     std::uint32_t atlas_width = 0, atlas_height = 0;
+    // The atlas after adding a frame of the given size, checked before the frame is decoded (with the size its
+    // header gives) and again with the size decoded.
+    const auto grow_atlas = [&](std::uint32_t width, std::uint32_t height) -> tl::expected<void, SourceImageError> {
+        std::uint32_t grown_width = 0;
+        if (__builtin_add_overflow(atlas_width, width, &grown_width))
+            return fail(fmt::format("{}: cursor atlas width overflow", asset_path));
+        const std::uint32_t grown_height = std::max(atlas_height, height);
+        if (grown_width > kMaxSourceImageDimension) {
+            return fail(fmt::format("{}: cursor atlas of {} pixels in width exceeds the largest image size", asset_path,
+                                    grown_width));
+        }
+        if (static_cast<std::uint64_t>(grown_width) * grown_height > kMaxCursorAtlasPixels) {
+            return fail(fmt::format("{}: cursor atlas of {}x{} pixels exceeds the largest cursor atlas of {} pixels",
+                                    asset_path, grown_width, grown_height, kMaxCursorAtlasPixels));
+        }
+        return {};
+    };
     for (std::size_t i = 0; i < directory->entries.size(); ++i) {
         const auto& entry = directory->entries[i];
+        if (auto fits = grow_atlas(entry.width, entry.height); !fits)
+            return tl::unexpected(fits.error());
         auto image = decode_cursor_image(bytes.subspan(entry.data_offset, entry.data_size));
         if (!image)
             return tl::unexpected(image.error());
@@ -661,15 +698,10 @@ tl::expected<DecodedInteractiveTexture, SourceImageError> decode_source_cursor(s
         if (directory->type == CursorResourceType::Icon) {
             return fail(fmt::format("{}: cursor image {} has no hotspot", asset_path, i));
         }
-        if (__builtin_add_overflow(atlas_width, image->width, &atlas_width)) {
-            return fail(fmt::format("{}: cursor atlas width overflow", asset_path));
-        }
+        if (auto fits = grow_atlas(image->width, image->height); !fits)
+            return tl::unexpected(fits.error());
+        atlas_width += image->width;
         atlas_height = std::max(atlas_height, image->height);
-        // Entries may share one image's data; the atlas bound also bounds the frames decoded for it.
-        if (atlas_width > kMaxSourceImageDimension) {
-            return fail(fmt::format("{}: cursor atlas of {} pixels in width exceeds the largest image size", asset_path,
-                                    atlas_width));
-        }
         frames.push_back(CursorFrame{std::move(*image), entry.hotspot_x, entry.hotspot_y});
     }
 

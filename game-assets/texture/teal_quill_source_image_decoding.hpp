@@ -174,6 +174,10 @@ struct DecodedInteractiveTexture {
 // The largest width or height of a decoded image or cursor atlas (that of the engine's images).
 inline constexpr std::uint32_t kMaxSourceImageDimension = 16384;
 
+// The most pixels a cursor atlas may hold (64 MiB of RGBA); it also bounds the frames decoded for it, since
+// entries may share one image's data.
+inline constexpr std::uint64_t kMaxCursorAtlasPixels = 16u * 1024 * 1024;
+
 tl::expected<DecodedInteractiveTexture, SourceImageError> decode_source_cursor(std::string_view asset_path,
                                                                                std::span<const std::uint8_t> bytes);
 
@@ -187,7 +191,7 @@ HitMask build_alpha_hit_mask(const DecodedRgbaImage& image);
 
 enum class StandardImageFormat { Bmp, Jpeg, Png, Tga };
 
-// Decodes a BMP, JPEG, PNG or TGA file to RGBA8.
+// Decodes a BMP, JPEG (greyscale, RGB, CMYK or YCCK), PNG or TGA file to RGBA8.
 tl::expected<DecodedRgbaImage, SourceImageError> decode_standard_source_image(StandardImageFormat format,
                                                                               std::span<const std::uint8_t> bytes);
 

@@ -1,5 +1,5 @@
 // Image files built for the decoder tests: DDS, cursor, BMP and TGA bytes written field by field, PNG and JPEG
-// files written by libpng and libjpeg.
+// (RGB, CMYK and YCCK) files written by libpng and libjpeg.
 #pragma once
 
 #include <array>
@@ -216,6 +216,35 @@ inline Bytes jpeg_file(std::uint32_t width, std::uint32_t height, const Bytes& r
     jpeg_start_compress(&compress, TRUE);
     while (compress.next_scanline < compress.image_height) {
         JSAMPROW row = const_cast<JSAMPROW>(&rgb[compress.next_scanline * width * 3]);
+        jpeg_write_scanlines(&compress, &row, 1);
+    }
+    jpeg_finish_compress(&compress);
+    Bytes out(buffer, buffer + size);
+    jpeg_destroy_compress(&compress);
+    std::free(buffer);
+    return out;
+}
+
+// A four-channel JPEG of stored CMYK samples (inverted inks, as the Adobe marker libjpeg writes says), kept as
+// CMYK or transformed to YCCK.
+inline Bytes cmyk_jpeg_file(std::uint32_t width, std::uint32_t height, const Bytes& cmyk, bool ycck) {
+    jpeg_compress_struct compress{};
+    jpeg_error_mgr errors{};
+    compress.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&compress);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&compress, &buffer, &size);
+    compress.image_width = width;
+    compress.image_height = height;
+    compress.input_components = 4;
+    compress.in_color_space = JCS_CMYK;
+    jpeg_set_defaults(&compress);
+    jpeg_set_colorspace(&compress, ycck ? JCS_YCCK : JCS_CMYK);
+    jpeg_set_quality(&compress, 100, TRUE);
+    jpeg_start_compress(&compress, TRUE);
+    while (compress.next_scanline < compress.image_height) {
+        JSAMPROW row = const_cast<JSAMPROW>(&cmyk[compress.next_scanline * width * 4]);
         jpeg_write_scanlines(&compress, &row, 1);
     }
     jpeg_finish_compress(&compress);

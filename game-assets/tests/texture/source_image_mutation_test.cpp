@@ -64,6 +64,16 @@ std::vector<Fixture> fixtures() {
     Bytes rgb;
     for (int i = 0; i < 8 * 8; ++i)
         rgb.insert(rgb.end(), {static_cast<std::uint8_t>(i * 3), 90, 200});
+    // Run-length rows that end with their last pixels and an end-of-bitmap marker, so every cut is incomplete.
+    const Bytes palette = {0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0, 0, 9, 9, 9, 0};
+    const Bytes rle8 = bmp_file(5, 3, 8, 1, palette, {3, 1, 0, 3, 2, 3, 1, 0, 0, 0, 0, 2, 1, 1, 2, 2, 0, 1}, 4);
+    const Bytes rle4 = bmp_file(5, 2, 4, 2, palette, {5, 0x12, 0, 0, 0, 3, 0x31, 0x20, 0, 1}, 4);
+    Bytes cmyk;
+    for (int i = 0; i < 8 * 8; ++i)
+        cmyk.insert(cmyk.end(), {static_cast<std::uint8_t>(i * 4), 200, 90, 230});
+    ByteWriter tga16;
+    tga16.u8(0).u8(0).u8(2).u16(0).u16(0).u8(0).u16(0).u16(0).u16(2).u16(1).u8(16).u8(0x21);
+    tga16.append({0x21, 0xC2, 0x1F, 0x7C});
     ByteWriter tga;
     tga.u8(0).u8(0).u8(10).u16(0).u16(0).u8(0).u16(0).u16(0).u16(3).u16(2).u8(24).u8(0x20);
     tga.append({0x82, 1, 2, 3, 0x02, 4, 5, 6, 7, 8, 9, 10, 11, 12});
@@ -80,7 +90,12 @@ std::vector<Fixture> fixtures() {
         {"dds l8", l8_dds(3, 2, 4, {1, 2, 3, 0, 4, 5, 6, 0}), dds_surfaces},
         {"bmp 24", bmp_file(2, 2, 24, 0, {}, Bytes(16, 0x40)), interactive("b.bmp")},
         {"bmp 4 palette", bmp_file(3, 1, 4, 0, Bytes(64, 0x33), Bytes{0x12, 0xF0, 0, 0}), interactive("b.bmp")},
+        {"bmp rle8", rle8, interactive("b.bmp")},
+        {"bmp rle4", rle4, interactive("b.bmp")},
         {"tga rle", tga.bytes, interactive("t.tga")},
+        {"tga 16 with alpha", tga16.bytes, interactive("t.tga")},
+        {"jpeg cmyk", cmyk_jpeg_file(8, 8, cmyk, false), interactive("j.jpg")},
+        {"jpeg ycck", cmyk_jpeg_file(8, 8, cmyk, true), interactive("j.jpg")},
         {"png", png_file(5, 3, rgba), interactive("p.png")},
         {"jpeg", jpeg_file(8, 8, rgb), interactive("j.jpg")},
     };

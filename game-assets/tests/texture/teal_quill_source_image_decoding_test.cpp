@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "game-assets/tests/texture/imagemagick_image_fixtures.hpp"
 #include "game-assets/tests/texture/source_image_fixtures.hpp"
 
 namespace {
@@ -265,6 +266,108 @@ TEST(SourceCursorDecoding, DirectoryAndFrameFailuresHaveFixedTexts) {
     }
 }
 
+TEST(SourceCursorDecoding, AtlasIsCappedByItsPixelCount) {
+    // 16,384 entries share one 1 x 16,384 one-bit bitmap: a 393 KB file that would make a 1 GiB atlas. The
+    // width stays within the image size limit; the pixel count does not once the 1,025th frame is added.
+    constexpr std::uint32_t kEntries = 16384, kTall = 16384;
+    const Bytes bitmap = icon_bitmap_1(1, kTall, std::vector<bool>(kTall, true), std::vector<bool>(kTall, false));
+    ByteWriter w;
+    w.u16(0).u16(2).u16(kEntries);
+    for (std::uint32_t i = 0; i < kEntries; ++i)
+        w.u8(1).u8(0).u8(0).u8(0).u16(0).u16(0).u32(static_cast<std::uint32_t>(bitmap.size())).u32(6 + 16 * kEntries);
+    w.append(bitmap);
+    const auto cursor = decode_source_cursor("ui/big.cur", span_of(w.bytes));
+    ASSERT_FALSE(cursor);
+    EXPECT_EQ(cursor.error().text(),
+              "ui/big.cur: cursor atlas of 1025x16384 pixels exceeds the largest cursor atlas of 16777216 pixels");
+
+    // Wider than the largest image before the pixel count runs out.
+    const Bytes wide = icon_bitmap_1(4096, 1, std::vector<bool>(4096, true), std::vector<bool>(4096, false));
+    const auto too_wide = decode_source_cursor(
+        "ui/wide.cur",
+        span_of(cursor_file(
+            {{0, 1, 0, 0, wide}, {0, 1, 0, 0, wide}, {0, 1, 0, 0, wide}, {0, 1, 0, 0, wide}, {0, 1, 0, 0, wide}})));
+    ASSERT_FALSE(too_wide);
+    EXPECT_EQ(too_wide.error().text(),
+              "ui/wide.cur: cursor atlas of 20480 pixels in width exceeds the largest image size");
+}
+
+// --- Size limits ---------------------------------------------------------------------------------------------
+
+// Big-endian size fields of PNG and JPEG headers, patched after the library wrote the file.
+Bytes with_be16(Bytes bytes, std::size_t offset, std::uint16_t value) {
+    bytes[offset] = static_cast<std::uint8_t>(value >> 8);
+    bytes[offset + 1] = static_cast<std::uint8_t>(value);
+    return bytes;
+}
+
+Bytes with_be32(Bytes bytes, std::size_t offset, std::uint32_t value) {
+    return with_be16(with_be16(std::move(bytes), offset, static_cast<std::uint16_t>(value >> 16)), offset + 2,
+                     static_cast<std::uint16_t>(value));
+}
+
+// The offset of the height field of a JPEG's start-of-frame segment.
+std::size_t jpeg_frame_height_offset(const Bytes& jpeg) {
+    for (std::size_t i = 2; i + 1 < jpeg.size(); ++i) {
+        if (jpeg[i] == 0xFF && (jpeg[i + 1] == 0xC0 || jpeg[i + 1] == 0xC2))
+            return i + 5;
+    }
+    throw std::runtime_error("no start-of-frame segment");
+}
+
+TEST(SourceImageSizeLimits, EveryDecoderRefusesEmptyAndOversizedImagesBeforeAllocating) {
+    const Bytes png = png_file(2, 2, pattern_rgba(2, 2, 1));  // IHDR width at 16, height at 20
+    Bytes rgb(8 * 8 * 3, 100);
+    const Bytes jpeg = jpeg_file(8, 8, rgb);
+    const std::size_t sof = jpeg_frame_height_offset(jpeg);
+    const auto tga = [](std::uint16_t width, std::uint16_t height) {
+        ByteWriter w;
+        w.u8(0).u8(0).u8(11).u16(0).u16(0).u8(0).u16(0).u16(0).u16(width).u16(height).u8(8).u8(0);
+        return w.append({0x7F, 1}).bytes;
+    };
+    const auto empty_bitmap_cursor = [] {
+        ByteWriter bitmap;
+        bitmap.u32(40).u32(0).u32(2).u16(1).u16(32).u32(0).u32(0).u32(0).u32(0).u32(0).u32(0);
+        return cursor_file({CursorImage{1, 1, 0, 0, bitmap.bytes}});
+    };
+    struct Case {
+        const char* path;
+        Bytes bytes;
+        std::string message;
+    };
+    const Case cases[] = {
+        // An L8 surface of 0 x 4,294,967,295 once decoded for seconds into an empty image.
+        {"l8-empty.dds", l8_dds(0, 0xFFFFFFFF, 0, {}), "DDS surface has no pixels"},
+        {"l8-wide.dds", l8_dds(100000, 1, 0, Bytes(100000, 7)),
+         "DDS surface of 100000x1 pixels exceeds the largest image size"},
+        {"argb-tall.dds", argb_dds(1, 16385, {}), "DDS surface of 1x16385 pixels exceeds the largest image size"},
+        {"empty.bmp", bmp_file(0, 2, 24, 0, {}, Bytes(8, 0)), "BMP image has no pixels"},
+        {"rle-tall.bmp", bmp_file(1, 16385, 8, 1, Bytes(4, 0), {0, 1}, 1),
+         "BMP image of 1x16385 pixels exceeds the largest image size"},
+        {"least-height.bmp", bmp_file(1, INT32_MIN, 24, 0, {}, Bytes(4, 0)),
+         "BMP image of 1x2147483648 pixels exceeds the largest image size"},
+        {"empty.tga", tga(2, 0), "TGA image has no pixels"},
+        {"wide.tga", tga(16385, 1), "TGA image of 16385x1 pixels exceeds the largest image size"},
+        {"empty.png", with_be32(png, 16, 0), "PNG decoding failed: 0-pixel image"},
+        {"wide.png", with_be32(png, 16, 16385), "PNG decoding failed: too large"},
+        {"empty.jpg", with_be16(jpeg, sof + 2, 0), "JPEG decoding failed: Empty JPEG image (DNL not supported)"},
+        {"tall.jpg", with_be16(jpeg, sof, 16385),
+         "JPEG decoding failed: image of 8x16385 pixels exceeds the largest image size"},
+        {"empty-frame.cur", empty_bitmap_cursor(), "cursor bitmap has no pixels"},
+        {"tall-frame.cur", cursor_file({CursorImage{1, 1, 0, 0, with_be32(png, 20, 16385)}}),
+         "PNG decoding failed: too large"},
+    };
+    for (const Case& c : cases) {
+        const auto decoded = decode_interactive_texture(c.path, span_of(c.bytes));
+        ASSERT_FALSE(decoded) << c.path;
+        EXPECT_EQ(decoded.error().text(), c.message) << c.path;
+    }
+    // The surface-set form of an L8 file takes the same path.
+    const auto surfaces = decode_source_dds_surfaces(span_of(l8_dds(0, 0xFFFFFFFF, 0, {})));
+    ASSERT_FALSE(surfaces);
+    EXPECT_EQ(surfaces.error().text(), "DDS surface has no pixels");
+}
+
 // --- Hit masks and the interactive decoding ------------------------------------------------------------------
 
 TEST(AlphaHitMask, SetsBitsAbove64LeastSignificantFirst) {
@@ -354,6 +457,44 @@ TEST(StandardSourceImages, JpegFromLibjpegDecodesCloseToItsSource) {
     EXPECT_EQ(png_as_jpeg.error().text(), "JPEG file does not start with a start-of-image marker");
 }
 
+TEST(StandardSourceImages, CmykAndYcckJpegsConvertToRgb) {
+    // ImageMagick's CMYK file decodes as ImageMagick decodes it, to within rounding.
+    const auto magick = decode_standard_source_image(StandardImageFormat::Jpeg, span_of(kImageMagickCmykJpeg));
+    ASSERT_TRUE(magick) << magick.error().text();
+    ASSERT_EQ(magick->width, 8u);
+    ASSERT_EQ(magick->height, 8u);
+    for (std::size_t i = 0; i < 8 * 8; ++i) {
+        for (std::size_t c = 0; c < 3; ++c)
+            EXPECT_NEAR(magick->pixels[i * 4 + c], kImageMagickCmykJpegRgb[i * 3 + c], 1) << i;
+        EXPECT_EQ(magick->pixels[i * 4 + 3], 255);
+    }
+
+    // Flat 8 x 8 blocks of stored (inverted) inks: each colour is ink times black, both stored as 255 - amount.
+    const std::array<std::array<std::uint8_t, 4>, 4> inks = {{{255, 255, 255, 255},  // no ink: white
+                                                              {0, 255, 255, 255},    // full cyan
+                                                              {255, 128, 255, 255},  // half magenta
+                                                              {200, 100, 50, 128}}};
+    Bytes cmyk;
+    for (std::uint32_t y = 0; y < 8; ++y) {
+        for (const auto& ink : inks) {
+            for (int x = 0; x < 8; ++x)
+                cmyk.insert(cmyk.end(), ink.begin(), ink.end());
+        }
+    }
+    for (const bool ycck : {false, true}) {
+        const auto image =
+            decode_standard_source_image(StandardImageFormat::Jpeg, span_of(cmyk_jpeg_file(32, 8, cmyk, ycck)));
+        ASSERT_TRUE(image) << image.error().text();
+        for (std::size_t block = 0; block < inks.size(); ++block) {
+            const auto& ink = inks[block];
+            const auto got = pixel(*image, static_cast<std::uint32_t>(block * 8 + 3), 3);
+            for (std::size_t c = 0; c < 3; ++c)
+                EXPECT_NEAR(got[c], ink[c] * ink[3] / 255, 2) << (ycck ? "ycck " : "cmyk ") << block << " " << c;
+            EXPECT_EQ(got[3], 255);
+        }
+    }
+}
+
 TEST(StandardSourceImages, BmpLayoutsDecodeToTheSamePixels) {
     // 3 x 2 image: top row red, green, blue; bottom row white, black, grey.
     const Bytes expected = {255, 0,   0,   255, 0, 255, 0, 255, 0,   0,   255, 255,
@@ -386,10 +527,10 @@ TEST(StandardSourceImages, BmpLayoutsDecodeToTheSamePixels) {
         EXPECT_EQ(image->height, 2u) << c.name;
         EXPECT_EQ(image->pixels, c.pixels) << c.name;
     }
-    const auto rle =
-        decode_standard_source_image(StandardImageFormat::Bmp, span_of(bmp_file(3, 2, 8, 1, palette, rows8)));
-    ASSERT_FALSE(rle);
-    EXPECT_EQ(rle.error().text(), "unsupported BMP format: 8 bits per pixel, compression 1");
+    const auto rle8_on_4_bits =
+        decode_standard_source_image(StandardImageFormat::Bmp, span_of(bmp_file(3, 2, 4, 1, palette, rows8)));
+    ASSERT_FALSE(rle8_on_4_bits);
+    EXPECT_EQ(rle8_on_4_bits.error().text(), "unsupported BMP format: 4 bits per pixel, compression 1");
 }
 
 TEST(StandardSourceImages, TgaLayoutsDecodeToTheSamePixels) {
