@@ -24,6 +24,10 @@ IoError stay_within_error() {
     return IoError{IoErrorKind::InvalidInput, "asset path must stay within the installation directory", {}};
 }
 
+IoError not_found_error(std::string_view path) {
+    return IoError{IoErrorKind::NotFound, fmt::format("asset {} was not found", path), {}};
+}
+
 std::uint64_t saturating_add(std::uint64_t a, std::uint64_t b) {
     return a > std::numeric_limits<std::uint64_t>::max() - b ? std::numeric_limits<std::uint64_t>::max() : a + b;
 }
@@ -182,6 +186,10 @@ tl::expected<fs::path, IoError> resolve_installation_loose_path(const Installati
             continue;
         }
         ++depth;
+        // No file name holds a NUL byte; the operating system would read the name only up to it and find another
+        // file.
+        if (component.find('\0') != std::string_view::npos)
+            return tl::unexpected(not_found_error(path));
 
         fs::path candidate = current / fs::path(std::string(component));
         std::error_code status_error;
@@ -210,7 +218,7 @@ tl::expected<fs::path, IoError> resolve_installation_loose_path(const Installati
         if (listing_error)
             return tl::unexpected(kelvane_fpk::io::system_io_error(listing_error));
         if (!match)
-            return tl::unexpected(IoError{IoErrorKind::NotFound, fmt::format("asset {} was not found", path), {}});
+            return tl::unexpected(not_found_error(path));
         current = std::move(*match);
     }
 

@@ -128,6 +128,13 @@ TEST(InstallationAssetSource, PathsThatLeaveTheInstallationAreRefused) {
     }
     EXPECT_EQ(read_installation_source_bytes(source, "missing/../../x.xml").error().message,
               "asset missing/../../x.xml was not found");
+
+    // A name holding a NUL byte names no file, not the file named by the bytes before it.
+    for (const std::string& path : {std::string("x.xml\0.dds", 10), std::string("a\0b/y.xml", 9)}) {
+        const auto read = read_installation_source_bytes(source, path);
+        ASSERT_FALSE(read.has_value());
+        EXPECT_EQ(read.error().kind, IoErrorKind::NotFound);
+    }
 }
 
 TEST(InstallationAssetSource, SymbolicLinksMayNotLeadOutOfTheInstallation) {
