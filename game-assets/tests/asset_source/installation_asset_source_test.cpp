@@ -147,7 +147,9 @@ TEST(InstallationAssetSource, SymbolicLinksMayNotLeadOutOfTheInstallation) {
     fs::create_directory_symlink(installation.folder() / "data", installation.folder() / "alias");
     const InstallationAssetSource source = installation.source();
 
-    for (const char* path : {"escape/secret.txt", "Escape/SECRET.TXT", "secret.txt", "escape"}) {
+    // Refused where the link is stepped on, whatever the folder outside holds.
+    for (const char* path : {"escape/secret.txt", "Escape/SECRET.TXT", "secret.txt", "escape", "escape/missing.txt",
+                             "ESCAPE/missing/../secret.txt"}) {
         SCOPED_TRACE(path);
         const auto resolved = resolve_installation_loose_path(source, path);
         ASSERT_FALSE(resolved.has_value());
