@@ -24,6 +24,10 @@ IoError stay_within_error() {
     return IoError{IoErrorKind::InvalidInput, "asset path must stay within the installation directory", {}};
 }
 
+IoError not_found_error(std::string_view path) {
+    return IoError{IoErrorKind::NotFound, fmt::format("asset {} was not found", path), {}};
+}
+
 std::uint64_t saturating_add(std::uint64_t a, std::uint64_t b) {
     return a > std::numeric_limits<std::uint64_t>::max() - b ? std::numeric_limits<std::uint64_t>::max() : a + b;
 }
@@ -99,6 +103,28 @@ bool path_is_within(const fs::path& inner, const fs::path& outer) {
     return true;
 }
 
+// Whether the canonical form of `path` lies inside `canonical_root`.
+tl::expected<bool, IoError> canonical_is_within(const fs::path& path, const fs::path& canonical_root) {
+    std::error_code error;
+    const fs::path canonical = fs::canonical(path, error);
+    if (error)
+        return tl::unexpected(kelvane_fpk::io::system_io_error(error));
+    return path_is_within(canonical, canonical_root);
+}
+
+// A symbolic link met by the loose walk may be followed only when it leads somewhere inside; the error otherwise.
+std::optional<IoError> link_leading_out(const fs::path& path, const fs::path& canonical_root) {
+    std::error_code link_error;
+    if (!fs::is_symlink(fs::symlink_status(path, link_error)))
+        return std::nullopt;
+    const auto within = canonical_is_within(path, canonical_root);
+    if (!within)
+        return within.error();
+    if (!*within)
+        return stay_within_error();
+    return std::nullopt;
+}
+
 }  // namespace
 
 InstallationAssetSource::InstallationAssetSource(fs::path installation_folder,
@@ -169,8 +195,14 @@ tl::expected<fs::path, IoError> resolve_installation_loose_path(const Installati
     if (!components.empty() && is_drive_prefix(components.front()))
         return tl::unexpected(stay_within_error());
 
-    // One walk in path order: a ".." that climbs above the installation fails where it stands, and a name that
-    // does not exist fails before any later "..".
+    std::error_code root_error;
+    const fs::path canonical_root = fs::canonical(source.installation_folder(), root_error);
+    if (root_error)
+        return tl::unexpected(kelvane_fpk::io::system_io_error(root_error));
+
+    // One walk in path order: a ".." that climbs above the installation fails where it stands, a name that does
+    // not exist fails before any later "..", and a symbolic link that leads out fails where it is stepped on,
+    // before any folder outside is looked at.
     for (const std::string_view component : components) {
         if (component == ".")
             continue;
@@ -182,11 +214,17 @@ tl::expected<fs::path, IoError> resolve_installation_loose_path(const Installati
             continue;
         }
         ++depth;
+        // No file name holds a NUL byte; the operating system would read the name only up to it and find another
+        // file.
+        if (component.find('\0') != std::string_view::npos)
+            return tl::unexpected(not_found_error(path));
 
         fs::path candidate = current / fs::path(std::string(component));
         std::error_code status_error;
         const fs::file_status status = fs::status(candidate, status_error);
         if (!status_error && fs::exists(status)) {
+            if (auto refused = link_leading_out(candidate, canonical_root))
+                return tl::unexpected(std::move(*refused));
             current = std::move(candidate);
             continue;
         }
@@ -210,20 +248,17 @@ tl::expected<fs::path, IoError> resolve_installation_loose_path(const Installati
         if (listing_error)
             return tl::unexpected(kelvane_fpk::io::system_io_error(listing_error));
         if (!match)
-            return tl::unexpected(IoError{IoErrorKind::NotFound, fmt::format("asset {} was not found", path), {}});
+            return tl::unexpected(not_found_error(path));
+        if (auto refused = link_leading_out(*match, canonical_root))
+            return tl::unexpected(std::move(*refused));
         current = std::move(*match);
     }
 
-    // The walk above is lexical; a symbolic link inside the installation may still lead out of it. The file the
-    // operating system would open is the canonical one, so that is what must stay inside.
-    std::error_code canonical_error;
-    const fs::path canonical_root = fs::canonical(source.installation_folder(), canonical_error);
-    if (canonical_error)
-        return tl::unexpected(kelvane_fpk::io::system_io_error(canonical_error));
-    const fs::path canonical_current = fs::canonical(current, canonical_error);
-    if (canonical_error)
-        return tl::unexpected(kelvane_fpk::io::system_io_error(canonical_error));
-    if (!path_is_within(canonical_current, canonical_root))
+    // The file the operating system would open is the canonical one: checked once more as a whole.
+    const auto within = canonical_is_within(current, canonical_root);
+    if (!within)
+        return tl::unexpected(within.error());
+    if (!*within)
         return tl::unexpected(stay_within_error());
     return current;
 }

@@ -128,6 +128,13 @@ TEST(InstallationAssetSource, PathsThatLeaveTheInstallationAreRefused) {
     }
     EXPECT_EQ(read_installation_source_bytes(source, "missing/../../x.xml").error().message,
               "asset missing/../../x.xml was not found");
+
+    // A name holding a NUL byte names no file, not the file named by the bytes before it.
+    for (const std::string& path : {std::string("x.xml\0.dds", 10), std::string("a\0b/y.xml", 9)}) {
+        const auto read = read_installation_source_bytes(source, path);
+        ASSERT_FALSE(read.has_value());
+        EXPECT_EQ(read.error().kind, IoErrorKind::NotFound);
+    }
 }
 
 TEST(InstallationAssetSource, SymbolicLinksMayNotLeadOutOfTheInstallation) {
@@ -140,7 +147,9 @@ TEST(InstallationAssetSource, SymbolicLinksMayNotLeadOutOfTheInstallation) {
     fs::create_directory_symlink(installation.folder() / "data", installation.folder() / "alias");
     const InstallationAssetSource source = installation.source();
 
-    for (const char* path : {"escape/secret.txt", "Escape/SECRET.TXT", "secret.txt", "escape"}) {
+    // Refused where the link is stepped on, whatever the folder outside holds.
+    for (const char* path : {"escape/secret.txt", "Escape/SECRET.TXT", "secret.txt", "escape", "escape/missing.txt",
+                             "ESCAPE/missing/../secret.txt"}) {
         SCOPED_TRACE(path);
         const auto resolved = resolve_installation_loose_path(source, path);
         ASSERT_FALSE(resolved.has_value());

@@ -47,23 +47,12 @@ AuthoredRegionMetric metric(std::span<const SourceAttribute> attributes, std::st
     return std::string(text);
 }
 
-// Decimal digits only, within 0 to 255.
+// An optional "+" and decimal digits (leading zeros allowed) within 0 to 255.
 std::optional<std::uint8_t> colour_byte(std::span<const SourceAttribute> attributes, std::string_view name) {
     const SourceAttribute* attribute = find(attributes, name);
     if (attribute == nullptr)
         return std::nullopt;
-    const std::string_view text = attribute->value.view();
-    if (text.empty() || text.size() > 3)
-        return std::nullopt;
-    unsigned value = 0;
-    for (const char c : text) {
-        if (c < '0' || c > '9')
-            return std::nullopt;
-        value = value * 10 + static_cast<unsigned>(c - '0');
-    }
-    if (value > 255)
-        return std::nullopt;
-    return static_cast<std::uint8_t>(value);
+    return text_numbers::parse_standard_u8(attribute->value.view());
 }
 
 }  // namespace

@@ -25,8 +25,8 @@ struct UiColour {
     friend bool operator==(const UiColour&, const UiColour&) = default;
 };
 
-// The colour of a colour element's "r", "g" and "b" (each decimal digits within 0 to 255, else no colour) and "a"
-// (the same form; 255 when absent or malformed).
+// The colour of a colour element's "r", "g" and "b" (each an optional "+" and decimal digits within 0 to 255, else
+// no colour) and "a" (the same form; 255 when absent or malformed).
 std::optional<UiColour> read_authored_ui_colour(std::span<const source_document::SourceAttribute> attributes);
 
 // An independent copy of the element with its attributes and element children; text and markers are dropped.
