@@ -740,6 +740,7 @@ void AssetServerShared::handle_drops(World& world) {
                         if (record->ticket) {
                             record->ticket->cancelled.store(true);
                             garbage_.tickets.push_back(std::move(record->ticket));
+                            forget_waiting_loads(*record);
                         }
                         infos_.erase(id, garbage_.handles);
                     }
@@ -750,6 +751,21 @@ void AssetServerShared::handle_drops(World& world) {
                 types_[t].remove_dropped(world, id);
         }
     }
+}
+
+void AssetServerShared::forget_waiting_loads(const AssetRecord& record) {
+    if (!record.path || record.path->label())
+        return;
+    LoaderSlot* slot = loaders_.find(record.id.type, *record.path);
+    if (!slot || slot->loader)
+        return;
+    // A load waiting for its loader's registration has not started: it ends now, and its guards go with it.
+    std::erase_if(slot->waiting, [&](WaitingLoad& waiting) {
+        if (waiting.id != record.id)
+            return false;
+        garbage_.tickets.push_back(std::move(waiting.ticket));
+        return true;
+    });
 }
 
 void AssetServerShared::apply_results(World& world) {

@@ -180,6 +180,8 @@ private:
 
     void handle_source_events();
     void handle_drops(World& world);
+    // Lets go the loads of `record` that wait for a preregistered loader.
+    void forget_waiting_loads(const AssetRecord& record);
     void apply_results(World& world);
     // Stores one result's states; the records whose own state changed are appended to `changed`.
     void apply_result(LoadResult& result, Effects& effects, std::vector<UntypedAssetId>& changed);
