@@ -288,21 +288,12 @@ void AssetServerShared::load_labeled(AssetRecord& labeled, std::shared_ptr<const
         garbage_.guards.push_back(std::move(guard));
         return;
     }
-    const AssetPath file_path = labeled.path->without_label();
-    AssetRecord* file = nullptr;
-    for (const UntypedAssetId& id : infos_.files_at(file_path)) {
-        AssetRecord* candidate = infos_.find(id);
-        if (candidate && (!file || candidate->id.type == labeled.file_type))
-            file = candidate;
-    }
-    if (labeled.load.kind == LoadStateKind::Loading && file && file->load.kind == LoadStateKind::Loading) {
-        // Made by the file's running load: its result, or its failure, must reach this record, and the load must
-        // go on when the file's own handles go.
-        add_label_request(*file, labeled.id);
-        hold_file(labeled, *file);
+    if (join_running_load(labeled)) {
         garbage_.guards.push_back(std::move(guard));
         return;
     }
+    const AssetPath file_path = labeled.path->without_label();
+    AssetRecord* file = known_file(labeled);
     if (!file) {
         // The file is loaded by the one asset type whose loaders claim its extension.
         TypeId type = labeled.file_type;
@@ -335,6 +326,29 @@ void AssetServerShared::load_labeled(AssetRecord& labeled, std::shared_ptr<const
         // The file is loaded and made no sub-asset of this label and type.
         fail_later(labeled, missing_label_error(labeled), nullptr, next_sequence_.fetch_add(1));
     }
+}
+
+AssetRecord* AssetServerShared::known_file(const AssetRecord& labeled) {
+    AssetRecord* file = nullptr;
+    for (const UntypedAssetId& id : infos_.files_at(labeled.path->without_label())) {
+        AssetRecord* candidate = infos_.find(id);
+        if (candidate && (!file || candidate->id.type == labeled.file_type))
+            file = candidate;
+    }
+    return file;
+}
+
+bool AssetServerShared::join_running_load(AssetRecord& labeled) {
+    if (labeled.load.kind != LoadStateKind::Loading || !labeled.path || !labeled.path->label())
+        return false;
+    AssetRecord* file = known_file(labeled);
+    if (!file || file->load.kind != LoadStateKind::Loading)
+        return false;
+    // Made by the file's running load: its result, or its failure, must reach this record, and the load must go on
+    // when the file's own handles go.
+    add_label_request(*file, labeled.id);
+    hold_file(labeled, *file);
+    return true;
 }
 
 void AssetServerShared::hold_file(AssetRecord& labeled, const AssetRecord& file) {
@@ -545,13 +559,17 @@ std::optional<UntypedHandle> AssetServerShared::get_path_handle(TypeId type, con
     AssetRecord* record = find_path(type, path);
     if (!record)
         return std::nullopt;
+    // A sub-asset that a running load has only announced so far is now wanted: that load must settle it.
+    join_running_load(*record);
     return strong_handle(record->id);
 }
 
 std::optional<UntypedHandle> AssetServerShared::get_id_handle(const UntypedAssetId& id) {
     Locked lock(*this);
-    if (!infos_.find(id))
+    AssetRecord* record = infos_.find(id);
+    if (!record)
         return std::nullopt;
+    join_running_load(*record);
     return strong_handle(id);
 }
 
@@ -722,6 +740,7 @@ void AssetServerShared::handle_drops(World& world) {
                         if (record->ticket) {
                             record->ticket->cancelled.store(true);
                             garbage_.tickets.push_back(std::move(record->ticket));
+                            forget_waiting_loads(*record);
                         }
                         infos_.erase(id, garbage_.handles);
                     }
@@ -732,6 +751,21 @@ void AssetServerShared::handle_drops(World& world) {
                 types_[t].remove_dropped(world, id);
         }
     }
+}
+
+void AssetServerShared::forget_waiting_loads(const AssetRecord& record) {
+    if (!record.path || record.path->label())
+        return;
+    LoaderSlot* slot = loaders_.find(record.id.type, *record.path);
+    if (!slot || slot->loader)
+        return;
+    // A load waiting for its loader's registration has not started: it ends now, and its guards go with it.
+    std::erase_if(slot->waiting, [&](WaitingLoad& waiting) {
+        if (waiting.id != record.id)
+            return false;
+        garbage_.tickets.push_back(std::move(waiting.ticket));
+        return true;
+    });
 }
 
 void AssetServerShared::apply_results(World& world) {
@@ -804,6 +838,7 @@ void AssetServerShared::apply_result(LoadResult& result, Effects& effects, std::
                 changed.push_back(id);
             }
         }
+        watch_file_reads(*record, requests);
         return;
     }
     LoadOutput& output = *result.outcome;
@@ -835,6 +870,18 @@ void AssetServerShared::apply_result(LoadResult& result, Effects& effects, std::
             continue;
         fail_record(*labeled, std::make_shared<const AssetLoadError>(missing_label_error(*labeled)), effects);
         changed.push_back(id);
+    }
+    watch_file_reads(*record, requests);
+}
+
+void AssetServerShared::watch_file_reads(const AssetRecord& file, const std::vector<UntypedAssetId>& requests) {
+    // The sub-assets this load did not store may outlive the file's record: what its load read must still reach
+    // them, so that the read that failed it (or would add them) loads the file again when it changes.
+    for (const UntypedAssetId& id : infos_.labels_at(*file.path)) {
+        AssetRecord* labeled = infos_.find(id);
+        if (labeled &&
+            (labeled->file_type == file.id.type || std::find(requests.begin(), requests.end(), id) != requests.end()))
+            infos_.set_loader_dependencies(*labeled, file.loader_dependencies);
     }
 }
 

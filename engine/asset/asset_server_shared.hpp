@@ -162,6 +162,11 @@ private:
     std::shared_ptr<LoadTicket> set_loading(AssetRecord& record, std::shared_ptr<void> guard);
     // Loads the files of `ids` again: file records themselves, sub-assets through their file.
     void reload_records(const std::vector<UntypedAssetId>& ids);
+    // The file record a sub-asset belongs to, when one is known.
+    AssetRecord* known_file(const AssetRecord& labeled);
+    // When `labeled` is Loading only because its file's running load announced it, makes that load settle it (also
+    // as a failure) and go on without the file's own handles. Whether it did.
+    bool join_running_load(AssetRecord& labeled);
     void hold_file(AssetRecord& labeled, const AssetRecord& file);
     AssetLoadError no_loader_error(TypeId type, const AssetPath& path) const;
     AssetLoadError ambiguous_loader_error(const std::vector<TypeId>& types, const AssetPath& path) const;
@@ -175,11 +180,15 @@ private:
 
     void handle_source_events();
     void handle_drops(World& world);
+    // Lets go the loads of `record` that wait for a preregistered loader.
+    void forget_waiting_loads(const AssetRecord& record);
     void apply_results(World& world);
     // Stores one result's states; the records whose own state changed are appended to `changed`.
     void apply_result(LoadResult& result, Effects& effects, std::vector<UntypedAssetId>& changed);
     void fail_record(AssetRecord& record, std::shared_ptr<const AssetLoadError> error, Effects& effects);
     void end_load(AssetRecord& record);
+    // Gives the file's latest reads to its sub-assets that were asked for by `requests` or were stored by it before.
+    void watch_file_reads(const AssetRecord& file, const std::vector<UntypedAssetId>& requests);
 
     const bool watching_;
     std::vector<std::pair<AssetSourceId, std::shared_ptr<const AssetReader>>> sources_;

@@ -277,6 +277,24 @@ TEST(AssetServer, PreregisteredLoaderServesLoadsRequestedBeforeItsRegistration) 
     EXPECT_FALSE(logs.contains("duplicate asset loader"));
 }
 
+// A load that waits for a preregistered loader has not started: when its handles go it ends, and its guard goes.
+TEST(AssetServer, ALoadWaitingForAPreregisteredLoaderEndsWhenItsHandlesGo) {
+    AppOptions options;
+    options.text_loader = false;
+    options.files = {{"a.txt", "A"}};
+    options.after_loaders = [](engine::App& app) { engine::preregister_asset_loader<TextLoader>(app, {"txt"}); };
+    AssetApp app(options);
+    auto guard = std::make_shared<int>(1);
+    std::weak_ptr<int> watch = guard;
+    Handle<Text> a = app.server().load_acquire<Text>("a.txt", std::move(guard));
+    app.update(2);
+    EXPECT_EQ(app.server().load_state(a.id()).kind, LoadStateKind::Loading);
+    EXPECT_FALSE(watch.expired());
+    a = Handle<Text>();
+    app.update(2);
+    EXPECT_TRUE(watch.expired());
+}
+
 TEST(AssetServer, RegisteringAClaimedExtensionTwiceWarns) {
     engine::log::CaptureSink logs;
     AppOptions options;

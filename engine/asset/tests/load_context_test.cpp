@@ -213,6 +213,34 @@ TEST(LoadContext, ASubAssetAskedForWhileItsFileLoadsOutlivesTheFilesLastHandle) 
     EXPECT_EQ(app.texts().size(), 1u);
 }
 
+// A handle to a sub-asset that the running load has announced, taken with get_handle, is settled by that load
+// whether the file's own handles go meanwhile or the load fails after announcing it.
+TEST(LoadContext, ASubAssetTakenWithGetHandleWhileItsFileLoadsIsSettledByThatLoad) {
+    for (bool load_fails : {false, true}) {
+        SCOPED_TRACE(load_fails);
+        AssetApp app;
+        app.memory.insert("s.text", load_fails ? "label: x=1\nneed: block.bin" : "label: x=1\nread: block.bin");
+        app.memory.insert("block.bin", "");
+        app.gate.hold("block.bin");
+        Handle<Text> file = app.server().load<Text>("s.text");
+        ASSERT_TRUE(app.update_until([&] { return app.gate.waiting("block.bin") == 1; }));
+        if (load_fails)
+            app.memory.remove("block.bin");
+        auto x = app.server().get_handle<Text>(engine::AssetPath::parse("s.text#x").value());
+        ASSERT_TRUE(x.has_value());
+        file = Handle<Text>();
+        app.update(3);
+        app.gate.release("block.bin");
+        ASSERT_TRUE(app.until_settled(x->id()));
+        if (load_fails) {
+            EXPECT_EQ(app.server().load_state(x->id()).error->path, "s.text");
+        } else {
+            EXPECT_TRUE(app.server().is_loaded(x->id()));
+            EXPECT_EQ(app.content(*x), "1");
+        }
+    }
+}
+
 TEST(LoadContext, LabelledSubAssetsAreAddressedByPathAndLabel) {
     AssetApp app;
     app.memory.insert("s.text", "S\nlabel: first=1\nlabel: second=2\ncount: lines=7");

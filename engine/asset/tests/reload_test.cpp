@@ -2,6 +2,7 @@
 // load read besides its own.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -173,6 +174,29 @@ TEST(Reload, ASubAssetAskedForAloneIsReloaded) {
         EXPECT_TRUE(app.server().is_loaded(x.id()));
         // The file is let go again once its load ended.
         EXPECT_EQ(app.texts().size(), 1u);
+    }
+}
+
+// A sub-asset asked for alone whose file's load failed for a missing read (on its first load, or on a reload after
+// it had loaded) is loaded again when that path appears, although the file's record went with the load.
+TEST(Watching, ASubAssetAskedForAloneIsReloadedWhenAReadThatFailedItsFileAppears) {
+    for (bool loaded_before : {false, true}) {
+        SCOPED_TRACE(loaded_before);
+        AssetApp app(watching());
+        app.memory.insert("s.text", loaded_before ? "label: x=1" : "need: late.bin\nlabel: x=2");
+        app.update();
+        Handle<Text> x = app.server().load<Text>("s.text#x");
+        ASSERT_TRUE(app.until_settled(x.id()));
+        if (loaded_before) {
+            ASSERT_TRUE(app.server().is_loaded(x.id()));
+            app.memory.insert("s.text", "need: late.bin\nlabel: x=2");
+            ASSERT_TRUE(app.update_until([&] { return app.runs->runs("s.text") == 2; }));
+        }
+        app.update_for(std::chrono::milliseconds(50));
+        EXPECT_EQ(app.content(x), loaded_before ? "1" : "<absent>");
+        app.memory.insert("late.bin", "");
+        ASSERT_TRUE(app.update_until([&] { return app.content(x) == "2"; }));
+        EXPECT_TRUE(app.server().is_loaded(x.id()));
     }
 }
 
