@@ -2,9 +2,12 @@
 // signature; each system instance keeps its own parameter state (query caches, message cursors, locals, commands).
 #pragma once
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <tuple>
 #include <type_traits>
@@ -29,8 +32,15 @@ void warn_system_skipped(SystemMeta& meta, const std::string& reason);
 struct SystemKey {
     const void* function = nullptr;  // function pointer, when the system is a plain function
     TypeId closure = UINT32_MAX;     // closure type, when it is a lambda or function object
-    friend bool operator==(const SystemKey&, const SystemKey&) = default;
-    friend auto operator<=>(const SystemKey&, const SystemKey&) = default;
+    std::string_view label;          // the closure's type name, for messages; not part of the identity
+    friend bool operator==(const SystemKey& a, const SystemKey& b) {
+        return a.function == b.function && a.closure == b.closure;
+    }
+    friend auto operator<=>(const SystemKey& a, const SystemKey& b) {
+        if (auto c = a.function <=> b.function; c != 0)
+            return c;
+        return a.closure <=> b.closure;
+    }
 };
 
 class System {
@@ -299,19 +309,71 @@ using MessagesMut = ResMut<Messages<M>>;
 
 // ---- removed components --------------------------------------------------------------------------------------
 
-// Entities that lost component T (or were despawned with it) since this system last read, within the last two
-// frames.
+// The entities a RemovedComponents reader has not seen yet, oldest first: the unread tail of the older buffer,
+// then of the newer one. Valid while the system runs (nothing can remove a component meanwhile).
+class RemovedEntities {
+public:
+    class iterator {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = Entity;
+        using difference_type = std::ptrdiff_t;
+        using pointer = const Entity*;
+        using reference = const Entity&;
+        iterator() = default;
+        iterator(const Entity* at, const Entity* first_end, const Entity* second_begin)
+            : at_(at), first_end_(first_end), second_begin_(second_begin) {}
+        const Entity& operator*() const { return *at_; }
+        iterator& operator++() {
+            if (++at_ == first_end_)
+                at_ = second_begin_;
+            return *this;
+        }
+        iterator operator++(int) {
+            iterator old = *this;
+            ++*this;
+            return old;
+        }
+        bool operator==(const iterator& o) const { return at_ == o.at_; }
+
+    private:
+        const Entity* at_ = nullptr;
+        const Entity* first_end_ = nullptr;
+        const Entity* second_begin_ = nullptr;
+    };
+
+    RemovedEntities() = default;
+    RemovedEntities(std::span<const Entity> first, std::span<const Entity> second) : first_(first), second_(second) {}
+    iterator begin() const {
+        const Entity* start = first_.empty() ? second_.data() : first_.data();
+        return iterator(start, first_.data() + first_.size(), second_.data());
+    }
+    iterator end() const { return iterator(second_.data() + second_.size(), nullptr, nullptr); }
+    std::size_t size() const { return first_.size() + second_.size(); }
+    bool empty() const { return size() == 0; }
+
+private:
+    std::span<const Entity> first_;
+    std::span<const Entity> second_;
+};
+
+// Entities that lost component T (or were despawned with it) since this system last read. Removals are held like
+// messages (swapped with them, so a fixed-step reader misses none); `read` takes every unread one at once.
 template <class T>
 class RemovedComponents {
 public:
     RemovedComponents(const Messages<Entity>* removed, std::uint64_t* cursor) : removed_(removed), cursor_(cursor) {}
-    std::vector<Entity> read() {
-        std::vector<Entity> out;
+    RemovedEntities read() {
         if (!removed_)
-            return out;
-        for (Entity e : MessageRange<Entity>(removed_, cursor_))
-            out.push_back(e);
-        return out;
+            return {};
+        std::uint64_t from = std::max(*cursor_, removed_->oldest_id());
+        *cursor_ = removed_->count();
+        auto tail = [from](std::span<const Entity> buffer, std::uint64_t start) {
+            std::uint64_t skip = from > start ? std::min<std::uint64_t>(from - start, buffer.size()) : 0;
+            return buffer.subspan(static_cast<std::size_t>(skip));
+        };
+        return RemovedEntities(tail(removed_->older(), removed_->older_start()),
+                               tail(removed_->newer(), removed_->newer_start()));
     }
 
 private:
@@ -569,6 +631,7 @@ std::unique_ptr<System> into_system(F f, std::string name = {}) {
         key.function = reinterpret_cast<const void*>(f);
     } else {
         key.closure = type_id<Fn>();
+        key.label = type_name<Fn>();
     }
     if (name.empty())
         name = detail::function_system_name(key.function, type_name<Fn>());
@@ -584,8 +647,10 @@ SystemKey system_key_of(const F& f) {
         key.function = reinterpret_cast<const void*>(f);
     else if constexpr (std::is_function_v<std::remove_reference_t<F>>)
         key.function = reinterpret_cast<const void*>(&f);
-    else
+    else {
         key.closure = type_id<Fn>();
+        key.label = type_name<Fn>();
+    }
     return key;
 }
 
