@@ -9,8 +9,10 @@
 #include <set>
 #include <span>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <type_traits>
+#include <vector>
 
 #include "engine/ecs/commands.hpp"
 #include "engine/ecs/query.hpp"
@@ -63,6 +65,27 @@ public:
 // How a parameter type is set up and fetched. Specialised for every parameter type.
 template <class P>
 struct SystemParam;
+
+// What one parameter reaches, declared by its `SystemParam::access` and checked when the system is made.
+struct ParamAccess {
+    enum class Kind {
+        ReadValue,     // Res, OptRes, NonSend: the value stays put while the system runs
+        WriteValue,    // ResMut, OptResMut, NonSendMut: written in place, never moved
+        ReadMessages,  // MessageReader: holds references into the buffers while it reads
+        WriteMessages  // MessageWriter: appends, which may move the buffers
+    };
+    std::string param;  // the parameter's type, for messages
+    bool world = false;         // the whole world: structure and resources may change
+    bool reaches_data = false;  // holds references into components or world buffers
+    std::vector<std::pair<TypeId, Kind>> resources;
+};
+
+// Stops the program when two parameters of `system` conflict, that is when one can move storage the other holds:
+// `World&` beside any parameter reaching world data; a `MessageWriter<M>` beside a reader of `M` or an access to
+// `Messages<M>`; a `MessageReader<M>` beside `ResMut<Messages<M>>`. Aliasing that moves nothing is allowed:
+// `Res<T>` with `ResMut<T>`, and queries that reach the same components (storage does not move while a system
+// runs), each seeing the other's writes.
+void check_param_conflicts(std::string_view system, const std::vector<ParamAccess>& params);
 
 // ---- resources -----------------------------------------------------------------------------------------------
 
@@ -136,6 +159,7 @@ struct ResourceParamBase {
 template <class T>
 struct SystemParam<Res<T>> : detail::ResourceParamBase<T> {
     using typename detail::ResourceParamBase<T>::State;
+    static void access(ParamAccess& a) { a.resources.emplace_back(type_id<T>(), ParamAccess::Kind::ReadValue); }
     static Res<T> get(State& s, World& w, SystemMeta& meta, Tick this_run) {
         ResourceSlot& slot = *w.resource_slot(s.id);
         return Res<T>(static_cast<const T*>(slot.value), detail::ResourceParamBase<T>::ticks(slot, meta, this_run));
@@ -144,6 +168,7 @@ struct SystemParam<Res<T>> : detail::ResourceParamBase<T> {
 template <class T>
 struct SystemParam<NonSend<T>> : detail::ResourceParamBase<T> {
     using typename detail::ResourceParamBase<T>::State;
+    static void access(ParamAccess& a) { a.resources.emplace_back(type_id<T>(), ParamAccess::Kind::ReadValue); }
     static NonSend<T> get(State& s, World& w, SystemMeta& meta, Tick this_run) {
         ResourceSlot& slot = *w.resource_slot(s.id);
         return NonSend<T>(static_cast<const T*>(slot.value), detail::ResourceParamBase<T>::ticks(slot, meta, this_run));
@@ -152,6 +177,7 @@ struct SystemParam<NonSend<T>> : detail::ResourceParamBase<T> {
 template <class T>
 struct SystemParam<ResMut<T>> : detail::ResourceParamBase<T> {
     using typename detail::ResourceParamBase<T>::State;
+    static void access(ParamAccess& a) { a.resources.emplace_back(type_id<T>(), ParamAccess::Kind::WriteValue); }
     static ResMut<T> get(State& s, World& w, SystemMeta& meta, Tick this_run) {
         ResourceSlot& slot = *w.resource_slot(s.id);
         return ResMut<T>(static_cast<T*>(slot.value), detail::ResourceParamBase<T>::ticks(slot, meta, this_run));
@@ -160,6 +186,7 @@ struct SystemParam<ResMut<T>> : detail::ResourceParamBase<T> {
 template <class T>
 struct SystemParam<NonSendMut<T>> : detail::ResourceParamBase<T> {
     using typename detail::ResourceParamBase<T>::State;
+    static void access(ParamAccess& a) { a.resources.emplace_back(type_id<T>(), ParamAccess::Kind::WriteValue); }
     static NonSendMut<T> get(State& s, World& w, SystemMeta& meta, Tick this_run) {
         ResourceSlot& slot = *w.resource_slot(s.id);
         return NonSendMut<T>(static_cast<T*>(slot.value), detail::ResourceParamBase<T>::ticks(slot, meta, this_run));
@@ -168,6 +195,7 @@ struct SystemParam<NonSendMut<T>> : detail::ResourceParamBase<T> {
 template <class T>
 struct SystemParam<OptRes<T>> : detail::ResourceParamBase<T> {
     using typename detail::ResourceParamBase<T>::State;
+    static void access(ParamAccess& a) { a.resources.emplace_back(type_id<T>(), ParamAccess::Kind::ReadValue); }
     static bool validate(State&, World&, SystemMeta&) { return true; }
     static OptRes<T> get(State& s, World& w, SystemMeta& meta, Tick this_run) {
         ResourceSlot* slot = w.resource_slot(s.id);
@@ -180,6 +208,7 @@ struct SystemParam<OptRes<T>> : detail::ResourceParamBase<T> {
 template <class T>
 struct SystemParam<OptResMut<T>> : detail::ResourceParamBase<T> {
     using typename detail::ResourceParamBase<T>::State;
+    static void access(ParamAccess& a) { a.resources.emplace_back(type_id<T>(), ParamAccess::Kind::WriteValue); }
     static bool validate(State&, World&, SystemMeta&) { return true; }
     static OptResMut<T> get(State& s, World& w, SystemMeta& meta, Tick this_run) {
         ResourceSlot* slot = w.resource_slot(s.id);
@@ -191,9 +220,11 @@ struct SystemParam<OptResMut<T>> : detail::ResourceParamBase<T> {
 
 // ---- queries -------------------------------------------------------------------------------------------------
 
+
 template <class... Terms>
 struct SystemParam<Query<Terms...>> {
     using State = QueryState<Terms...>;
+    static void access(ParamAccess& a) { a.reaches_data = true; }
     static State init(World& w, SystemMeta&) { return State(w); }
     static bool validate(State&, World&, SystemMeta&) { return true; }
     static Query<Terms...> get(State& s, World& w, SystemMeta& meta, Tick this_run) {
@@ -286,6 +317,9 @@ bool validate_messages(World& w, SystemMeta& meta) {
 template <class M>
 struct SystemParam<MessageReader<M>> {
     using State = std::uint64_t;
+    static void access(ParamAccess& a) {
+        a.resources.emplace_back(type_id<Messages<M>>(), ParamAccess::Kind::ReadMessages);
+    }
     static State init(World&, SystemMeta&) { return 0; }
     static bool validate(State&, World& w, SystemMeta& meta) { return detail::validate_messages<M>(w, meta); }
     static MessageReader<M> get(State& s, World& w, SystemMeta&, Tick) {
@@ -296,6 +330,9 @@ struct SystemParam<MessageReader<M>> {
 template <class M>
 struct SystemParam<MessageWriter<M>> {
     struct State {};
+    static void access(ParamAccess& a) {
+        a.resources.emplace_back(type_id<Messages<M>>(), ParamAccess::Kind::WriteMessages);
+    }
     static State init(World&, SystemMeta&) { return {}; }
     static bool validate(State&, World& w, SystemMeta& meta) { return detail::validate_messages<M>(w, meta); }
     static MessageWriter<M> get(State&, World& w, SystemMeta&, Tick) {
@@ -384,6 +421,8 @@ private:
 template <class T>
 struct SystemParam<RemovedComponents<T>> {
     using State = std::uint64_t;
+    // The removal buffers are world data: only `World&` can change them while the system runs.
+    static void access(ParamAccess& a) { a.reaches_data = true; }
     static State init(World& w, SystemMeta&) {
         w.register_component<T>();
         return 0;
@@ -400,6 +439,7 @@ template <>
 struct SystemParam<World&> {
     struct State {};
     static constexpr bool exclusive = true;
+    static void access(ParamAccess& a) { a.world = true; }
     static State init(World&, SystemMeta&) { return {}; }
     static bool validate(State&, World&, SystemMeta&) { return true; }
     static World& get(State&, World& w, SystemMeta&, Tick) { return w; }
@@ -452,6 +492,7 @@ struct BundleTraits<std::tuple<Ps...>> {
     }
     static void apply(State& s, World& w);
     static bool has_deferred(const State& s);
+    static void collect_access(std::vector<ParamAccess>& out);
 };
 }  // namespace detail
 
@@ -464,6 +505,7 @@ struct SystemParam<B> {
     static B get(State& s, World& w, SystemMeta& meta, Tick this_run) { return B(Traits::get(s, w, meta, this_run)); }
     static void apply(State& s, World& w) { Traits::apply(s, w); }
     static bool has_deferred(const State& s) { return Traits::has_deferred(s); }
+    static void collect_access(std::vector<ParamAccess>& out) { Traits::collect_access(out); }
 };
 
 // ---- observers -----------------------------------------------------------------------------------------------
@@ -514,6 +556,33 @@ template <class P>
 concept IsExclusive = requires {
     SystemParam<P>::exclusive;
 };
+
+template <class P>
+concept HasAccess = requires(ParamAccess& a) {
+    SystemParam<P>::access(a);
+};
+template <class P>
+concept CollectsAccess = requires(std::vector<ParamAccess>& out) {
+    SystemParam<P>::collect_access(out);
+};
+
+// Appends the access of parameter P; a bundle adds each of its members, so conflicts inside it are found too.
+template <class P>
+void collect_access_one(std::vector<ParamAccess>& out) {
+    if constexpr (CollectsAccess<P>) {
+        SystemParam<P>::collect_access(out);
+    } else if constexpr (HasAccess<P>) {
+        ParamAccess a;
+        a.param = std::string(type_name<P>());
+        SystemParam<P>::access(a);
+        out.push_back(std::move(a));
+    }
+}
+
+template <class... Ps>
+void BundleTraits<std::tuple<Ps...>>::collect_access(std::vector<ParamAccess>& out) {
+    (collect_access_one<Ps>(out), ...);
+}
 
 template <class P>
 void apply_one(typename SystemParam<P>::State& s, World& w) {
@@ -567,7 +636,14 @@ class FunctionSystem<F, R, std::tuple<A...>> final : public System {
     using States = std::tuple<typename SystemParam<ParamOf<A>>::State...>;
 
 public:
-    FunctionSystem(F f, std::string name, SystemKey key) : f_(std::move(f)), key_(key) { meta_.name = std::move(name); }
+    FunctionSystem(F f, std::string name, SystemKey key) : f_(std::move(f)), key_(key) {
+        meta_.name = std::move(name);
+        if constexpr (sizeof...(A) > 0) {
+            std::vector<ParamAccess> access;
+            (collect_access_one<ParamOf<A>>(access), ...);
+            check_param_conflicts(meta_.name, access);
+        }
+    }
 
     const std::string& name() const override { return meta_.name; }
     SystemKey key() const override { return key_; }
