@@ -345,8 +345,8 @@ void Schedule::check_edge(const Edge& edge, const std::vector<std::size_t>& befo
         return;
     for (std::size_t a : before)
         if (std::find(after.begin(), after.end(), a) != after.end())
-            fatal(fmt::format("{} is ordered against {} in schedule {}, but {} belongs to both",
-                              endpoint_name(edge.after), endpoint_name(edge.before), label_.name,
+            fatal(fmt::format("{} is ordered before {} in schedule {}, but {} belongs to both",
+                              endpoint_name(edge.before), endpoint_name(edge.after), label_.name,
                               systems_[a].system->name()));
 }
 

@@ -164,14 +164,12 @@ App& App::init_state(S initial) {
     world().insert_resource(detail::TakenStateRequest<S>{});
     add_message<StateTransitionEvent<S>>();
     world().write_message(StateTransitionEvent<S>{std::nullopt, initial});
-    add_systems(StateTransition,
-                system(into_system(&detail::take_state_request<S>,
-                                   fmt::format("engine::take_state_request<{}>", type_name<S>())))
-                    .in_set(StateTransitionSteps::TakeRequests));
-    add_systems(StateTransition,
-                system(into_system(&detail::apply_state_transition<S>,
-                                   fmt::format("engine::apply_state_transition<{}>", type_name<S>())))
-                    .in_set(StateTransitionSteps::Transitions));
+    add_systems(StateTransition, system(into_system(&detail::take_state_request<S>,
+                                                    fmt::format("engine::take_state_request<{}>", type_name<S>())))
+                                     .in_set(StateTransitionSteps::TakeRequests));
+    add_systems(StateTransition, system(into_system(&detail::apply_state_transition<S>,
+                                                    fmt::format("engine::apply_state_transition<{}>", type_name<S>())))
+                                     .in_set(StateTransitionSteps::Transitions));
     return *this;
 }
 

@@ -74,7 +74,7 @@ struct ParamAccess {
         ReadMessages,  // MessageReader: holds references into the buffers while it reads
         WriteMessages  // MessageWriter: appends, which may move the buffers
     };
-    std::string param;  // the parameter's type, for messages
+    std::string param;          // the parameter's type, for messages
     bool world = false;         // the whole world: structure and resources may change
     bool reaches_data = false;  // holds references into components or world buffers
     std::vector<std::pair<TypeId, Kind>> resources;
@@ -219,7 +219,6 @@ struct SystemParam<OptResMut<T>> : detail::ResourceParamBase<T> {
 };
 
 // ---- queries -------------------------------------------------------------------------------------------------
-
 
 template <class... Terms>
 struct SystemParam<Query<Terms...>> {
