@@ -171,7 +171,7 @@ void BM_RemovedComponentsReader(benchmark::State& state) {
     benchmark::DoNotOptimize(sum);
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kReads));
 }
-BENCHMARK(BM_RemovedComponentsReader)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RemovedComponentsReader)->Unit(benchmark::kMicrosecond)->Iterations(300);
 
 void BM_MessageReaderBaseline(benchmark::State& state) {
     engine::World world;
@@ -199,6 +199,6 @@ void BM_MessageReaderBaseline(benchmark::State& state) {
     benchmark::DoNotOptimize(sum);
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kReads));
 }
-BENCHMARK(BM_MessageReaderBaseline)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MessageReaderBaseline)->Unit(benchmark::kMicrosecond)->Iterations(300);
 
 }  // namespace
