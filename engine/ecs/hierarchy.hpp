@@ -1,7 +1,7 @@
 // Relationships between entities. A relationship component on the source names one target; the target's list
 // component is kept in step by hooks: it gains the source on insert (at once when the list exists, else once the
-// insert has finished), loses it on replace, removal or despawn, and
-// is removed when it becomes empty. When a target is despawned its sources lose their relationship component.
+// insert has finished), loses it on replace, removal or despawn, and is removed when it becomes empty. When a
+// target is despawned its sources lose their relationship component.
 //
 // Declare a relationship pair like ChildOf/Children:
 //   struct Follows { Entity leader; Entity target() const { return leader; } using Target = Followers; ... };
