@@ -1,5 +1,5 @@
 // Hot paths of the entity-component-system core: query iteration beside the plain loop it replaces,
-// spawn/despawn churn and message throughput.
+// spawn/despawn churn, message throughput, and reading removed components beside reading as many messages.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -140,5 +140,65 @@ void BM_MessageThroughput(benchmark::State& state) {
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * 100'000));
 }
 BENCHMARK(BM_MessageThroughput)->Unit(benchmark::kMillisecond);
+
+constexpr std::size_t kReads = 100'000;
+
+// A system reading removals of Position, beside one reading as many entity messages; each gets kReads unread
+// entries per run. Making the entries (removing components, writing messages) is outside the timing.
+void BM_RemovedComponentsReader(benchmark::State& state) {
+    engine::World world;
+    std::vector<engine::Entity> entities;
+    for (std::size_t i = 0; i < kReads; ++i)
+        entities.push_back(world.spawn(Position{}));
+    std::uint64_t sum = 0;
+    auto reader = engine::into_system([&sum](engine::RemovedComponents<Position> removed) {
+        for (engine::Entity e : removed.read())
+            sum += e.index;
+    });
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (engine::Entity e : entities)
+            world.remove<Position>(e);
+        state.ResumeTiming();
+        reader->run(world);
+        state.PauseTiming();
+        for (engine::Entity e : entities)
+            world.insert(e, Position{});
+        world.update_removed_components();
+        world.update_removed_components();
+        state.ResumeTiming();
+    }
+    benchmark::DoNotOptimize(sum);
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kReads));
+}
+BENCHMARK(BM_RemovedComponentsReader)->Unit(benchmark::kMicrosecond)->Iterations(300);
+
+void BM_MessageReaderBaseline(benchmark::State& state) {
+    engine::World world;
+    world.insert_resource(engine::Messages<engine::Entity>{});
+    std::vector<engine::Entity> entities;
+    for (std::size_t i = 0; i < kReads; ++i)
+        entities.push_back(world.spawn(Position{}));
+    std::uint64_t sum = 0;
+    auto reader = engine::into_system([&sum](engine::MessageReader<engine::Entity> messages) {
+        for (engine::Entity e : messages.read())
+            sum += e.index;
+    });
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto& messages = world.resource<engine::Messages<engine::Entity>>();
+        for (engine::Entity e : entities)
+            messages.write(e);
+        state.ResumeTiming();
+        reader->run(world);
+        state.PauseTiming();
+        messages.update();
+        messages.update();
+        state.ResumeTiming();
+    }
+    benchmark::DoNotOptimize(sum);
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kReads));
+}
+BENCHMARK(BM_MessageReaderBaseline)->Unit(benchmark::kMicrosecond)->Iterations(300);
 
 }  // namespace

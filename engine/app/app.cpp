@@ -66,6 +66,19 @@ bool MessageRegistry::contains(TypeId id) const {
 void MessageRegistry::update_all(World& world) const {
     for (auto& [_, update] : updaters)
         update(world);
+    world.update_removed_components();
+}
+
+void MessageRegistry::fixed_loop_ran(bool stepped, bool time_advanced) {
+    if (mode != Mode::Waiting)
+        return;
+    if (stepped) {
+        mode = Mode::Ready;
+        standing_frames = 0;
+    } else if (!time_advanced && ++standing_frames >= kStandingFramesPerSwap) {
+        mode = Mode::Ready;
+        standing_frames = 0;
+    }
 }
 
 namespace {
@@ -76,6 +89,7 @@ void message_update_system(World& world) {
             break;
         case MessageRegistry::Mode::Ready:
             registry.mode = MessageRegistry::Mode::Waiting;
+            registry.standing_frames = 0;
             break;
         case MessageRegistry::Mode::Waiting:
             return;

@@ -122,15 +122,24 @@ struct AppExit {
     friend bool operator==(const AppExit&, const AppExit&) = default;
 };
 
-// Swaps the buffers of every registered message type. With a fixed-step loop present, the swap waits until at
-// least one fixed step has run since the previous swap, so fixed-step readers never miss a message.
+// Swaps the buffers of every registered message type, and the removed-component buffers with them. With a
+// fixed-step loop present, the swap waits until at least one fixed step has run since the previous swap, so
+// fixed-step readers never miss a message or a removal. While virtual time stands still (paused, or at speed
+// zero) no fixed step can run; the swap then still happens after `kStandingFramesPerSwap` such frames, so a paused
+// game holds a bounded number of messages.
 struct MessageRegistry {
     enum class Mode { Always, Waiting, Ready };
+    static constexpr std::uint32_t kStandingFramesPerSwap = 64;
     Mode mode = Mode::Always;
+    // Frames without virtual time since the last swap, while waiting for a fixed step.
+    std::uint32_t standing_frames = 0;
     std::vector<std::pair<TypeId, void (*)(World&)>> updaters;
 
     bool contains(TypeId id) const;
+    // Swaps every message buffer and the removed-component buffers.
     void update_all(World& world) const;
+    // Called by the fixed loop once per frame: whether a step ran, and whether virtual time advanced.
+    void fixed_loop_ran(bool stepped, bool time_advanced);
 };
 
 // A world with schedules of its own, updated after the main world each frame (the render world is one).

@@ -12,10 +12,12 @@ namespace engine {
 namespace {
 
 struct SystemCondition final : Condition::Node {
-    explicit SystemCondition(std::unique_ptr<System> s) : system(std::move(s)) {}
+    explicit SystemCondition(std::function<std::unique_ptr<System>()> m) : make(std::move(m)), system(make()) {}
     void initialize(World& world) override { system->initialize(world); }
     bool evaluate(World& world) override { return system->run(world); }
     std::string name() const override { return system->name(); }
+    std::unique_ptr<Node> clone() const override { return std::make_unique<SystemCondition>(make); }
+    std::function<std::unique_ptr<System>()> make;
     std::unique_ptr<System> system;
 };
 
@@ -27,6 +29,7 @@ struct AndCondition final : Condition::Node {
     }
     bool evaluate(World& world) override { return a.evaluate(world) && b.evaluate(world); }
     std::string name() const override { return "(" + a.name() + " && " + b.name() + ")"; }
+    std::unique_ptr<Node> clone() const override { return std::make_unique<AndCondition>(a, b); }
     Condition a, b;
 };
 
@@ -38,6 +41,7 @@ struct OrCondition final : Condition::Node {
     }
     bool evaluate(World& world) override { return a.evaluate(world) || b.evaluate(world); }
     std::string name() const override { return "(" + a.name() + " || " + b.name() + ")"; }
+    std::unique_ptr<Node> clone() const override { return std::make_unique<OrCondition>(a, b); }
     Condition a, b;
 };
 
@@ -46,22 +50,25 @@ struct NotCondition final : Condition::Node {
     void initialize(World& world) override { a.initialize(world); }
     bool evaluate(World& world) override { return !a.evaluate(world); }
     std::string name() const override { return "!" + a.name(); }
+    std::unique_ptr<Node> clone() const override { return std::make_unique<NotCondition>(a); }
     Condition a;
 };
 
 }  // namespace
 
-Condition Condition::from_system(std::unique_ptr<System> system) {
-    return Condition(std::make_shared<SystemCondition>(std::move(system)));
+Condition::~Condition() = default;
+
+Condition Condition::from_factory(std::function<std::unique_ptr<System>()> make) {
+    return Condition(std::make_unique<SystemCondition>(std::move(make)));
 }
 Condition operator&&(Condition a, Condition b) {
-    return Condition(std::make_shared<AndCondition>(std::move(a), std::move(b)));
+    return Condition(std::make_unique<AndCondition>(std::move(a), std::move(b)));
 }
 Condition operator||(Condition a, Condition b) {
-    return Condition(std::make_shared<OrCondition>(std::move(a), std::move(b)));
+    return Condition(std::make_unique<OrCondition>(std::move(a), std::move(b)));
 }
 Condition operator!(Condition a) {
-    return Condition(std::make_shared<NotCondition>(std::move(a)));
+    return Condition(std::make_unique<NotCondition>(std::move(a)));
 }
 
 SystemConfigs&& SystemConfigs::run_if(Condition condition) && {
@@ -270,6 +277,7 @@ void Schedule::build(World& world) {
     for (const Edge& e : edges_) {
         auto before = expand(e.before);
         auto after = expand(e.after);
+        check_edge(e, before, after);
         for (std::size_t a : before)
             for (std::size_t b : after)
                 add_edge(a, b);
@@ -302,6 +310,44 @@ void Schedule::build(World& world) {
         for (auto& c : set.conditions)
             c.initialize(world);
     dirty_ = false;
+}
+
+std::string Schedule::endpoint_name(const Endpoint& e) const {
+    if (const auto* index = std::get_if<std::size_t>(&e))
+        return systems_[*index].system->name();
+    if (const auto* set = std::get_if<SystemSet>(&e))
+        return fmt::format("system set {}", set->name);
+    const SystemKey& key = std::get<SystemKey>(e);
+    if (key.function) {
+        std::string name = symbol_name(key.function);
+        return name.empty() ? std::string("a function") : name;
+    }
+    return std::string(key.label);
+}
+
+void Schedule::check_edge(const Edge& edge, const std::vector<std::size_t>& before,
+                          const std::vector<std::size_t>& after) const {
+    // A set exists when something placed it in this schedule (a member, a configuration, a nested set); a function
+    // when a system made from it is here.
+    auto missing = [&](const Endpoint& e, const std::vector<std::size_t>& expanded) {
+        if (const auto* set = std::get_if<SystemSet>(&e))
+            return set_lookup_.find(*set) == set_lookup_.end();
+        return expanded.empty();
+    };
+    for (const Endpoint* e : {&edge.before, &edge.after}) {
+        const Endpoint& other = e == &edge.before ? edge.after : edge.before;
+        if (missing(*e, e == &edge.before ? before : after))
+            fatal(fmt::format("{} is ordered against {}, which is not in schedule {}", endpoint_name(other),
+                              endpoint_name(*e), label_.name));
+    }
+    bool involves_set = std::holds_alternative<SystemSet>(edge.before) || std::holds_alternative<SystemSet>(edge.after);
+    if (!involves_set)
+        return;
+    for (std::size_t a : before)
+        if (std::find(after.begin(), after.end(), a) != after.end())
+            fatal(fmt::format("{} is ordered before {} in schedule {}, but {} belongs to both",
+                              endpoint_name(edge.before), endpoint_name(edge.after), label_.name,
+                              systems_[a].system->name()));
 }
 
 void Schedule::report_cycle(const std::vector<std::vector<std::size_t>>& successors,

@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <unordered_map>
@@ -47,9 +48,10 @@ struct SystemSet {
     }
 };
 
+// Functions and lambdas are never sets: ordering against one means the systems made from it.
 template <class S>
 concept SetIdentity = std::is_same_v<S, SystemSet> || std::is_enum_v<S> ||
-    (std::is_class_v<S>&& std::is_empty_v<S> && !std::is_invocable_v<S>);
+    (std::is_class_v<S>&& std::is_empty_v<S> && !std::is_invocable_v<S> && !SystemFunction<S>);
 
 template <SetIdentity S>
 SystemSet system_set(const S& s) {
@@ -65,7 +67,9 @@ SystemSet system_set(const S& s) {
 // ---- run conditions ------------------------------------------------------------------------------------------
 
 // A read-only test evaluated with access to the world. Made from a function returning bool (its parameters are
-// deduced like a system's) or combined with &&, || and !, which short-circuit.
+// deduced like a system's) or combined with &&, || and !, which short-circuit. Every copy is a new instance with
+// its own state (locals, last-run tick), so one condition value used on several systems or sets answers for each
+// of them on its own.
 class Condition {
 public:
     struct Node {
@@ -73,14 +77,26 @@ public:
         virtual void initialize(World& world) = 0;
         virtual bool evaluate(World& world) = 0;
         virtual std::string name() const = 0;
+        // A fresh instance of the same test.
+        virtual std::unique_ptr<Node> clone() const = 0;
     };
 
     Condition() = default;
     template <SystemFunction F>
     requires(!std::is_same_v<std::decay_t<F>, Condition>) Condition(F f)
-        : Condition(from_system(into_system(std::move(f)))) {}
+        : Condition(from_factory(make_factory(std::move(f)))) {}
+    Condition(const Condition& other) : node_(other.node_ ? other.node_->clone() : nullptr) {}
+    Condition(Condition&&) noexcept = default;
+    Condition& operator=(const Condition& other) {
+        if (this != &other)
+            node_ = other.node_ ? other.node_->clone() : nullptr;
+        return *this;
+    }
+    Condition& operator=(Condition&&) noexcept = default;
+    ~Condition();
 
-    static Condition from_system(std::unique_ptr<System> system);
+    // A condition running systems made by `make`, one per instance.
+    static Condition from_factory(std::function<std::unique_ptr<System>()> make);
     // A default-constructed (empty) condition always holds.
     void initialize(World& world) const {
         if (node_)
@@ -95,8 +111,25 @@ public:
     friend Condition operator!(Condition a);
 
 private:
-    explicit Condition(std::shared_ptr<Node> node) : node_(std::move(node)) {}
-    std::shared_ptr<Node> node_;
+    template <class F>
+    static std::function<std::unique_ptr<System>()> make_factory(F f) {
+        if constexpr (std::is_copy_constructible_v<F>) {
+            return [f = std::move(f)] { return into_system(f); };
+        } else {
+            // A function object that cannot be copied makes one instance; copying the condition stops the program.
+            auto once = std::make_shared<std::optional<F>>(std::move(f));
+            return [once]() -> std::unique_ptr<System> {
+                if (!*once)
+                    fatal(fmt::format("run condition {} cannot be copied: its function object cannot be copied",
+                                      type_name<F>()));
+                auto system = into_system(std::move(**once));
+                once->reset();
+                return system;
+            };
+        }
+    }
+    explicit Condition(std::unique_ptr<Node> node) : node_(std::move(node)) {}
+    std::unique_ptr<Node> node_;
 };
 
 inline Condition and_(Condition a, Condition b) {
@@ -275,7 +308,8 @@ public:
 
     // Runs every system once in the resolved order; conditions decide which run.
     void run(World& world);
-    // Resolves the order now; an ordering cycle stops the program naming the systems on it.
+    // Resolves the order now. An ordering cycle stops the program naming the systems on it; so does ordering
+    // against a set or function that has no place in this schedule, or a set against its own member.
     void initialize(World& world);
     // Applies commands still pending in the systems' queues.
     void apply_deferred(World& world);
@@ -318,6 +352,10 @@ private:
     // Takes over the systems, sets and orderings of `other` (added while this schedule was out running).
     void absorb(Schedule&& other);
     std::vector<std::size_t> expand(const Endpoint& target) const;
+    // Stops the program when an ordering names nothing in this schedule or orders a set against its own member.
+    void check_edge(const Edge& edge, const std::vector<std::size_t>& before,
+                    const std::vector<std::size_t>& after) const;
+    std::string endpoint_name(const Endpoint& e) const;
     void build(World& world);
     [[noreturn]] void report_cycle(const std::vector<std::vector<std::size_t>>& successors,
                                    const std::vector<std::size_t>& remaining) const;

@@ -7,7 +7,8 @@ void StatesPlugin::build(App& app) {
     auto& order = app.world().resource<MainScheduleOrder>();
     order.insert_after(PreUpdate, StateTransition);
     order.insert_startup_before(PreStartup, StateTransition);
-    app.init_schedule(StateTransition);
+    app.configure_sets(StateTransition,
+                       sets(StateTransitionSteps::TakeRequests, StateTransitionSteps::Transitions).chain());
 }
 
 namespace detail {

@@ -4,8 +4,8 @@
 // Each transition step, per state type: (1) apply: take the request, if any; store it when it differs from the
 // current value (only then does the state count as changed) and write the record (left, entered) in any case;
 // (2) run OnExit(left) for the newest unseen record; (3) run OnTransition(left, entered); (4) run
-// OnEnter(entered). A request made while the step runs waits for the next frame. Hooks with nothing attached are
-// skipped.
+// OnEnter(entered). The requests of every state type are taken before any transition runs, so a request made
+// while the step runs waits for the next frame. Hooks with nothing attached are skipped.
 #pragma once
 
 #include <functional>
@@ -103,16 +103,34 @@ public:
 // Marks that the StateTransition schedule is installed.
 struct StatesInstalled {};
 
+// The two phases of the transition step: every state type's request is taken first, then each type's transition
+// runs. A request made while transitions run (by an OnEnter system, say) is not taken until the next frame.
+enum class StateTransitionSteps { TakeRequests, Transitions };
+
 namespace detail {
 [[noreturn]] void states_plugin_missing(std::string_view state);
+
+// The request of S taken at the start of the current transition step.
+template <class S>
+struct TakenStateRequest {
+    std::optional<S> value;
+};
+
+template <class S>
+void take_state_request(ResMut<NextState<S>> next, ResMut<TakenStateRequest<S>> taken) {
+    if (!next->pending)
+        return;
+    taken.write().value = std::move(next.write().pending);
+    next.write().pending.reset();
+}
 
 template <class S>
 void apply_state_transition(World& world, Local<std::uint64_t> cursor) {
     // Apply.
-    auto& next = world.resource<NextState<S>>();
-    if (next.pending) {
-        S requested = std::move(*next.pending);
-        next.pending.reset();
+    auto& taken = world.resource<TakenStateRequest<S>>();
+    if (taken.value) {
+        S requested = std::move(*taken.value);
+        taken.value.reset();
         auto current = world.resource_mut<State<S>>();
         S left = current.get().current;
         if (!(requested == left))
@@ -143,10 +161,15 @@ App& App::init_state(S initial) {
         return *this;
     world().insert_resource(State<S>{initial});
     world().insert_resource(NextState<S>{});
+    world().insert_resource(detail::TakenStateRequest<S>{});
     add_message<StateTransitionEvent<S>>();
     world().write_message(StateTransitionEvent<S>{std::nullopt, initial});
-    add_systems(StateTransition, into_system(&detail::apply_state_transition<S>,
-                                             fmt::format("engine::apply_state_transition<{}>", type_name<S>())));
+    add_systems(StateTransition, system(into_system(&detail::take_state_request<S>,
+                                                    fmt::format("engine::take_state_request<{}>", type_name<S>())))
+                                     .in_set(StateTransitionSteps::TakeRequests));
+    add_systems(StateTransition, system(into_system(&detail::apply_state_transition<S>,
+                                                    fmt::format("engine::apply_state_transition<{}>", type_name<S>())))
+                                     .in_set(StateTransitionSteps::Transitions));
     return *this;
 }
 

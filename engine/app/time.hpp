@@ -19,6 +19,7 @@ struct Real {
     std::optional<Instant> startup;
     std::optional<Instant> first_update;
     std::optional<Instant> last_update;
+    friend bool operator==(const Real&, const Real&) = default;
 };
 
 struct Virtual {
@@ -26,14 +27,18 @@ struct Virtual {
     bool paused = false;
     double relative_speed = 1.0;
     double effective_speed = 1.0;
+    friend bool operator==(const Virtual&, const Virtual&) = default;
 };
 
 struct Fixed {
     Duration timestep = Duration(15'625'000);  // 64 Hz
     Duration overstep{0};
+    friend bool operator==(const Fixed&, const Fixed&) = default;
 };
 
-struct GenericClock {};
+struct GenericClock {
+    friend bool operator==(const GenericClock&, const GenericClock&) = default;
+};
 
 namespace detail {
 // Logs that a clock setting was refused and the clock kept its previous value.
@@ -126,6 +131,8 @@ public:
         return true;
     }
 
+    friend bool operator==(const Time&, const Time&) = default;
+
 private:
     Duration delta_{0};
     Duration elapsed_{0};
@@ -135,6 +142,7 @@ private:
 };
 
 // How the clocks advance each update: measured, set to a given instant, or by a fixed duration (headless runs).
+// A fixed duration also moves the real clock's update instants on by that duration from its start-up.
 struct TimeUpdateStrategy {
     struct Automatic {};
     struct ManualInstant {
@@ -151,7 +159,8 @@ struct FixedStepCount {
     std::uint64_t steps = 0;
 };
 
-// Installs the clocks, advances them in First and runs the fixed loop in RunFixedMainLoop.
+// Installs the clocks, advances them in First and runs the fixed loop in RunFixedMainLoop. Each clock resource is
+// marked changed (for `Res<Time<…>>::is_changed()`) whenever its value changes.
 class TimePlugin final : public Plugin {
 public:
     void build(App& app) override;

@@ -1,6 +1,7 @@
 // Relationships between entities. A relationship component on the source names one target; the target's list
-// component is kept in step by hooks: it gains the source on insert, loses it on replace, removal or despawn, and
-// is removed when it becomes empty. When a target is despawned its sources lose their relationship component.
+// component is kept in step by hooks: it gains the source on insert (at once when the list exists, else once the
+// insert has finished), loses it on replace, removal or despawn, and is removed when it becomes empty. When a
+// target is despawned its sources lose their relationship component.
 //
 // Declare a relationship pair like ChildOf/Children:
 //   struct Follows { Entity leader; Entity target() const { return leader; } using Target = Followers; ... };
@@ -23,9 +24,20 @@ void warn_relationship_target_missing(Entity source, Entity target, std::string_
 template <class R>
 struct RelationshipHooks {
     static void on_insert(DeferredWorld& w, HookContext c) {
+        using Target = typename R::Target;
         const R* rel = w.get<R>(c.entity);
         Entity target = rel->target();
         Entity source = c.entity;
+        // A target that has its list already gains the source at once, so later hooks of this change see it;
+        // making the list is a structural change and waits until the change has finished.
+        if (target != source) {
+            if (auto list = w.get_mut<Target>(target)) {
+                auto& entities = list.write().entities;
+                if (std::find(entities.begin(), entities.end(), source) == entities.end())
+                    entities.push_back(source);
+                return;
+            }
+        }
         w.queue([source, target](World& world) {
             using Target = typename R::Target;
             const R* current = world.get<R>(source);

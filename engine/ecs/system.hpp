@@ -2,12 +2,17 @@
 // signature; each system instance keeps its own parameter state (query caches, message cursors, locals, commands).
 #pragma once
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <type_traits>
+#include <vector>
 
 #include "engine/ecs/commands.hpp"
 #include "engine/ecs/query.hpp"
@@ -29,8 +34,15 @@ void warn_system_skipped(SystemMeta& meta, const std::string& reason);
 struct SystemKey {
     const void* function = nullptr;  // function pointer, when the system is a plain function
     TypeId closure = UINT32_MAX;     // closure type, when it is a lambda or function object
-    friend bool operator==(const SystemKey&, const SystemKey&) = default;
-    friend auto operator<=>(const SystemKey&, const SystemKey&) = default;
+    std::string_view label;          // the closure's type name, for messages; not part of the identity
+    friend bool operator==(const SystemKey& a, const SystemKey& b) {
+        return a.function == b.function && a.closure == b.closure;
+    }
+    friend auto operator<=>(const SystemKey& a, const SystemKey& b) {
+        if (auto c = a.function <=> b.function; c != 0)
+            return c;
+        return a.closure <=> b.closure;
+    }
 };
 
 class System {
@@ -53,6 +65,27 @@ public:
 // How a parameter type is set up and fetched. Specialised for every parameter type.
 template <class P>
 struct SystemParam;
+
+// What one parameter reaches, declared by its `SystemParam::access` and checked when the system is made.
+struct ParamAccess {
+    enum class Kind {
+        ReadValue,     // Res, OptRes, NonSend: the value stays put while the system runs
+        WriteValue,    // ResMut, OptResMut, NonSendMut: written in place, never moved
+        ReadMessages,  // MessageReader: holds references into the buffers while it reads
+        WriteMessages  // MessageWriter: appends, which may move the buffers
+    };
+    std::string param;          // the parameter's type, for messages
+    bool world = false;         // the whole world: structure and resources may change
+    bool reaches_data = false;  // holds references into components or world buffers
+    std::vector<std::pair<TypeId, Kind>> resources;
+};
+
+// Stops the program when two parameters of `system` conflict, that is when one can move storage the other holds:
+// `World&` beside any parameter reaching world data; a `MessageWriter<M>` beside a reader of `M` or an access to
+// `Messages<M>`; a `MessageReader<M>` beside `ResMut<Messages<M>>`. Aliasing that moves nothing is allowed:
+// `Res<T>` with `ResMut<T>`, and queries that reach the same components (storage does not move while a system
+// runs), each seeing the other's writes.
+void check_param_conflicts(std::string_view system, const std::vector<ParamAccess>& params);
 
 // ---- resources -----------------------------------------------------------------------------------------------
 
@@ -126,6 +159,7 @@ struct ResourceParamBase {
 template <class T>
 struct SystemParam<Res<T>> : detail::ResourceParamBase<T> {
     using typename detail::ResourceParamBase<T>::State;
+    static void access(ParamAccess& a) { a.resources.emplace_back(type_id<T>(), ParamAccess::Kind::ReadValue); }
     static Res<T> get(State& s, World& w, SystemMeta& meta, Tick this_run) {
         ResourceSlot& slot = *w.resource_slot(s.id);
         return Res<T>(static_cast<const T*>(slot.value), detail::ResourceParamBase<T>::ticks(slot, meta, this_run));
@@ -134,6 +168,7 @@ struct SystemParam<Res<T>> : detail::ResourceParamBase<T> {
 template <class T>
 struct SystemParam<NonSend<T>> : detail::ResourceParamBase<T> {
     using typename detail::ResourceParamBase<T>::State;
+    static void access(ParamAccess& a) { a.resources.emplace_back(type_id<T>(), ParamAccess::Kind::ReadValue); }
     static NonSend<T> get(State& s, World& w, SystemMeta& meta, Tick this_run) {
         ResourceSlot& slot = *w.resource_slot(s.id);
         return NonSend<T>(static_cast<const T*>(slot.value), detail::ResourceParamBase<T>::ticks(slot, meta, this_run));
@@ -142,6 +177,7 @@ struct SystemParam<NonSend<T>> : detail::ResourceParamBase<T> {
 template <class T>
 struct SystemParam<ResMut<T>> : detail::ResourceParamBase<T> {
     using typename detail::ResourceParamBase<T>::State;
+    static void access(ParamAccess& a) { a.resources.emplace_back(type_id<T>(), ParamAccess::Kind::WriteValue); }
     static ResMut<T> get(State& s, World& w, SystemMeta& meta, Tick this_run) {
         ResourceSlot& slot = *w.resource_slot(s.id);
         return ResMut<T>(static_cast<T*>(slot.value), detail::ResourceParamBase<T>::ticks(slot, meta, this_run));
@@ -150,6 +186,7 @@ struct SystemParam<ResMut<T>> : detail::ResourceParamBase<T> {
 template <class T>
 struct SystemParam<NonSendMut<T>> : detail::ResourceParamBase<T> {
     using typename detail::ResourceParamBase<T>::State;
+    static void access(ParamAccess& a) { a.resources.emplace_back(type_id<T>(), ParamAccess::Kind::WriteValue); }
     static NonSendMut<T> get(State& s, World& w, SystemMeta& meta, Tick this_run) {
         ResourceSlot& slot = *w.resource_slot(s.id);
         return NonSendMut<T>(static_cast<T*>(slot.value), detail::ResourceParamBase<T>::ticks(slot, meta, this_run));
@@ -158,6 +195,7 @@ struct SystemParam<NonSendMut<T>> : detail::ResourceParamBase<T> {
 template <class T>
 struct SystemParam<OptRes<T>> : detail::ResourceParamBase<T> {
     using typename detail::ResourceParamBase<T>::State;
+    static void access(ParamAccess& a) { a.resources.emplace_back(type_id<T>(), ParamAccess::Kind::ReadValue); }
     static bool validate(State&, World&, SystemMeta&) { return true; }
     static OptRes<T> get(State& s, World& w, SystemMeta& meta, Tick this_run) {
         ResourceSlot* slot = w.resource_slot(s.id);
@@ -170,6 +208,7 @@ struct SystemParam<OptRes<T>> : detail::ResourceParamBase<T> {
 template <class T>
 struct SystemParam<OptResMut<T>> : detail::ResourceParamBase<T> {
     using typename detail::ResourceParamBase<T>::State;
+    static void access(ParamAccess& a) { a.resources.emplace_back(type_id<T>(), ParamAccess::Kind::WriteValue); }
     static bool validate(State&, World&, SystemMeta&) { return true; }
     static OptResMut<T> get(State& s, World& w, SystemMeta& meta, Tick this_run) {
         ResourceSlot* slot = w.resource_slot(s.id);
@@ -184,6 +223,7 @@ struct SystemParam<OptResMut<T>> : detail::ResourceParamBase<T> {
 template <class... Terms>
 struct SystemParam<Query<Terms...>> {
     using State = QueryState<Terms...>;
+    static void access(ParamAccess& a) { a.reaches_data = true; }
     static State init(World& w, SystemMeta&) { return State(w); }
     static bool validate(State&, World&, SystemMeta&) { return true; }
     static Query<Terms...> get(State& s, World& w, SystemMeta& meta, Tick this_run) {
@@ -276,6 +316,9 @@ bool validate_messages(World& w, SystemMeta& meta) {
 template <class M>
 struct SystemParam<MessageReader<M>> {
     using State = std::uint64_t;
+    static void access(ParamAccess& a) {
+        a.resources.emplace_back(type_id<Messages<M>>(), ParamAccess::Kind::ReadMessages);
+    }
     static State init(World&, SystemMeta&) { return 0; }
     static bool validate(State&, World& w, SystemMeta& meta) { return detail::validate_messages<M>(w, meta); }
     static MessageReader<M> get(State& s, World& w, SystemMeta&, Tick) {
@@ -286,6 +329,9 @@ struct SystemParam<MessageReader<M>> {
 template <class M>
 struct SystemParam<MessageWriter<M>> {
     struct State {};
+    static void access(ParamAccess& a) {
+        a.resources.emplace_back(type_id<Messages<M>>(), ParamAccess::Kind::WriteMessages);
+    }
     static State init(World&, SystemMeta&) { return {}; }
     static bool validate(State&, World& w, SystemMeta& meta) { return detail::validate_messages<M>(w, meta); }
     static MessageWriter<M> get(State&, World& w, SystemMeta&, Tick) {
@@ -299,19 +345,71 @@ using MessagesMut = ResMut<Messages<M>>;
 
 // ---- removed components --------------------------------------------------------------------------------------
 
-// Entities that lost component T (or were despawned with it) since this system last read, within the last two
-// frames.
+// The entities a RemovedComponents reader has not seen yet, oldest first: the unread tail of the older buffer,
+// then of the newer one. Valid while the system runs (nothing can remove a component meanwhile).
+class RemovedEntities {
+public:
+    class iterator {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = Entity;
+        using difference_type = std::ptrdiff_t;
+        using pointer = const Entity*;
+        using reference = const Entity&;
+        iterator() = default;
+        iterator(const Entity* at, const Entity* first_end, const Entity* second_begin)
+            : at_(at), first_end_(first_end), second_begin_(second_begin) {}
+        const Entity& operator*() const { return *at_; }
+        iterator& operator++() {
+            if (++at_ == first_end_)
+                at_ = second_begin_;
+            return *this;
+        }
+        iterator operator++(int) {
+            iterator old = *this;
+            ++*this;
+            return old;
+        }
+        bool operator==(const iterator& o) const { return at_ == o.at_; }
+
+    private:
+        const Entity* at_ = nullptr;
+        const Entity* first_end_ = nullptr;
+        const Entity* second_begin_ = nullptr;
+    };
+
+    RemovedEntities() = default;
+    RemovedEntities(std::span<const Entity> first, std::span<const Entity> second) : first_(first), second_(second) {}
+    iterator begin() const {
+        const Entity* start = first_.empty() ? second_.data() : first_.data();
+        return iterator(start, first_.data() + first_.size(), second_.data());
+    }
+    iterator end() const { return iterator(second_.data() + second_.size(), nullptr, nullptr); }
+    std::size_t size() const { return first_.size() + second_.size(); }
+    bool empty() const { return size() == 0; }
+
+private:
+    std::span<const Entity> first_;
+    std::span<const Entity> second_;
+};
+
+// Entities that lost component T (or were despawned with it) since this system last read. Removals are held like
+// messages (swapped with them, so a fixed-step reader misses none); `read` takes every unread one at once.
 template <class T>
 class RemovedComponents {
 public:
     RemovedComponents(const Messages<Entity>* removed, std::uint64_t* cursor) : removed_(removed), cursor_(cursor) {}
-    std::vector<Entity> read() {
-        std::vector<Entity> out;
+    RemovedEntities read() {
         if (!removed_)
-            return out;
-        for (Entity e : MessageRange<Entity>(removed_, cursor_))
-            out.push_back(e);
-        return out;
+            return {};
+        std::uint64_t from = std::max(*cursor_, removed_->oldest_id());
+        *cursor_ = removed_->count();
+        auto tail = [from](std::span<const Entity> buffer, std::uint64_t start) {
+            std::uint64_t skip = from > start ? std::min<std::uint64_t>(from - start, buffer.size()) : 0;
+            return buffer.subspan(static_cast<std::size_t>(skip));
+        };
+        return RemovedEntities(tail(removed_->older(), removed_->older_start()),
+                               tail(removed_->newer(), removed_->newer_start()));
     }
 
 private:
@@ -322,6 +420,8 @@ private:
 template <class T>
 struct SystemParam<RemovedComponents<T>> {
     using State = std::uint64_t;
+    // The removal buffers are world data: only `World&` can change them while the system runs.
+    static void access(ParamAccess& a) { a.reaches_data = true; }
     static State init(World& w, SystemMeta&) {
         w.register_component<T>();
         return 0;
@@ -338,6 +438,7 @@ template <>
 struct SystemParam<World&> {
     struct State {};
     static constexpr bool exclusive = true;
+    static void access(ParamAccess& a) { a.world = true; }
     static State init(World&, SystemMeta&) { return {}; }
     static bool validate(State&, World&, SystemMeta&) { return true; }
     static World& get(State&, World& w, SystemMeta&, Tick) { return w; }
@@ -390,6 +491,7 @@ struct BundleTraits<std::tuple<Ps...>> {
     }
     static void apply(State& s, World& w);
     static bool has_deferred(const State& s);
+    static void collect_access(std::vector<ParamAccess>& out);
 };
 }  // namespace detail
 
@@ -402,6 +504,7 @@ struct SystemParam<B> {
     static B get(State& s, World& w, SystemMeta& meta, Tick this_run) { return B(Traits::get(s, w, meta, this_run)); }
     static void apply(State& s, World& w) { Traits::apply(s, w); }
     static bool has_deferred(const State& s) { return Traits::has_deferred(s); }
+    static void collect_access(std::vector<ParamAccess>& out) { Traits::collect_access(out); }
 };
 
 // ---- observers -----------------------------------------------------------------------------------------------
@@ -452,6 +555,33 @@ template <class P>
 concept IsExclusive = requires {
     SystemParam<P>::exclusive;
 };
+
+template <class P>
+concept HasAccess = requires(ParamAccess& a) {
+    SystemParam<P>::access(a);
+};
+template <class P>
+concept CollectsAccess = requires(std::vector<ParamAccess>& out) {
+    SystemParam<P>::collect_access(out);
+};
+
+// Appends the access of parameter P; a bundle adds each of its members, so conflicts inside it are found too.
+template <class P>
+void collect_access_one(std::vector<ParamAccess>& out) {
+    if constexpr (CollectsAccess<P>) {
+        SystemParam<P>::collect_access(out);
+    } else if constexpr (HasAccess<P>) {
+        ParamAccess a;
+        a.param = std::string(type_name<P>());
+        SystemParam<P>::access(a);
+        out.push_back(std::move(a));
+    }
+}
+
+template <class... Ps>
+void BundleTraits<std::tuple<Ps...>>::collect_access(std::vector<ParamAccess>& out) {
+    (collect_access_one<Ps>(out), ...);
+}
 
 template <class P>
 void apply_one(typename SystemParam<P>::State& s, World& w) {
@@ -505,7 +635,14 @@ class FunctionSystem<F, R, std::tuple<A...>> final : public System {
     using States = std::tuple<typename SystemParam<ParamOf<A>>::State...>;
 
 public:
-    FunctionSystem(F f, std::string name, SystemKey key) : f_(std::move(f)), key_(key) { meta_.name = std::move(name); }
+    FunctionSystem(F f, std::string name, SystemKey key) : f_(std::move(f)), key_(key) {
+        meta_.name = std::move(name);
+        if constexpr (sizeof...(A) > 0) {
+            std::vector<ParamAccess> access;
+            (collect_access_one<ParamOf<A>>(access), ...);
+            check_param_conflicts(meta_.name, access);
+        }
+    }
 
     const std::string& name() const override { return meta_.name; }
     SystemKey key() const override { return key_; }
@@ -569,6 +706,7 @@ std::unique_ptr<System> into_system(F f, std::string name = {}) {
         key.function = reinterpret_cast<const void*>(f);
     } else {
         key.closure = type_id<Fn>();
+        key.label = type_name<Fn>();
     }
     if (name.empty())
         name = detail::function_system_name(key.function, type_name<Fn>());
@@ -584,8 +722,10 @@ SystemKey system_key_of(const F& f) {
         key.function = reinterpret_cast<const void*>(f);
     else if constexpr (std::is_function_v<std::remove_reference_t<F>>)
         key.function = reinterpret_cast<const void*>(&f);
-    else
+    else {
         key.closure = type_id<Fn>();
+        key.label = type_name<Fn>();
+    }
     return key;
 }
 

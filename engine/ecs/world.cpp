@@ -193,13 +193,11 @@ void World::flush_pending_entities() {
     }
 }
 
+// Every batch is taken out of the queue before it runs, so the queue only ever holds what the running change
+// queued; applying it here, also from inside another command, runs those commands as soon as that change ends.
 void World::flush() {
     flush_pending_entities();
-    if (flushing_)
-        return;
-    flushing_ = true;
     commands_.apply(*this);
-    flushing_ = false;
 }
 
 void World::run_hooks(ComponentHook ComponentHooks::*slot, Entity e, const ComponentId* ids, std::size_t n) {
@@ -363,10 +361,13 @@ void World::record_removed(ComponentId id, Entity e) {
     removed_[id]->write(e);
 }
 
-void World::clear_trackers() {
+void World::update_removed_components() {
     for (auto& buffer : removed_)
         if (buffer)
             buffer->update();
+}
+
+void World::clear_trackers() {
     last_change_tick_ = change_tick_;
 }
 

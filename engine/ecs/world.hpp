@@ -279,7 +279,8 @@ public:
     // ---- deferred work ---------------------------------------------------------------------------------------
     // Commands queued by hooks and by world-level callers; applied by `flush`.
     CommandQueue& command_queue() { return commands_; }
-    // Makes reserved entities live and applies queued world commands.
+    // Makes reserved entities live and applies queued world commands. Every structural change flushes when it
+    // ends, so the commands its hooks queued run before anything queued earlier that has not run yet.
     void flush();
 
     // ---- observers -------------------------------------------------------------------------------------------
@@ -297,11 +298,14 @@ public:
     const TriggerContext* current_trigger() const { return trigger_; }
 
     // ---- removed components ----------------------------------------------------------------------------------
-    // Entities whose component `id` was removed (or that were despawned with it) in the last two tracker periods.
+    // Entities whose component `id` was removed (or that were despawned with it), held like messages: for two
+    // calls of `update_removed_components`.
     const Messages<Entity>* removed(ComponentId id) const {
         return id < removed_.size() ? removed_[id].get() : nullptr;
     }
-    // Ends a tracker period: swaps the removed-component buffers. Called once per frame by the application.
+    // Swaps the removed-component buffers. The application calls it together with the message swap.
+    void update_removed_components();
+    // Ends a change-tracking period for direct world accesses. Called once per frame by the application.
     void clear_trackers();
 
     // ---- storage access for queries --------------------------------------------------------------------------
@@ -343,7 +347,6 @@ private:
     std::vector<std::unique_ptr<ResourceSlot>> resources_;
     std::vector<std::unique_ptr<Messages<Entity>>> removed_;
     CommandQueue commands_;
-    bool flushing_ = false;
     Tick change_tick_ = 1;
     Tick last_change_tick_ = 0;
 

@@ -24,6 +24,9 @@ void UiPlugin::build(App& app) {
     World& world = app.world();
     world.register_component<Node>();
 
+    // Input systems come first when InputPlugin is present; the set is declared here so that the order holds
+    // (and is valid) without it, in headless runs.
+    app.configure_sets(PreUpdate, sets(InputSystems{}));
     app.add_systems(
         PreUpdate,
         systems(clear_stale_input_focus, ui_picking_system).chain().in_set(UiSystems::Focus).after(InputSystems{}));

@@ -143,6 +143,18 @@ TEST_F(ConditionTest, ConditionsOnAChainOfSetsBelongToTheChainAsAWhole) {
     EXPECT_EQ(*second, 1);
 }
 
+// A condition with state of its own (a Local) copied onto two systems: each copy counts for itself.
+TEST_F(ConditionTest, EachUseOfAConditionValueHasItsOwnState) {
+    Condition every_other([](engine::Local<int> calls) { return ++*calls % 2 == 0; });
+    schedule.add_systems(system(traced("a")).run_if(every_other));
+    schedule.add_systems(system(traced("b")).run_if(every_other && Condition([] { return true; })));
+    schedule.configure_sets(sets(Link::X).run_if(!every_other));
+    schedule.add_systems(system(traced("x")).in_set(Link::X));
+    EXPECT_EQ(run(), (std::vector<std::string>{"x"}));
+    EXPECT_EQ(run(), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(run(), (std::vector<std::string>{"x"}));
+}
+
 TEST_F(ConditionTest, AGroupConditionIsEvaluatedOncePerRunForAllItsSystems) {
     schedule.add_systems(systems(closing("first"), traced("second")).chain().run_if(gate_open(evaluations)));
     open_gate(true);

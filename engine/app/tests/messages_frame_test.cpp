@@ -2,6 +2,7 @@
 // when frames pass without a fixed step.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <numeric>
 #include <string>
 #include <utility>
@@ -95,6 +96,100 @@ TEST(MessagesWithAFixedLoop, AFixedStepReaderSeesEveryMessageWrittenInUpdate) {
     std::iota(expected.begin(), expected.end(), 1);
     EXPECT_EQ(app.world().resource<Received>().in_fixed, expected);
     EXPECT_EQ(app.world().resource<Received>().in_update, (std::vector<int>{1, 2, 3}));
+}
+
+// The game's clocks: a 30 Hz fixed step under 60 Hz frames, so a fixed step runs every other frame.
+void use_game_clocks(engine::App& app) {
+    app.add_plugins(engine::TimePlugin{});
+    app.insert_resource(
+        engine::TimeUpdateStrategy{engine::TimeUpdateStrategy::ManualDuration{engine::Duration(16'666'667)}});
+    app.world().resource<engine::Time<engine::Fixed>>().set_timestep_hz(30.0);
+}
+
+struct Guest {};
+struct Removals {
+    std::vector<engine::Entity> from_update;  // one guest leaves per frame
+    std::vector<engine::Entity> from_fixed;   // one guest leaves per fixed step, after the reader
+    std::vector<engine::Entity> seen_in_fixed;
+};
+
+// Removals made in Update and in FixedPostUpdate reach a FixedUpdate reader, each exactly once.
+TEST(RemovalsWithAFixedLoop, AFixedStepReaderSeesEveryRemovalOnce) {
+    engine::App app;
+    use_game_clocks(app);
+    app.init_resource<Removals>();
+    std::vector<engine::Entity> leave_in_update, leave_in_fixed;
+    for (int i = 0; i < 120; ++i)
+        leave_in_update.push_back(app.world().spawn(Guest{}));
+    for (int i = 0; i < 60; ++i)
+        leave_in_fixed.push_back(app.world().spawn(Guest{}));
+
+    app.add_systems(engine::Update, [leave_in_update](engine::Local<std::size_t> next, engine::Commands commands,
+                                                      engine::ResMut<Removals> out) {
+        if (*next == leave_in_update.size())
+            return;
+        engine::Entity e = leave_in_update[(*next)++];
+        commands.entity(e).remove<Guest>();
+        out.write().from_update.push_back(e);
+    });
+    app.add_systems(engine::FixedPostUpdate, [leave_in_fixed](engine::Local<std::size_t> next,
+                                                              engine::Commands commands, engine::ResMut<Removals> out) {
+        if (*next == leave_in_fixed.size())
+            return;
+        engine::Entity e = leave_in_fixed[(*next)++];
+        commands.entity(e).despawn();
+        out.write().from_fixed.push_back(e);
+    });
+    app.add_systems(engine::FixedUpdate, [](engine::RemovedComponents<Guest> removed, engine::ResMut<Removals> out) {
+        for (engine::Entity e : removed.read())
+            out.write().seen_in_fixed.push_back(e);
+    });
+
+    for (int i = 0; i < 124; ++i)
+        app.update();
+
+    const Removals& r = app.world().resource<Removals>();
+    ASSERT_EQ(r.from_update.size(), 120u);
+    ASSERT_EQ(r.from_fixed.size(), 60u);
+    std::vector<engine::Entity> expected = r.from_update;
+    expected.insert(expected.end(), r.from_fixed.begin(), r.from_fixed.end());
+    std::vector<engine::Entity> seen = r.seen_in_fixed;
+    std::sort(expected.begin(), expected.end());
+    std::sort(seen.begin(), seen.end());
+    EXPECT_EQ(seen, expected);
+}
+
+// A paused virtual clock takes no fixed step, yet the buffers still swap after a bounded number of frames; a
+// fixed-step reader still gets the newest messages once the clock runs again.
+TEST(MessagesWithAFixedLoop, APausedClockHoldsABoundedNumberOfMessagesAndRemovals) {
+    engine::App app;
+    use_game_clocks(app);
+    app.add_message<Numbered>().init_resource<Received>();
+    app.world().resource<engine::Time<engine::Virtual>>().pause();
+    app.add_systems(engine::Update,
+                    [](engine::Local<int> frame, engine::MessageWriter<Numbered> out, engine::Commands commands) {
+                        out.write(Numbered{++*frame});
+                        engine::Entity e = commands.spawn(Guest{}).id();
+                        commands.entity(e).despawn();
+                    });
+    app.add_systems(engine::FixedUpdate, [](engine::MessageReader<Numbered> in, engine::ResMut<Received> got) {
+        for (const Numbered& m : in.read())
+            got.write().in_fixed.push_back(m.n);
+    });
+
+    constexpr std::size_t kBound = 2 * engine::MessageRegistry::kStandingFramesPerSwap;
+    for (int i = 0; i < 1000; ++i)
+        app.update();
+    EXPECT_LE(app.world().resource<engine::Messages<Numbered>>().len(), kBound);
+    EXPECT_LE(app.world().removed(engine::type_id<Guest>())->len(), kBound);
+
+    app.world().resource<engine::Time<engine::Virtual>>().unpause();
+    for (int i = 0; i < 2; ++i)
+        app.update();
+    const std::vector<int>& got = app.world().resource<Received>().in_fixed;
+    ASSERT_FALSE(got.empty());
+    EXPECT_EQ(got.back(), 1001) << "the newest message, written in the frame of the first step";
+    EXPECT_TRUE(std::is_sorted(got.begin(), got.end()));
 }
 
 }  // namespace

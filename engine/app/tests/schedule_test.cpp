@@ -168,6 +168,83 @@ INSTANTIATE_TEST_SUITE_P(
                   {"b", "a", "c"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A captureless lambda with parameters is a function, not a set: ordering against it orders against the system
+// made from it, and it cannot name a set.
+constexpr auto lambda_a = [](engine::ResMut<Trace> t) { t.write().entries.push_back("lambda_a"); };
+static_assert(!engine::SetIdentity<std::decay_t<decltype(lambda_a)>>);
+
+TEST_F(ScheduleTest, OrderingAgainstALambdaOrdersAgainstTheSystemMadeFromIt) {
+    schedule.add_systems(system(sys_b).after(lambda_a));
+    schedule.add_systems(system(sys_c).before(lambda_a));
+    schedule.add_systems(system(lambda_a));
+    EXPECT_EQ(run(), (std::vector<std::string>{"c", "lambda_a", "b"}));
+}
+
+TEST_F(ScheduleTest, OrderingAgainstAConfiguredSetWithoutSystemsIsAllowed) {
+    schedule.configure_sets(sets(Link::X, Link::Y).chain());
+    schedule.add_systems(system(sys_a).after(Link::X));
+    EXPECT_EQ(run(), (std::vector<std::string>{"a"}));
+}
+
+struct MisorderCase {
+    const char* name;
+    std::function<void(engine::Schedule&)> build;
+    const char* message;
+};
+void PrintTo(const MisorderCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ScheduleMisorderDeathTest : public ::testing::TestWithParam<MisorderCase> {};
+
+TEST_P(ScheduleMisorderDeathTest, StopsTheProgramNamingTheTarget) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            engine::World world;
+            world.init_resource<Trace>();
+            engine::Schedule schedule(kTest);
+            GetParam().build(schedule);
+            schedule.initialize(world);
+        },
+        GetParam().message);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ScheduleMisorderDeathTest,
+    ::testing::Values(
+        MisorderCase{"after_a_function_not_in_the_schedule",
+                     [](engine::Schedule& s) { s.add_systems(system(sys_a).after(sys_b)); },
+                     "sys_a.* is ordered against .*sys_b.*, which is not in schedule Test"},
+        MisorderCase{"before_a_lambda_not_in_the_schedule",
+                     [](engine::Schedule& s) { s.add_systems(system(sys_a).before(lambda_a)); },
+                     "sys_a.* is ordered against .*lambda.*, which is not in schedule Test"},
+        MisorderCase{"after_a_set_nothing_placed_here",
+                     [](engine::Schedule& s) { s.add_systems(system(sys_a).after(Link::Z)); },
+                     "sys_a.* is ordered against system set Z, which is not in schedule Test"},
+        MisorderCase{"set_after_a_missing_set",
+                     [](engine::Schedule& s) {
+                         s.add_systems(system(sys_a).in_set(Link::X));
+                         s.configure_sets(sets(Link::X).after(UnitSet{}));
+                     },
+                     "system set X is ordered against system set UnitSet, which is not in schedule Test"},
+        MisorderCase{"set_after_its_own_member",
+                     [](engine::Schedule& s) {
+                         s.add_systems(system(sys_a).in_set(Link::X));
+                         s.add_systems(system(sys_b).in_set(Link::X));
+                         s.configure_sets(sets(Link::X).after(sys_a));
+                     },
+                     ".*sys_a.* is ordered before system set X in schedule Test, but .*sys_a.* belongs to both"},
+        MisorderCase{"set_before_a_set_nested_in_it",
+                     [](engine::Schedule& s) {
+                         s.configure_sets(sets(Nested::Inner).in_set(Link::X));
+                         s.add_systems(system(sys_a).in_set(Nested::Inner));
+                         s.configure_sets(sets(Link::X).before(Nested::Inner));
+                     },
+                     "system set X is ordered before system set Inner in schedule Test, but .*sys_a.* belongs "
+                     "to both"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 void spawn_marker(engine::Commands commands) {
     commands.spawn(Marker{});
 }

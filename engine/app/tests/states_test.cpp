@@ -139,6 +139,32 @@ TEST_F(StatesTest, ARequestMadeInUpdateIsAppliedAtTheNextFramesStep) {
     EXPECT_EQ(frame(), (std::vector<std::string>{"pre-update in A", "exit A", "enter B", "last in B"}));
 }
 
+// With a second state type, whose transition runs after Mode's, a Phase request made by Mode's enter hook must
+// still wait for the next frame.
+enum class Phase : std::uint8_t { Early, Late };
+
+TEST_F(StatesTest, ARequestOfAnotherStateTypeMadeDuringTheStepWaitsForTheNextFrame) {
+    app.init_state(Phase::Early);
+    app.add_systems(engine::OnEnter(Mode::B),
+                    [](engine::ResMut<engine::NextState<Phase>> next) { next.write().set(Phase::Late); });
+    app.add_systems(engine::OnEnter(Phase::Late), traced("enter Late"));
+    frame();
+    request(Mode::B);
+    EXPECT_EQ(frame(), (std::vector<std::string>{"exit A", "enter B"}));
+    EXPECT_EQ(frame(), (std::vector<std::string>{"enter Late"}));
+}
+
+// One condition value on two systems: each system gets its own instance, so both see the change.
+TEST_F(StatesTest, OneStateChangedConditionUsedOnTwoSystemsAnswersForEach) {
+    engine::Condition changed = engine::state_changed<Mode>();
+    app.add_systems(engine::Update, system(traced("first")).run_if(changed));
+    app.add_systems(engine::Update, system(traced("second")).run_if(changed));
+    frame();
+    request(Mode::B);
+    EXPECT_EQ(frame(), (std::vector<std::string>{"exit A", "enter B", "first", "second"}));
+    EXPECT_EQ(frame(), (std::vector<std::string>{}));
+}
+
 TEST(States, InStateIsFalseForAStateThatIsNotRegistered) {
     engine::App app;
     app.init_resource<Trace>();

@@ -106,6 +106,52 @@ TEST_F(TimeTest, APausedVirtualClockStandsStillAndTakesNoFixedSteps) {
     EXPECT_EQ(virt().elapsed(), kFrame * 2);
 }
 
+// What a frame system and a fixed system saw of each clock's changed flag, frame by frame.
+struct ChangedFlags {
+    std::vector<bool> context;
+    std::vector<bool> real;
+    std::vector<bool> virt;
+    std::vector<bool> fixed_context;
+    std::vector<bool> fixed;
+};
+
+TEST_F(TimeTest, EachClockIsMarkedChangedWhenItChangesAndOnlyThen) {
+    app.init_resource<ChangedFlags>();
+    app.add_systems(engine::Update, [](engine::Res<Time<>> context, engine::Res<Time<engine::Real>> real,
+                                       engine::Res<Time<engine::Virtual>> virt, engine::ResMut<ChangedFlags> out) {
+        out.write().context.push_back(context.is_changed());
+        out.write().real.push_back(real.is_changed());
+        out.write().virt.push_back(virt.is_changed());
+    });
+    app.add_systems(engine::FixedUpdate, [](engine::Res<Time<>> context, engine::Res<Time<engine::Fixed>> fixed,
+                                            engine::ResMut<ChangedFlags> out) {
+        out.write().fixed_context.push_back(context.is_changed());
+        out.write().fixed.push_back(fixed.is_changed());
+    });
+    updates(4);
+    const auto& flags = app.world().resource<ChangedFlags>();
+    EXPECT_EQ(flags.context, std::vector<bool>(4, true));
+    EXPECT_EQ(flags.real, std::vector<bool>(4, true));
+    EXPECT_EQ(flags.virt, std::vector<bool>(4, true));
+    EXPECT_EQ(flags.fixed_context, std::vector<bool>(2, true));
+    EXPECT_EQ(flags.fixed, std::vector<bool>(2, true));
+
+    // Paused, the virtual clock changes once (its delta drops to zero), then stands still; real time goes on.
+    virt().pause();
+    updates(3);
+    EXPECT_EQ(std::vector<bool>(flags.virt.begin() + 4, flags.virt.end()), (std::vector<bool>{true, false, false}));
+    EXPECT_EQ(std::vector<bool>(flags.context.begin() + 4, flags.context.end()),
+              (std::vector<bool>{true, false, false}));
+    EXPECT_EQ(std::vector<bool>(flags.real.begin() + 4, flags.real.end()), std::vector<bool>(3, true));
+}
+
+TEST_F(TimeTest, AManualDurationMovesTheRealUpdateInstantsOnFromStartUp) {
+    engine::Instant startup = *real().context().startup;
+    updates(3);
+    EXPECT_EQ(real().context().first_update, startup + kFrame);
+    EXPECT_EQ(real().context().last_update, startup + kFrame * 3);
+}
+
 struct ScaleCase {
     const char* name;
     Duration update;

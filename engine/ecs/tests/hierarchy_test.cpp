@@ -1,6 +1,7 @@
 // Relationships: ChildOf/Children kept in step by hooks, recursive despawn, and a relationship pair of our own.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,25 @@ TEST_F(Hierarchy, ChildrenFollowChildOfInAttachOrder) {
     EXPECT_EQ(children_of(w, parent), (std::vector<Entity>{a, b, c}));
     EXPECT_EQ(w.get<ChildOf>(b)->parent, parent);
     EXPECT_TRUE(sink.events().empty());
+}
+
+// A parent that has children gains a new one at once, so a later hook of the same insert sees it listed.
+struct SeesItsParent {
+    static inline std::vector<bool> listed;
+    static void on_insert(engine::DeferredWorld& w, engine::HookContext c) {
+        Entity parent = w.get<ChildOf>(c.entity)->parent;
+        const Children* children = w.get<Children>(parent);
+        listed.push_back(children && std::find(children->begin(), children->end(), c.entity) != children->end());
+    }
+};
+
+TEST_F(Hierarchy, LaterHooksOfTheSameInsertSeeTheChildInItsParentsList) {
+    SeesItsParent::listed.clear();
+    Entity parent = w.spawn();
+    Entity first = w.spawn(ChildOf(parent));
+    Entity second = w.spawn(ChildOf(parent), SeesItsParent{});
+    EXPECT_EQ(SeesItsParent::listed, std::vector<bool>{true});
+    EXPECT_EQ(children_of(w, parent), (std::vector<Entity>{first, second}));
 }
 
 TEST_F(Hierarchy, ReparentingMovesTheChildBetweenLists) {

@@ -151,6 +151,21 @@ TEST(HookQueue, QueuedWorkRunsAfterTheChangeHasFinished) {
     EXPECT_EQ(seen, (std::vector<std::string>{"add: whole insert done", "remove: gone"}));
 }
 
+// Work queued by a hook runs once the change that ran the hook has finished: before work queued earlier that has
+// not run yet.
+TEST(HookQueue, WorkQueuedByAQueuedChangeRunsBeforeTheRestOfTheQueue) {
+    World w;
+    std::vector<std::string> order;
+    w.set_on_add<HookedA>([&](DeferredWorld& dw, HookContext c) {
+        dw.queue([e = c.entity](World& world) { world.insert(e, HookedB{}); });
+        dw.queue([&order](World&) { order.push_back("queued second by A"); });
+    });
+    w.set_on_add<HookedB>(
+        [&](DeferredWorld& dw, HookContext) { dw.queue([&order](World&) { order.push_back("queued by B"); }); });
+    w.spawn(HookedA{});
+    EXPECT_EQ(order, (std::vector<std::string>{"queued by B", "queued second by A"}));
+}
+
 TEST(HookQueue, HookWorkQueuedDuringDespawnSeesTheEntityGone) {
     World w;
     std::vector<bool> alive;

@@ -272,18 +272,21 @@ TEST(RemovedComponentsTest, SeesRemovalsAndDespawnsOnce) {
     EXPECT_EQ(seen.size(), 3u);
 }
 
-TEST(RemovedComponentsTest, ARemovalIsHeldForTwoTrackerPeriods) {
-    for (int clears : {0, 1, 2}) {
-        SCOPED_TRACE(clears);
+TEST(RemovedComponentsTest, ARemovalIsHeldForTwoBufferSwaps) {
+    for (int swaps : {0, 1, 2}) {
+        SCOPED_TRACE(swaps);
         World w;
         Entity e = w.spawn(Pos{});
         w.remove<Pos>(e);
-        for (int i = 0; i < clears; ++i)
-            w.clear_trackers();
+        for (int i = 0; i < swaps; ++i)
+            w.update_removed_components();
         std::vector<Entity> seen;
-        auto late_reader = engine::into_system([&](RemovedComponents<Pos> removed) { seen = removed.read(); });
+        auto late_reader = engine::into_system([&](RemovedComponents<Pos> removed) {
+            auto range = removed.read();
+            seen.assign(range.begin(), range.end());
+        });
         run(w, *late_reader);
-        EXPECT_EQ(seen, clears < 2 ? std::vector<Entity>{e} : std::vector<Entity>{});
+        EXPECT_EQ(seen, swaps < 2 ? std::vector<Entity>{e} : std::vector<Entity>{});
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -230,6 +231,78 @@ TEST(SystemParams, ParamBundlesActAsOneParameter) {
     EXPECT_EQ(counts, (std::vector<std::size_t>{0, 1}));
     EXPECT_EQ((engine::WorldQuery<const Pos&, With<Enemy>>(w).get().count()), 2u);
     EXPECT_EQ(w.get_resource<Total>()->value, 10);
+}
+
+// Parameters that can move storage another parameter holds are refused when the system is made.
+struct ConflictCase {
+    const char* name;
+    std::function<void()> make;
+    const char* message;
+};
+void PrintTo(const ConflictCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ConflictingParamsDeathTest : public ::testing::TestWithParam<ConflictCase> {};
+
+TEST_P(ConflictingParamsDeathTest, StopTheProgramNamingTheSystemAndBothParameters) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(GetParam().make(), GetParam().message);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ConflictingParamsDeathTest,
+    ::testing::Values(
+        ConflictCase{"reader_and_writer_of_one_message",
+                     [] { engine::into_system([](MessageReader<Msg>, MessageWriter<Msg>) {}, "relay"); },
+                     "system relay has conflicting parameters engine::MessageReader<.*Msg> and "
+                     "engine::MessageWriter<.*Msg>: writing messages may move the buffers"},
+        ConflictCase{"writer_and_the_raw_buffers",
+                     [] { engine::into_system([](Res<Messages<Msg>>, MessageWriter<Msg>) {}, "peek"); },
+                     "system peek has conflicting parameters .*Res<engine::Messages<.*Msg> >.* and "
+                     "engine::MessageWriter<.*Msg>"},
+        ConflictCase{"reader_and_mutable_raw_buffers",
+                     [] { engine::into_system([](MessageReader<Msg>, engine::MessagesMut<Msg>) {}, "drainer"); },
+                     "system drainer has conflicting parameters engine::MessageReader<.*Msg> and "
+                     ".*ResMut<engine::Messages<.*Msg> >: writing the message buffers may free messages"},
+        ConflictCase{"world_and_a_query", [] { engine::into_system([](World&, Query<const Pos&>) {}, "spawner"); },
+                     "system spawner has conflicting parameters engine::World& and engine::Query<const .*Pos&>: "
+                     "World& may change"},
+        ConflictCase{"world_and_a_resource", [] { engine::into_system([](Res<Total>, World&) {}, "remover"); },
+                     "system remover has conflicting parameters engine::Res<.*Total> and engine::World&"},
+        ConflictCase{"conflict_inside_a_bundle",
+                     [] {
+                         struct Relay : ParamBundle<MessageReader<Msg>, Local<int>> {
+                             using ParamBundle::ParamBundle;
+                         };
+                         engine::into_system([](Relay, MessageWriter<Msg>) {}, "bundled");
+                     },
+                     "system bundled has conflicting parameters engine::MessageReader<.*Msg> and "
+                     "engine::MessageWriter<.*Msg>"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Aliasing that moves no storage is allowed: each parameter sees the other's writes.
+TEST(SystemParams, ParametersThatOnlyAliasValuesAreAllowed) {
+    World w;
+    w.insert_resource(Total{});
+    w.insert_resource(Messages<Msg>{});
+    Entity e = w.spawn(Pos{1});
+    std::vector<int> seen;
+    auto system = engine::into_system([&](Res<Total> total, ResMut<Total> total_mut, Query<const Pos&> read,
+                                          Query<engine::Mut<Pos>> write, MessageWriter<Msg> a, MessageWriter<Msg> b,
+                                          Commands, Local<int>) {
+        total_mut.write().value = 3;
+        seen.push_back(total->value);
+        write.get(e)->write().x = 2;
+        seen.push_back(read.get(e)->get().x);
+        a.write(Msg{});
+        b.write(Msg{});
+    });
+    EXPECT_TRUE(system->run(w));
+    EXPECT_EQ(seen, (std::vector<int>{3, 2}));
+    EXPECT_EQ(w.resource<Messages<Msg>>().len(), 2u);
+    auto exclusive = engine::into_system([](World&, Commands, Local<int>) {});
+    EXPECT_TRUE(exclusive->run(w));
 }
 
 TEST(SystemParams, ConditionsReturnTheirAnswer) {
