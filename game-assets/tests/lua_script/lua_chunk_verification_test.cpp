@@ -103,7 +103,7 @@ TEST(LuaChunkVerification, UnsafeCodeIsRefused) {
              f.code[3] = 1;
              f.code[6] = make_asbx(FORPREP, 1, -4);
          },
-         "jump target 3 is a SETLIST count"},
+         "jump target 3 is an operand word"},
         {"SETLIST count zero",
          [](LuaPrototype& f) {
              f.code[2] = make_abc(SETLIST, 0, 1, 0);
