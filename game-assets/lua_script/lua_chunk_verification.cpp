@@ -445,7 +445,8 @@ private:
 
         std::vector<std::uint64_t> open;
         std::vector<std::uint32_t> tracked;
-        if (!open_upvalues(loops.size(), [&](std::size_t k) { return loops[k].a; }, open, tracked))
+        if (!open_upvalues(
+                loops.size(), [&](std::size_t k) { return loops[k].a; }, open, tracked))
             return false;
         const auto control_mask = [&](std::uint32_t a) {
             std::uint64_t mask = 0;

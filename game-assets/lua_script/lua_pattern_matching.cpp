@@ -560,8 +560,8 @@ int str_gsub(lua_State* L) {
 }  // namespace
 
 void install_lua_pattern_functions(lua_State* state) {
-    const luaL_Reg functions[] = {{"find", str_find},     {"match", str_match}, {"gmatch", str_gmatch},
-                                  {"gfind", str_gmatch},  {"gsub", str_gsub}};
+    const luaL_Reg functions[] = {
+        {"find", str_find}, {"match", str_match}, {"gmatch", str_gmatch}, {"gfind", str_gmatch}, {"gsub", str_gsub}};
     for (const luaL_Reg& function : functions) {
         lua_pushcfunction(state, function.func);
         lua_setfield(state, -2, function.name);

@@ -253,7 +253,7 @@ int sandbox_unpack(lua_State* state) {
     luaL_checktype(state, 1, LUA_TTABLE);
     const auto first = static_cast<int>(luaL_optinteger(state, 2, 1));
     const auto last = lua_isnoneornil(state, 3) ? static_cast<int>(lua_objlen(state, 1))
-                                                 : static_cast<int>(luaL_checkinteger(state, 3));
+                                                : static_cast<int>(luaL_checkinteger(state, 3));
     if (first > last)
         return 0;
     const std::int64_t count = std::int64_t{last} - first + 1;

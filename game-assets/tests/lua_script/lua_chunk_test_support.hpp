@@ -65,8 +65,8 @@ inline std::string run_chunk(std::span<const std::byte> chunk, std::vector<doubl
         return "error: " + loaded.error();
     for (double argument : arguments)
         lua_pushnumber(L, argument);
-    if (auto ran = kelvane_game_assets::lua_script::call_lua_sandboxed(L, static_cast<int>(arguments.size()),
-                                                                       LUA_MULTRET);
+    if (auto ran =
+            kelvane_game_assets::lua_script::call_lua_sandboxed(L, static_cast<int>(arguments.size()), LUA_MULTRET);
         !ran)
         return "error: " + ran.error();
     std::string out;

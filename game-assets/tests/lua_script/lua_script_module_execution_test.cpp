@@ -227,8 +227,7 @@ TEST(LuaScriptModuleExecution, HostileScriptsEndAndTheStateStaysUsable) {
     const std::string budget(kLuaBudgetExceeded);
     const HostileScript scripts[] = {
         {"unpack over the whole integer range",
-         "local t = {} for k = 0, 40 do t[-2^31 + k] = k end unpack(t, -2^31, 2^31 - 1)",
-         "too many results to unpack"},
+         "local t = {} for k = 0, 40 do t[-2^31 + k] = k end unpack(t, -2^31, 2^31 - 1)", "too many results to unpack"},
         {"unpack of more values than the stack takes", "unpack({}, 1, 1e6)", "too many results to unpack"},
         {"an 800 KB pattern through gfind", "for x in string.gfind('a', string.rep('(', 800000)) do end",
          "bad argument #2 to 'gfind' (pattern too long)"},
@@ -240,7 +239,8 @@ TEST(LuaScriptModuleExecution, HostileScriptsEndAndTheStateStaysUsable) {
         {"gsub over a long subject", "string.gsub(string.rep('a', 5e5), '.-.-.-b', '')", budget.c_str()},
         {"a repeated empty string, then a result beyond memory",
          "assert(string.rep('', 1e9) == '') string.rep('x', 2^40)", "resulting string too large"},
-        {"a finaliser through newproxy", "local p = newproxy(true) getmetatable(p).__gc = function() while true do end end",
+        {"a finaliser through newproxy",
+         "local p = newproxy(true) getmetatable(p).__gc = function() while true do end end",
          "attempt to call global 'newproxy' (a nil value)"},
         {"an endless loop caught by pcall", "local function f() while true do end end while true do pcall(f) end",
          budget.c_str()},
@@ -271,8 +271,8 @@ TEST(LuaScriptModuleExecution, HostileScriptsEndAndTheStateStaysUsable) {
 }
 
 TEST(LuaScriptModuleExecution, EveryTopLevelRunHasAFreshBudget) {
-    ScriptHost host(Scripts{{"scripts/a.lua", "for i = 1, 3e5 do end"}, {"scripts/b.lua", "for i = 1, 3e5 do end"}},
-                    {}, LuaSandboxSettings{.instruction_budget = 1'000'000});
+    ScriptHost host(Scripts{{"scripts/a.lua", "for i = 1, 3e5 do end"}, {"scripts/b.lua", "for i = 1, 3e5 do end"}}, {},
+                    LuaSandboxSettings{.instruction_budget = 1'000'000});
     host.finish_all_loads();
     EXPECT_EQ(host.run("scripts/a.lua"), "ok");
     EXPECT_EQ(host.run("scripts/b.lua"), "ok") << "the first run's instructions do not count against the second";
