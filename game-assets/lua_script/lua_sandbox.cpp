@@ -268,9 +268,8 @@ int sandbox_unpack(lua_State* state) {
 // result beyond the memory limit is refused before any work.
 int sandbox_string_rep(lua_State* state) {
     std::size_t size = 0;
-    const char* text = luaL_checklstring(state, 1, &size);
+    luaL_checklstring(state, 1, &size);
     const lua_Integer count = luaL_checkinteger(state, 2);
-    (void)text;
     if (size == 0 || count <= 0) {
         lua_pushliteral(state, "");
         return 1;
