@@ -10,6 +10,8 @@
 
 #include <fmt/core.h>
 
+#include "game-assets/lua_script/lua_chunk_verification.hpp"
+
 namespace kelvane_game_assets::lua_script {
 
 namespace {
@@ -134,8 +136,18 @@ public:
           stack_needed_(std::max<std::uint32_t>(f.max_stack_size, 2)) {}
 
     tl::expected<void, LuaChunkError> run() {
+        // Loops are first translated to 5.1's FORPREP and FORLOOP pair; when the verifier cannot show that the
+        // body leaves the control registers to the loop (5.0 code may assign the loop variable, or capture it in a
+        // closure), every loop of the function is checked on each turn instead, as 5.0 did.
+        const LuaPrototype original = without_nested(f_);
         if (!translate())
             return tl::unexpected(LuaChunkError{std::move(error_)});
+        if (!verify_lua51_function(f_)) {
+            restore(original);
+            guard_loops_ = true;
+            if (!translate())
+                return tl::unexpected(LuaChunkError{std::move(error_)});
+        }
         for (std::size_t i = 0; i < f_.prototypes.size(); ++i) {
             auto nested = PrototypeTranslator(f_.prototypes[i], fmt::format("{}.{}", path_, i)).run();
             if (!nested)
@@ -145,6 +157,29 @@ public:
     }
 
 private:
+    static LuaPrototype without_nested(const LuaPrototype& f) {
+        LuaPrototype copy;
+        copy.code = f.code;
+        copy.constants = f.constants;
+        copy.line_info = f.line_info;
+        copy.local_variables = f.local_variables;
+        copy.max_stack_size = f.max_stack_size;
+        copy.vararg_flags = f.vararg_flags;
+        copy.last_line_defined = f.last_line_defined;
+        return copy;
+    }
+    void restore(const LuaPrototype& original) {
+        f_.code = original.code;
+        f_.constants = original.constants;
+        f_.line_info = original.line_info;
+        f_.local_variables = original.local_variables;
+        f_.max_stack_size = original.max_stack_size;
+        f_.vararg_flags = original.vararg_flags;
+        f_.last_line_defined = original.last_line_defined;
+        scratch_ = f_.max_stack_size;
+        stack_needed_ = std::max<std::uint32_t>(f_.max_stack_size, 2);
+    }
+
     bool fail(std::string what) {
         error_ = fmt::format("lua 5.0 function {}: {}", path_, what);
         return false;
@@ -360,10 +395,10 @@ private:
             case lua50::EQ:
             case lua50::LT:
             case lua50::LE: {
-                if (op == lua50::SUB && starts_numeric_for(pc)) {
-                    need_stack(a + 4);
-                    out = {jump_to_old(op51::FORPREP, a, old_jump_target(pc + 1))};
-                    return registers_fit(pc, a + 3);
+                if (op == lua50::SUB && !guard_loops_ && starts_numeric_for(pc)) {
+                    // FORPREP takes the place of the JMP after it, so that FORLOOP returns right behind it.
+                    out = {plain(op51::make_asbx(op51::JMP, 0, 0))};
+                    return true;
                 }
                 const std::uint32_t left = rk(b, out, scratch_used);
                 const std::uint32_t right = rk(c, out, scratch_used);
@@ -387,6 +422,11 @@ private:
                 out = {plain(op51::make_abc(op51::CONCAT, a, b, c))};
                 return true;
             case lua50::JMP:
+                if (!guard_loops_ && pc > 0 && starts_numeric_for(pc - 1)) {
+                    need_stack(lua50::arg_a(f_.code[pc - 1]) + 4);
+                    out = {jump_to_old(op51::FORPREP, lua50::arg_a(f_.code[pc - 1]), old_jump_target(pc))};
+                    return registers_fit(pc, lua50::arg_a(f_.code[pc - 1]) + 3);
+                }
                 out = {jump_to_old(op51::JMP, 0, old_jump_target(pc))};
                 return true;
             case lua50::TEST:
@@ -402,10 +442,20 @@ private:
             case lua50::RETURN:
                 out = {plain(op51::make_abc(op51::RETURN, a, b, 0))};
                 return true;
-            case lua50::FORLOOP:
+            case lua50::FORLOOP: {
                 need_stack(a + 4);
-                out = {jump_to_old(op51::FORLOOP, a, old_jump_target(pc))};
+                const std::int64_t body = old_jump_target(pc);
+                if (!guard_loops_ && body >= 2 && starts_numeric_for(static_cast<std::size_t>(body) - 2)) {
+                    out = {jump_to_old(op51::FORLOOP, a, body)};
+                } else {
+                    // One step as 5.0 takes it, checked: the index steps forward, FORPREP checks the control
+                    // registers and steps back, FORLOOP steps forward and loops.
+                    out = {plain(op51::make_abc(op51::ADD, a, a, a + 2)),
+                           Emitted{op51::make_asbx(op51::FORPREP, a, 0), Emitted::Jump::ToLocal, 2},
+                           jump_to_old(op51::FORLOOP, a, body)};
+                }
                 return registers_fit(pc, a + 3);
+            }
             case lua50::TFORLOOP:
                 return translate_generic_for_loop(pc, out, jump_offset);
             case lua50::TFORPREP:
@@ -510,6 +560,7 @@ private:
     // The first register above the function's own, where translated sequences keep passing values.
     std::uint32_t scratch_;
     std::uint32_t stack_needed_;
+    bool guard_loops_ = false;
 };
 
 void bound_table_size_hints(LuaPrototype& f) {

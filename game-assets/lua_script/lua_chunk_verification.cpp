@@ -1,5 +1,6 @@
 #include "game-assets/lua_script/lua_chunk_verification.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <limits>
@@ -59,7 +60,8 @@ constexpr std::uint32_t kMaxSetlistBlock = (std::numeric_limits<std::int32_t>::m
 
 class FunctionVerifier {
 public:
-    FunctionVerifier(const LuaPrototype& f, std::string path) : f_(f), path_(std::move(path)) {}
+    FunctionVerifier(const LuaPrototype& f, std::string path, bool nested = true)
+        : f_(f), path_(std::move(path)), nested_(nested) {}
 
     tl::expected<void, LuaChunkError> run() {
         if (!check_header())
@@ -67,16 +69,28 @@ public:
         const std::size_t n = f_.code.size();
         data_.assign(n, false);
         entered_.assign(n, false);
-        for (std::size_t pc = 0; pc < n; ++pc)
-            if (!data_[pc] && opcode(f_.code[pc]) == SETLIST && arg_c(f_.code[pc]) == 0 && pc + 1 < n)
-                data_[pc + 1] = true;
+        // Words that are operands of the instruction before them: a SETLIST block number, CLOSURE's captures.
+        for (std::size_t pc = 0; pc < n; ++pc) {
+            if (data_[pc])
+                continue;
+            const std::uint32_t i = f_.code[pc];
+            std::size_t words = 0;
+            if (opcode(i) == SETLIST && arg_c(i) == 0)
+                words = 1;
+            else if (opcode(i) == CLOSURE && arg_bx(i) < f_.prototypes.size())
+                words = f_.prototypes[arg_bx(i)].upvalue_count;
+            for (std::size_t j = pc + 1; j <= pc + words && j < n; ++j)
+                data_[j] = true;
+        }
         for (std::size_t pc = 0; pc < n; ++pc)
             if (!data_[pc] && !check_instruction(pc))
                 return tl::unexpected(LuaChunkError{std::move(error_)});
         for (std::size_t pc = 0; pc < n; ++pc)
             if (!data_[pc] && !check_open_values(pc))
                 return tl::unexpected(LuaChunkError{std::move(error_)});
-        for (std::size_t i = 0; i < f_.prototypes.size(); ++i) {
+        if (!check_numeric_loops())
+            return tl::unexpected(LuaChunkError{std::move(error_)});
+        for (std::size_t i = 0; nested_ && i < f_.prototypes.size(); ++i) {
             auto nested = FunctionVerifier(f_.prototypes[i], fmt::format("{}.{}", path_, i)).run();
             if (!nested)
                 return nested;
@@ -153,7 +167,7 @@ private:
         if (target < 0 || target >= static_cast<std::int64_t>(f_.code.size()))
             return fail_at(pc, fmt::format("jump target {} is outside the code", target));
         if (data_[static_cast<std::size_t>(target)])
-            return fail_at(pc, fmt::format("jump target {} is a SETLIST count", target));
+            return fail_at(pc, fmt::format("jump target {} is an operand word", target));
         entered_[static_cast<std::size_t>(target)] = true;
         return true;
     }
@@ -253,10 +267,13 @@ private:
         const std::size_t captures = f_.prototypes[index].upvalue_count;
         if (pc + captures >= f_.code.size())
             return fail_at(pc, "upvalue captures run past the code");
+        // The interpreter's loader checks the captures as instructions of their own as well.
         for (std::size_t j = 1; j <= captures; ++j) {
             const std::uint32_t op = opcode(f_.code[pc + j]);
-            if (data_[pc + j] || (op != MOVE && op != GETUPVAL))
+            if (op != MOVE && op != GETUPVAL)
                 return fail_at(pc, fmt::format("capture {} is neither MOVE nor GETUPVAL", j));
+            if (!check_instruction(pc + j))
+                return false;
         }
         return entry_ok(pc, static_cast<std::int64_t>(pc + captures) + 1);
     }
@@ -296,8 +313,238 @@ private:
         return true;
     }
 
+    // The instructions that may run next after `pc`.
+    std::array<std::size_t, 2> successors(std::size_t pc, std::size_t& count) const {
+        const std::uint32_t i = f_.code[pc];
+        const std::uint32_t op = opcode(i);
+        const auto jump = static_cast<std::size_t>(static_cast<std::int64_t>(pc) + 1 + arg_sbx(i));
+        count = 1;
+        switch (op) {
+            case JMP:
+            case FORPREP:
+                return {jump, 0};
+            case FORLOOP:
+                count = 2;
+                return {pc + 1, jump};
+            case EQ:
+            case LT:
+            case LE:
+            case TEST:
+            case TESTSET:
+            case TFORLOOP:
+                count = 2;
+                return {pc + 1, pc + 2};
+            case LOADBOOL:
+                return {arg_c(i) != 0 ? pc + 2 : pc + 1, 0};
+            case SETLIST:
+                return {arg_c(i) == 0 ? pc + 2 : pc + 1, 0};
+            case CLOSURE:
+                return {pc + 1 + f_.prototypes[arg_bx(i)].upvalue_count, 0};
+            case RETURN:
+                count = 0;
+                return {0, 0};
+            default:
+                return {pc + 1, 0};
+        }
+    }
+
+    // The registers an instruction may write, [first, last]; none when first > last. A call may write every
+    // register from its base up (its results, and the callee's frame above them).
+    static std::pair<std::uint32_t, std::uint32_t> written_registers(std::uint32_t i) {
+        constexpr std::uint32_t top = 1000;
+        const std::uint32_t a = arg_a(i);
+        switch (opcode(i)) {
+            case JMP:
+            case EQ:
+            case LT:
+            case LE:
+            case TEST:
+            case SETGLOBAL:
+            case SETUPVAL:
+            case SETTABLE:
+            case SETLIST:
+            case CLOSE:
+            case RETURN:
+                return {1, 0};
+            case LOADNIL:
+                return {a, arg_b(i)};
+            case SELF:
+                return {a, a + 1};
+            case FORLOOP:
+                return {a, a + 3};
+            case FORPREP:
+                return {a, a + 2};
+            case TFORLOOP:
+                return {a + 2, top};
+            case CALL:
+            case TAILCALL:
+                return {a, top};
+            case VARARG:
+                return {a, arg_b(i) == 0 ? top : a + arg_b(i) - 2};
+            default:
+                return {a, a};
+        }
+    }
+
+    // FORLOOP adds and compares its control registers without checking that they hold numbers; only FORPREP
+    // checks. So each FORLOOP must be paired with a FORPREP of the same registers, in one of two shapes:
+    //   checked each time: FORPREP right before FORLOOP, which is entered from nothing else; or
+    //   a loop: FORPREP jumps to FORLOOP, FORLOOP back to the instruction after FORPREP, the body between them
+    //   is entered only from within the loop, and nothing in it writes the control registers, directly or
+    //   through an open upvalue.
+    bool check_numeric_loops() {
+        const std::size_t n = f_.code.size();
+        struct Loop {
+            std::size_t prep;
+            std::size_t loop;
+            std::uint32_t a;
+        };
+        std::vector<Loop> loops;
+        for (std::size_t pc = 0; pc < n; ++pc) {
+            if (data_[pc] || opcode(f_.code[pc]) != FORPREP)
+                continue;
+            const std::uint32_t a = arg_a(f_.code[pc]);
+            const auto loop = static_cast<std::size_t>(static_cast<std::int64_t>(pc) + 1 + arg_sbx(f_.code[pc]));
+            const std::uint32_t l = f_.code[loop];
+            if (data_[loop] || opcode(l) != FORLOOP || arg_a(l) != a || loop <= pc)
+                return fail_at(pc, "FORPREP does not lead to a FORLOOP of its registers");
+            const auto back = static_cast<std::int64_t>(loop) + 1 + arg_sbx(l);
+            if (loop != pc + 1 && back != static_cast<std::int64_t>(pc) + 1)
+                return fail_at(loop, "FORLOOP does not return behind its FORPREP");
+            loops.push_back({pc, loop, a});
+        }
+        std::vector<bool> paired(n, false);
+        for (const Loop& l : loops)
+            paired[l.loop] = true;
+        for (std::size_t pc = 0; pc < n; ++pc)
+            if (!data_[pc] && opcode(f_.code[pc]) == FORLOOP && !paired[pc])
+                return fail_at(pc, "FORLOOP has no FORPREP");
+        if (loops.empty())
+            return true;
+
+        // The lowest and highest instruction that can run right before each instruction.
+        std::vector<std::uint32_t> lowest(n, std::numeric_limits<std::uint32_t>::max());
+        std::vector<std::uint32_t> highest(n, 0);
+        std::vector<bool> has_predecessor(n, false);
+        for (std::size_t pc = 0; pc < n; ++pc) {
+            if (data_[pc])
+                continue;
+            std::size_t count = 0;
+            const auto next = successors(pc, count);
+            for (std::size_t k = 0; k < count; ++k) {
+                if (next[k] >= n)
+                    continue;
+                lowest[next[k]] = std::min(lowest[next[k]], static_cast<std::uint32_t>(pc));
+                highest[next[k]] = std::max(highest[next[k]], static_cast<std::uint32_t>(pc));
+                has_predecessor[next[k]] = true;
+            }
+        }
+        const auto entered_only_from = [&](std::size_t pc, std::size_t first, std::size_t last) {
+            return !has_predecessor[pc] || (lowest[pc] >= first && highest[pc] <= last);
+        };
+
+        std::vector<std::uint64_t> open;
+        std::vector<std::uint32_t> tracked;
+        if (!open_upvalues(
+                loops.size(), [&](std::size_t k) { return loops[k].a; }, open, tracked))
+            return false;
+        const auto control_mask = [&](std::uint32_t a) {
+            std::uint64_t mask = 0;
+            for (std::size_t bit = 0; bit < tracked.size(); ++bit)
+                if (tracked[bit] >= a && tracked[bit] <= a + 2)
+                    mask |= std::uint64_t{1} << bit;
+            return mask;
+        };
+
+        for (const Loop& l : loops) {
+            if (l.loop == l.prep + 1) {
+                if (!entered_only_from(l.loop, l.prep, l.loop))
+                    return fail_at(l.loop, "FORLOOP is entered other than from its FORPREP");
+                continue;
+            }
+            if (!entered_only_from(l.loop, l.prep, l.loop - 1))
+                return fail_at(l.loop, "FORLOOP is entered other than from its FORPREP");
+            const std::uint64_t mask = control_mask(l.a);
+            for (std::size_t pc = l.prep; pc < l.loop; ++pc) {
+                if (!open.empty() && (open[pc] & mask) != 0)
+                    return fail_at(pc, fmt::format("numeric for registers {} to {} may be written through an "
+                                                   "open upvalue",
+                                                   l.a, l.a + 2));
+                if (pc == l.prep || data_[pc])
+                    continue;
+                if (!entered_only_from(pc, l.prep + 1, l.loop))
+                    return fail_at(pc, "jump into the body of a numeric for");
+                const auto [first, last] = written_registers(f_.code[pc]);
+                if (first <= l.a + 2 && last >= l.a)
+                    return fail_at(pc, fmt::format("writes the numeric for registers {} to {}", l.a, l.a + 2));
+            }
+        }
+        return true;
+    }
+
+    // Which of the registers that are both captured by a closure and numeric for registers (`tracked`, at most 64)
+    // may have an open upvalue when each instruction starts, as a bit mask per instruction (empty when no register
+    // is tracked). Captures open upvalues, CLOSE closes those at and above its register.
+    template <class LoopBase>
+    bool open_upvalues(std::size_t loop_count, LoopBase loop_base, std::vector<std::uint64_t>& open,
+                       std::vector<std::uint32_t>& tracked) {
+        const std::size_t n = f_.code.size();
+        std::vector<bool> control(kMaxArgBC + 1, false);
+        for (std::size_t k = 0; k < loop_count; ++k)
+            for (std::uint32_t r = loop_base(k); r <= loop_base(k) + 2; ++r)
+                control[r] = true;
+        std::vector<int> bit_of(kMaxArgBC + 1, -1);
+        std::vector<std::uint64_t> opens(n, 0);
+        for (std::size_t pc = 0; pc < n; ++pc) {
+            const std::uint32_t i = f_.code[pc];
+            if (data_[pc] || opcode(i) != CLOSURE)
+                continue;
+            const std::size_t captures = f_.prototypes[arg_bx(i)].upvalue_count;
+            for (std::size_t j = 1; j <= captures; ++j) {
+                const std::uint32_t capture = f_.code[pc + j];
+                const std::uint32_t r = arg_b(capture);
+                if (opcode(capture) != MOVE || !control[r])
+                    continue;
+                if (bit_of[r] < 0) {
+                    if (tracked.size() == 64)
+                        return fail_at(pc, "too many captured registers serve numeric for loops");
+                    bit_of[r] = static_cast<int>(tracked.size());
+                    tracked.push_back(r);
+                }
+                opens[pc] |= std::uint64_t{1} << bit_of[r];
+            }
+        }
+        if (tracked.empty())
+            return true;
+        open.assign(n, 0);
+        std::vector<bool> seen(n, false);
+        std::vector<std::size_t> work = {0};
+        seen[0] = true;
+        while (!work.empty()) {
+            const std::size_t pc = work.back();
+            work.pop_back();
+            const std::uint32_t i = f_.code[pc];
+            std::uint64_t out = open[pc] | opens[pc];
+            if (opcode(i) == CLOSE)
+                for (std::size_t bit = 0; bit < tracked.size(); ++bit)
+                    if (tracked[bit] >= arg_a(i))
+                        out &= ~(std::uint64_t{1} << bit);
+            std::size_t count = 0;
+            const auto next = successors(pc, count);
+            for (std::size_t k = 0; k < count; ++k) {
+                if (next[k] >= n || (seen[next[k]] && (open[next[k]] | out) == open[next[k]]))
+                    continue;
+                seen[next[k]] = true;
+                open[next[k]] |= out;
+                work.push_back(next[k]);
+            }
+        }
+        return true;
+    }
+
     const LuaPrototype& f_;
     std::string path_;
+    bool nested_;
     std::string error_;
     // SETLIST block numbers stored in the code.
     std::vector<bool> data_;
@@ -309,6 +556,10 @@ private:
 
 tl::expected<void, LuaChunkError> verify_lua51_prototype(const LuaPrototype& main) {
     return FunctionVerifier(main, "main").run();
+}
+
+tl::expected<void, LuaChunkError> verify_lua51_function(const LuaPrototype& f) {
+    return FunctionVerifier(f, "main", false).run();
 }
 
 tl::expected<void, LuaChunkError> verify_interpreter_lua_chunk(std::span<const std::byte> chunk) {

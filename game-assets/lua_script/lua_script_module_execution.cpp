@@ -7,6 +7,7 @@
 #include <fmt/core.h>
 #include <lua.hpp>
 
+#include "engine/log/log.hpp"
 #include "fpk/archive/archive_lookup.hpp"
 #include "fpk/archive/archive_path_key.hpp"
 #include "fpk/text/unicode_text.hpp"
@@ -162,11 +163,11 @@ tl::expected<void, std::string> execute_lua_script_module(lua_State* state, std:
                                                           std::set<engine::AssetIdValue>& executed_modules,
                                                           std::vector<std::string>& calling_modules) {
     ModuleRun run{module_path, &handle, &assets, &executed_modules, &calling_modules};
-    if (lua_cpcall(state, run_module_protected, &run) == 0)
-        return {};
-    std::string message = lua_error_text(state);
-    lua_pop(state, 1);
-    return tl::unexpected(std::move(message));
+    auto ran = run_lua_sandboxed(state, run_module_protected, &run);
+    if (!ran && ran.error() == kLuaBudgetExceeded)
+        engine::log::warn("kelvane_game_assets::lua_script::lua_script_module_execution",
+                          "lua script exceeded its instruction budget", {{"script", std::string(module_path)}});
+    return ran;
 }
 
 tl::expected<void, std::string> install_lua_script_include_functions(lua_State* state,

@@ -433,7 +433,7 @@ TEST(LuaChunkConversion, TranslationKeepsLinesAndLocalRanges) {
     const LuaPrototype& main = chunk->main;
     EXPECT_EQ(main.code.size(), 10u);
     EXPECT_EQ(main.line_info, (std::vector<std::int32_t>{1, 2, 2, 2, 2, 2, 3, 2, 4, 4}));
-    EXPECT_EQ(lua51::opcode(main.code[4]), lua51::FORPREP);
+    EXPECT_EQ(lua51::opcode(main.code[5]), lua51::FORPREP) << "in place of the JMP, so FORLOOP returns behind it";
     EXPECT_EQ(lua51::opcode(main.code[7]), lua51::FORLOOP);
     EXPECT_GE(main.max_stack_size, 5) << "5.1's FORLOOP writes its fourth register";
     EXPECT_EQ(main.vararg_flags, 0);

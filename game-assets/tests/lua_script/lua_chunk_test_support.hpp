@@ -52,22 +52,23 @@ inline std::vector<std::byte> compile_with_luac(std::string_view source, bool st
 // ",": "nil", "true", numbers and strings as Lua writes them, "<table>" and the like for the rest. A failure
 // renders as "error: " and its text.
 inline std::string run_chunk(std::span<const std::byte> chunk, std::vector<double> arguments = {},
-                             int instruction_budget = 0) {
-    auto state = kelvane_game_assets::lua_script::create_lua_sandbox_state({.memory_limit_bytes = 64u << 20});
+                             std::uint64_t instruction_budget = 0) {
+    kelvane_game_assets::lua_script::LuaSandboxSettings settings{.memory_limit_bytes = 64u << 20};
+    if (instruction_budget > 0)
+        settings.instruction_budget = instruction_budget;
+    auto state = kelvane_game_assets::lua_script::create_lua_sandbox_state(settings);
     if (!state)
         return "error: " + state.error();
     lua_State* L = state->get();
-    if (instruction_budget > 0)
-        lua_sethook(
-            L, [](lua_State* l, lua_Debug*) { luaL_error(l, "instruction budget exhausted"); }, LUA_MASKCOUNT,
-            instruction_budget);
     auto loaded = kelvane_game_assets::lua_script::load_lua_chunk(L, chunk, "=test");
     if (!loaded)
         return "error: " + loaded.error();
     for (double argument : arguments)
         lua_pushnumber(L, argument);
-    if (lua_pcall(L, static_cast<int>(arguments.size()), LUA_MULTRET, 0) != 0)
-        return "error: " + kelvane_game_assets::lua_script::lua_error_text(L);
+    if (auto ran =
+            kelvane_game_assets::lua_script::call_lua_sandboxed(L, static_cast<int>(arguments.size()), LUA_MULTRET);
+        !ran)
+        return "error: " + ran.error();
     std::string out;
     for (int i = 1; i <= lua_gettop(L); ++i) {
         if (i > 1)

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -103,7 +105,7 @@ TEST(LuaChunkVerification, UnsafeCodeIsRefused) {
              f.code[3] = 1;
              f.code[6] = make_asbx(FORPREP, 1, -4);
          },
-         "jump target 3 is a SETLIST count"},
+         "jump target 3 is an operand word"},
         {"SETLIST count zero",
          [](LuaPrototype& f) {
              f.code[2] = make_abc(SETLIST, 0, 1, 0);
@@ -210,6 +212,181 @@ TEST(LuaChunkVerification, MutatedChunksNeverReachTheInterpreterUnsafe) {
         }
     }
     EXPECT_GT(accepted, 0) << "no mutation survived, so nothing ran";
+}
+
+}  // namespace
+
+namespace {
+
+// What lua5.1 itself returns from the script, rendered as `run_chunk` renders results.
+std::string run_with_lua51(std::string_view source) {
+    kelvane_testing::files::TempDir dir;
+    dir.write("input.lua", source);
+    const auto output = dir.path() / "output.txt";
+    const std::string driver =
+        "local function render(...) local out = {} for i = 1, select('#', ...) do local v = select(i, ...) "
+        "out[#out + 1] = type(v) == 'table' and '<table>' or tostring(v) end return table.concat(out, ',') end "
+        "io.write(render(dofile('input.lua')))";
+    const std::string command =
+        "cd '" + dir.path().string() + "' && lua5.1 -e \"" + driver + "\" > '" + output.string() + "'";
+    if (std::system(command.c_str()) != 0)
+        return "lua5.1 failed";
+    std::ifstream in(output);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+std::string numbered_items(const char* prefix, int items, const char* quote) {
+    std::string source = prefix;
+    for (int i = 1; i <= items; ++i)
+        source += std::string(quote) + (quote[0] != '\0' ? "s" : "") + std::to_string(i) + quote + ",";
+    return source;
+}
+
+// Scripts of every shape the verifier judges, compiled by luac5.1: each chunk passes the verifier as it is and
+// after conversion, and runs to what lua5.1 gives.
+TEST(LuaChunkVerification, CompiledScriptsRunAsLua51RunsThem) {
+    if (!lua_test::luac_available())
+        GTEST_SKIP() << "luac5.1 is not installed";
+    const std::vector<std::string> corpus = {
+        "local s = 0 for i = 1, 10 do s = s + i end for i = 10, 1, -2.5 do s = s + i end return s",
+        "local s = 0 for i = 1, 3 do for j = i, 3 do s = s + i * j end end return s",
+        "local t = {} for i = 1, 5 do t[i] = function() return i end end return t[1]() + t[5](), #t",
+        "local s = '' for k, v in ipairs({'a', 'b'}) do s = s .. k .. v end for k in pairs({x = 1}) do s = s .. k end "
+        "return s",
+        "local function gen(n) local i = 0 return function() i = i + 1 if i <= n then return i end end end "
+        "local s = 0 for v in gen(4) do s = s + v end return s",
+        "local x = 1 local f = function() x = x + 1 end for i = 1, 3 do f() end return x",
+        "local f do local x = 0 f = function() x = x + 10 return x end end for i = 1, 3 do f() end return f()",
+        "local function counter() local n = 0 return function() n = n + 1 return n end end local c = counter() "
+        "c() return c(), counter()()",
+        "local function f(...) return select('#', ...), ... end return f(1, nil, 3)",
+        "local function g(...) local t = {...} return #t, unpack(t) end return g(4, 5, 6)",
+        "return (function(...) return ... end)(1, 2, 3)",
+        "local t = {1, 2, (function() return 3, 4, 5 end)()} return #t, t[5]",
+        numbered_items("local t = {", 30000, "") + "} return #t, t[30000], t[12345]",
+        numbered_items("local t = {", 70000, "'") + "} return #t, t[70000], t[256], t[257]",
+        "local t = setmetatable({}, {__index = function(_, k) return k * 2 end}) return t[21]",
+        "local ok, e = pcall(error, 'boom', 0) return ok, e",
+        "local n = 0 while true do n = n + 1 if n > 3 then break end end repeat n = n - 1 until n < 2 return n",
+    };
+    for (const std::string& source : corpus) {
+        const std::string label = source.substr(0, 60);
+        const std::string expected = run_with_lua51(source);
+        for (bool strip : {false, true}) {
+            const std::vector<std::byte> chunk = lua_test::compile_with_luac(source, strip);
+            ASSERT_FALSE(chunk.empty()) << label;
+            const auto verified = verify_interpreter_lua_chunk(chunk);
+            ASSERT_TRUE(verified.has_value()) << label << ": " << verified.error().message;
+            EXPECT_EQ(lua_test::run_chunk(chunk), expected) << label;
+            const auto converted = convert_lua_chunk(chunk);
+            ASSERT_TRUE(converted.has_value()) << label << ": " << converted.error().message;
+            EXPECT_EQ(lua_test::run_chunk(*converted), expected) << label;
+        }
+    }
+}
+
+std::size_t find_op(const LuaPrototype& f, std::uint32_t op, std::size_t nth = 0) {
+    for (std::size_t pc = 0; pc < f.code.size(); ++pc)
+        if (opcode(f.code[pc]) == op && nth-- == 0)
+            return pc;
+    ADD_FAILURE() << "no opcode " << op;
+    return 0;
+}
+
+struct PatchedChunk {
+    const char* name;
+    const char* source;
+    std::function<void(LuaPrototype&)> patch;
+    const char* message;
+};
+
+// luac5.1 chunks with one patch each: every one is refused before it reaches the interpreter.
+TEST(LuaChunkVerification, PatchedCompiledChunksAreRefused) {
+    if (!lua_test::luac_available())
+        GTEST_SKIP() << "luac5.1 is not installed";
+    const char* loop = "local t = {} local s = 0 for i = 1, 3 do s = s + i end return s";
+    const char* closed = "local f do local x = 0 f = function() x = {} end end for i = 1, 3 do f() end return 1";
+    const PatchedChunk cases[] = {
+        {"FORPREP replaced by JMP", loop,
+         [](LuaPrototype& f) {
+             const std::size_t p = find_op(f, FORPREP);
+             f.code[p] = make_asbx(JMP, 0, arg_sbx(f.code[p]));
+         },
+         "FORLOOP has no FORPREP"},
+        {"loop body writes the index", loop,
+         [](LuaPrototype& f) {
+             const std::size_t p = find_op(f, FORPREP);
+             f.code[p + 1] = make_abc(MOVE, arg_a(f.code[p]), 0, 0);
+         },
+         "writes the numeric for registers"},
+        {"loop body writes the step through a call", loop,
+         [](LuaPrototype& f) {
+             const std::size_t p = find_op(f, FORPREP);
+             f.code[p + 1] = make_abc(CALL, arg_a(f.code[p]) + 2, 1, 1);
+         },
+         "writes the numeric for registers"},
+        {"FORLOOP returns elsewhere", loop,
+         [](LuaPrototype& f) {
+             const std::size_t l = find_op(f, FORLOOP);
+             f.code[l] = make_asbx(FORLOOP, arg_a(f.code[l]), arg_sbx(f.code[l]) + 1);
+         },
+         "FORLOOP does not return behind its FORPREP"},
+        {"jump into the loop body", loop,
+         [](LuaPrototype& f) {
+             const std::size_t p = find_op(f, FORPREP);
+             f.code[p - 1] = make_asbx(JMP, 0, 1);
+         },
+         "jump into the body of a numeric for"},
+        {"FORLOOP entered around its FORPREP", loop,
+         [](LuaPrototype& f) {
+             const std::size_t p = find_op(f, FORPREP);
+             f.code[p - 1] = make_asbx(JMP, 0, static_cast<std::int32_t>(find_op(f, FORLOOP) - p));
+         },
+         "FORLOOP is entered other than from its FORPREP"},
+        {"control register left open in an upvalue", closed,
+         [](LuaPrototype& f) { f.code[find_op(f, CLOSE)] = make_asbx(JMP, 0, 0); },
+         "may be written through an open upvalue"},
+        {"jump onto a closure capture", "local x = 1 local f = function() return x end return f()",
+         [](LuaPrototype& f) {
+             const std::size_t c = find_op(f, CLOSURE);
+             f.code[c - 1] = make_asbx(JMP, 0, 1);
+         },
+         "is an operand word"},
+        {"VARARG beyond the stack", "local a, b = ... return a, b",
+         [](LuaPrototype& f) {
+             const std::size_t v = find_op(f, VARARG);
+             f.code[v] = make_abc(VARARG, arg_a(f.code[v]), f.max_stack_size + 2, 0);
+         },
+         "is beyond the stack size"},
+        {"SETLIST beyond the stack", "return {1, 2, 3}",
+         [](LuaPrototype& f) {
+             const std::size_t s = find_op(f, SETLIST);
+             f.code[s] = make_abc(SETLIST, arg_a(f.code[s]), f.max_stack_size, 1);
+         },
+         "is beyond the stack size"},
+        {"CALL arguments beyond the stack", "print(1, 2)",
+         [](LuaPrototype& f) {
+             const std::size_t c = find_op(f, CALL);
+             f.code[c] = make_abc(CALL, arg_a(f.code[c]), f.max_stack_size + 1, 1);
+         },
+         "is beyond the stack size"},
+        {"RETURN values beyond the stack", "local a = 1 return a",
+         [](LuaPrototype& f) { f.code[find_op(f, RETURN)] = make_abc(RETURN, 0, f.max_stack_size + 2, 0); },
+         "is beyond the stack size"},
+    };
+    for (const PatchedChunk& c : cases) {
+        const std::vector<std::byte> compiled = lua_test::compile_with_luac(c.source);
+        ASSERT_TRUE(verify_interpreter_lua_chunk(compiled).has_value()) << c.name << ": the unpatched chunk passes";
+        LuaPrototype f = read_lua_chunk(compiled)->main;
+        c.patch(f);
+        const std::vector<std::byte> patched = write_lua51_chunk(f);
+        const auto verified = verify_interpreter_lua_chunk(patched);
+        ASSERT_FALSE(verified.has_value()) << c.name;
+        EXPECT_NE(verified.error().message.find(c.message), std::string::npos)
+            << c.name << ": " << verified.error().message;
+        EXPECT_FALSE(convert_lua_chunk(patched).has_value()) << c.name;
+        EXPECT_EQ(lua_test::run_chunk(patched).rfind("error: lua function main", 0), 0u) << c.name;
+    }
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include <lua.hpp>
+
 #include "game-assets/lua_script/lua_chunk_conversion.hpp"
 #include "game-assets/lua_script/lua_chunk_serialization.hpp"
 #include "game-assets/lua_script/lua_sandbox.hpp"
@@ -53,6 +55,66 @@ TEST(LuaSandbox, PatternsAreBounded) {
     EXPECT_NE(run_source("return string.find(string.rep('a', 10), string.rep('a?', 3000))").find("pattern too long"),
               std::string::npos);
     EXPECT_NE(run_source("return ('x'):gsub(string.rep('.', 2049), '')").find("pattern too long"), std::string::npos);
+}
+
+// The interpreter's own string library, for comparison.
+std::string run_with_stock_library(const std::string& source) {
+    lua_State* L = luaL_newstate();
+    luaL_openlibs(L);
+    std::string out;
+    if (luaL_loadbuffer(L, source.data(), source.size(), "=test") != 0 || lua_pcall(L, 0, LUA_MULTRET, 0) != 0) {
+        out = std::string("error: ") + lua_tostring(L, -1);
+    } else {
+        const int results = lua_gettop(L);
+        lua_checkstack(L, results + 1);
+        for (int i = 1; i <= results; ++i) {
+            if (i > 1)
+                out += ",";
+            if (lua_isnil(L, i))
+                out += "nil";
+            else if (lua_isboolean(L, i))
+                out += lua_toboolean(L, i) ? "true" : "false";
+            else if (lua_isstring(L, i))
+                out += (lua_settop(L, results), lua_pushvalue(L, i), lua_tostring(L, -1));
+            else
+                out += std::string("<") + luaL_typename(L, i) + ">";
+        }
+    }
+    lua_close(L);
+    return out;
+}
+
+// The sandbox's pattern functions are its own, with a budget: they must answer as the interpreter's do.
+TEST(LuaSandbox, PatternFunctionsMatchTheInterpreters) {
+    const char* cases[] = {
+        "return string.find('hello world', 'o w')",
+        "return string.find('hello', 'l+')",
+        "return string.find('a.b', '.', 1, true), string.find('a.b', '%.'), string.find('abc', '', 10)",
+        "return string.find('abc', 'b', -1), string.find('abc', 'b', -2), string.find('', '')",
+        "return ('  trim me  '):match('^%s*(.-)%s*$')",
+        "return ('key = value'):match('(%w+)%s*=%s*(%w+)')",
+        "return ('THE (quick) fox'):find('%((%a+)%)')",
+        "return ('f(a(b)c)d'):match('%b()'), ('x'):match('%bxy')",
+        "return ('THE (quick) fox'):gsub('%f[%a]%a+', function(w) return w:lower() end)",
+        "return ('hello'):gsub('l', {l = 'L'}), ('hello'):gsub('', '-'), ('abc'):gsub('%w', '%0%0', 2)",
+        "return ('hello world'):gsub('(o)', '[%1]'), ('abc'):gsub('b', '%%'), ('abc'):gsub('^a', 'x')",
+        "return ('aaa'):match('()a()'), ('abcabc'):find('(abc)%1')",
+        "local out = {} for k, v in ('a=1, b=2'):gmatch('(%w+)=(%w+)') do out[#out + 1] = k .. v end "
+        "return table.concat(out, ';')",
+        "local out = {} for w in string.gfind('one two', '%a+') do out[#out + 1] = w end return table.concat(out)",
+        "local n = 0 for _ in ('abc'):gmatch('') do n = n + 1 end return n",
+        "return ('[x]'):match('[%[]'), ('a-b'):match('[a-c-]+'), ('A1_'):match('[^%l]+'), ('\\0x'):find('%z')",
+        "return ('x'):find('[a'), 1",
+        "return ('x'):find('%'), 1",
+        "return ('x'):gsub('x', '%2')",
+        "return ('x'):match('(()'), 1",
+        "return ('x'):gsub('x', true)",
+        "return ('abc'):gsub('b', function() return {} end)",
+        "return ('x'):find('%f'), 1",
+        "return string.rep('ab', 3), string.rep('x', 0), string.rep('', 5)",
+    };
+    for (const char* source : cases)
+        EXPECT_EQ(run_source(source), run_with_stock_library(source)) << source;
 }
 
 TEST(LuaSandbox, MemoryIsBounded) {

@@ -16,6 +16,7 @@
 #include "game-assets/lua_script/lua_script_module_execution.hpp"
 #include "game-assets/tests/asset_source/installation_test_support.hpp"
 #include "game-assets/tests/lua_script/lua_chunk_test_support.hpp"
+#include "testing/logging/log_capture.hpp"
 
 namespace {
 
@@ -28,7 +29,7 @@ using Scripts = std::vector<std::pair<std::string, std::string>>;
 // there.
 class ScriptHost {
 public:
-    explicit ScriptHost(const Scripts& scripts, const Scripts& loose = {}) {
+    explicit ScriptHost(const Scripts& scripts, const Scripts& loose = {}, const LuaSandboxSettings& settings = {}) {
         installation_.archive("scripts.fpk", scripts);
         for (const auto& [path, text] : loose)
             installation_.loose(path, text);
@@ -42,7 +43,7 @@ public:
             return engine::Handle<LuaScriptAsset>(
                 provider_->make_strong(engine::AssetId<LuaScriptAsset>(id).untyped(), std::nullopt));
         });
-        auto state = create_lua_sandbox_state();
+        auto state = create_lua_sandbox_state(settings);
         state_ = std::move(*state);
         context_.index = index_.get();
         context_.assets = &store_;
@@ -211,6 +212,70 @@ TEST(LuaScriptModuleExecution, PrecompiledModulesRunAndErrorsNameTheModule) {
     EXPECT_EQ(host.run("scripts/main.lua"), "ok");
     EXPECT_EQ(host.global("compiled"), "3");
     EXPECT_EQ(host.run("scripts/fails.lua"), "scripts/fails.lua:2: attempt to perform arithmetic on a nil value");
+}
+
+struct HostileScript {
+    const char* name;
+    const char* source;
+    // The start of the error the run ends with.
+    const char* error;
+};
+
+// Scripts that crashed, froze or aborted the game end as a Lua error or the budget error; the process lives on,
+// the budget error is logged with the script's path, and the state runs the next script.
+TEST(LuaScriptModuleExecution, HostileScriptsEndAndTheStateStaysUsable) {
+    const std::string budget(kLuaBudgetExceeded);
+    const HostileScript scripts[] = {
+        {"unpack over the whole integer range",
+         "local t = {} for k = 0, 40 do t[-2^31 + k] = k end unpack(t, -2^31, 2^31 - 1)", "too many results to unpack"},
+        {"unpack of more values than the stack takes", "unpack({}, 1, 1e6)", "too many results to unpack"},
+        {"an 800 KB pattern through gfind", "for x in string.gfind('a', string.rep('(', 800000)) do end",
+         "bad argument #2 to 'gfind' (pattern too long)"},
+        {"an error value after the memory is full",
+         "local t = {} pcall(function() while true do t[#t + 1] = {} end end) error(12345, 0)", "12345"},
+        {"an endless loop", "while true do end", budget.c_str()},
+        {"a tail call passing ever more values", "local function g(...) return g(1, ...) end g()", budget.c_str()},
+        {"an exponential pattern", "return ('a'):rep(16):find(('a*'):rep(16) .. 'b')", budget.c_str()},
+        {"gsub over a long subject", "string.gsub(string.rep('a', 5e5), '.-.-.-b', '')", budget.c_str()},
+        {"a repeated empty string, then a result beyond memory",
+         "assert(string.rep('', 1e9) == '') string.rep('x', 2^40)", "resulting string too large"},
+        {"a finaliser through newproxy",
+         "local p = newproxy(true) getmetatable(p).__gc = function() while true do end end",
+         "attempt to call global 'newproxy' (a nil value)"},
+        {"an endless loop caught by pcall", "local function f() while true do end end while true do pcall(f) end",
+         budget.c_str()},
+        {"an endless loop caught by xpcall",
+         "local function f() while true do end end while true do xpcall(f, function() while true do end end) end",
+         budget.c_str()},
+        {"endless coroutines", "while true do coroutine.resume(coroutine.create(function() while true do end end)) end",
+         budget.c_str()},
+        {"a megabyte copied by each instruction", "local s = string.rep('x', 2^20) while true do local t = s .. s end",
+         budget.c_str()},
+    };
+    for (const HostileScript& script : scripts) {
+        kelvane_testing::logging::LogCapture log;
+        ScriptHost host(Scripts{{"scripts/hostile.lua", script.source}, {"scripts/after.lua", "after = 'ran'"}}, {},
+                        LuaSandboxSettings{.memory_limit_bytes = 16u << 20,
+                                           .instruction_budget = 2'000'000,
+                                           .time_limit = std::chrono::milliseconds(1000)});
+        host.finish_all_loads();
+        const std::string error = host.run("scripts/hostile.lua");
+        EXPECT_EQ(error.find(script.error), error.find("scripts/hostile.lua:1: ") == 0 ? 23u : 0u)
+            << script.name << ": " << error;
+        EXPECT_EQ(log.count("lua script exceeded its instruction budget", "script", "scripts/hostile.lua"),
+                  error == budget ? 1u : 0u)
+            << script.name;
+        EXPECT_EQ(host.run("scripts/after.lua"), "ok") << script.name;
+        EXPECT_EQ(host.global("after"), "ran") << script.name;
+    }
+}
+
+TEST(LuaScriptModuleExecution, EveryTopLevelRunHasAFreshBudget) {
+    ScriptHost host(Scripts{{"scripts/a.lua", "for i = 1, 3e5 do end"}, {"scripts/b.lua", "for i = 1, 3e5 do end"}}, {},
+                    LuaSandboxSettings{.instruction_budget = 1'000'000});
+    host.finish_all_loads();
+    EXPECT_EQ(host.run("scripts/a.lua"), "ok");
+    EXPECT_EQ(host.run("scripts/b.lua"), "ok") << "the first run's instructions do not count against the second";
 }
 
 }  // namespace
