@@ -48,9 +48,9 @@ std::string with_extension(std::string_view reference, std::string_view extensio
 }  // namespace
 
 bool archive_entry_exists(const ArchiveSet& set, std::string_view path) {
-    const ArchiveKey key = normalize_archive_entry_path(path);
+    const ArchiveLookupKey key(path);
     return set.read_overlay(
-        [&](const ArchiveOverlayState& overlay) { return overlay.find_archive_winner(key) != nullptr; });
+        [&](const ArchiveOverlayState& overlay) { return overlay.find_archive_winner(key.view()) != nullptr; });
 }
 
 std::optional<std::filesystem::path> find_archive_source_with_extensions(const ArchiveSet& set,

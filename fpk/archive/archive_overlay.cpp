@@ -3,12 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <deque>
 #include <iterator>
 #include <optional>
 #include <string_view>
-#include <unordered_map>
-#include <unordered_set>
 
 #include "engine/log/log.hpp"
 
@@ -67,72 +64,187 @@ ArchiveWinnerTables build_archive_winners(std::span<const ArchiveEntryMap> archi
         if (enabled[i])
             total += archive_entries[i].size();
     }
-
-    // The runs of the enabled archives in archive order; the last row of a key is the highest archive's.
-    std::vector<ArchiveEntryIndex::Row> rows;
-    std::vector<std::size_t> run_ends;
-    rows.reserve(total);
+    // In archive order, so the highest enabled archive that holds a key puts its row last and wins.
+    ArchiveWinnerTables tables;
+    tables.winners.begin(total);
     for (std::size_t i = 0; i < archives; ++i) {
         if (!enabled[i])
             continue;
         for (const auto& row : archive_entries[i].rows())
-            rows.push_back({row.key, &row.value});
-        run_ends.push_back(rows.size());
+            tables.winners.put({&row.key, &row.value});
     }
-    ArchiveWinnerTables tables;
-    tables.winners = ArchiveEntryIndex::merge_runs_last_wins(std::move(rows), std::move(run_ends));
-
-    // Ancestors of each winner, walked upward until one is already known (its own ancestors then are too).
-    std::deque<ArchiveKey> directories;
-    std::unordered_set<std::string_view> known;
-    directories.emplace_back();
-    known.insert(directories.back().canonical());
-    for (const auto& row : tables.winners.rows()) {
-        std::optional<ArchiveKey> parent = row.key.parent();
-        while (parent && !known.contains(parent->canonical())) {
-            const ArchiveKey& added = directories.emplace_back(std::move(*parent));
-            known.insert(added.canonical());
-            parent = added.parent();
-        }
-    }
-    known.clear();
-    std::vector<ArchiveDirectorySet::Row> directory_rows;
-    directory_rows.reserve(directories.size());
-    for (auto& key : directories)
-        directory_rows.push_back({std::move(key), DirectoryMark{}});
-    tables.directories = ArchiveDirectorySet::last_wins(std::move(directory_rows));
+    tables.directories = ArchiveDirectoryTree(tables.winners);
     return tables;
 }
 
-ArchiveEntryIndex build_unique_file_name_index(const ArchiveEntryIndex& winners) {
+ArchiveFileNameIndex::ArchiveFileNameIndex(std::vector<Row> rows) : rows_(std::move(rows)) {
+    index_.reset(rows_.size());
+    for (std::size_t i = 0; i < rows_.size(); ++i)
+        index_.find_or_insert(archive_key_hash(rows_[i].name), i, [](std::size_t) { return false; });
+}
+
+const ArchiveEntry* ArchiveFileNameIndex::find(const ArchiveKeyView& key) const {
+    const auto at = index_.find(key.hash, [&](std::size_t row) { return rows_[row].name == key.canonical; });
+    return at ? rows_[*at].value : nullptr;
+}
+
+ArchiveFileNameIndex build_unique_file_name_index(const ArchiveEntryIndex& winners) {
     struct Seen {
-        const ArchiveKey* key;
+        std::string_view name;
         const ArchiveEntry* entry;
         bool ambiguous;
     };
-    std::unordered_map<std::string_view, Seen> names;
-    names.reserve(winners.size());
+    std::vector<Seen> seen;
+    seen.reserve(winners.size());
+    ArchiveKeyHashIndex index;
+    index.reset(winners.size());
     for (const auto& row : winners.rows()) {
-        const auto name = row.key.file_name();
+        const auto name = row.key->file_name();
         if (!name)
             continue;
-        const auto [it, inserted] = names.try_emplace(*name, Seen{&row.key, row.value, false});
-        if (!inserted)
-            it->second.ambiguous = true;
+        const auto existing = index.find_or_insert(archive_key_hash(*name), seen.size(),
+                                                   [&](std::size_t at) { return seen[at].name == *name; });
+        if (existing)
+            seen[*existing].ambiguous = true;
+        else
+            seen.push_back({*name, row.value, false});
     }
-    // A file name holds no separator, so plain byte order is its key order.
-    std::vector<std::pair<std::string_view, const Seen*>> unique;
-    unique.reserve(names.size());
-    for (const auto& [name, seen] : names) {
-        if (!seen.ambiguous)
-            unique.emplace_back(name, &seen);
+    std::vector<ArchiveFileNameIndex::Row> rows;
+    rows.reserve(seen.size());
+    for (const Seen& name : seen) {
+        if (!name.ambiguous)
+            rows.push_back({name.name, name.entry});
     }
-    std::sort(unique.begin(), unique.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    std::vector<ArchiveEntryIndex::Row> rows;
-    rows.reserve(unique.size());
-    for (const auto& [name, seen] : unique)
-        rows.push_back({*seen->key->file_name_key(), seen->entry});
-    return ArchiveEntryIndex::from_sorted(std::move(rows));
+    return ArchiveFileNameIndex(std::move(rows));
+}
+
+namespace {
+
+std::size_t directory_child_hash(std::size_t parent, std::string_view name) {
+    return archive_key_hash(name) ^ (parent * 0x9E3779B97F4A7C15ull);
+}
+
+// Where the last component of a canonical key text starts, and the text of its folder.
+std::pair<std::size_t, std::string_view> last_component(std::string_view canonical) {
+    std::size_t start = 0;
+    for_each_archive_key_component(canonical, [&](std::size_t begin, std::size_t) { start = begin; });
+    if (start == 0)
+        return {0, {}};
+    if (start == 1 && canonical[0] == '/')
+        return {1, canonical.substr(0, 1)};
+    return {start, canonical.substr(0, start - 1)};
+}
+
+}  // namespace
+
+ArchiveDirectoryTree::ArchiveDirectoryTree() {
+    nodes_.push_back({{}, 0, 0});
+    index_.reset(1);
+    file_offsets_ = {0, 0};
+    directory_offsets_ = {0, 0};
+}
+
+std::optional<std::size_t> ArchiveDirectoryTree::find_child(std::size_t parent, std::string_view name) const {
+    return index_.find(directory_child_hash(parent, name), [&](std::size_t at) {
+        const Node& node = nodes_[at];
+        return node.parent == parent && node.path.substr(node.name_start) == name;
+    });
+}
+
+std::size_t ArchiveDirectoryTree::child(std::size_t parent, std::string_view path, std::size_t name_start) {
+    const std::string_view name = path.substr(name_start);
+    const auto existing = index_.find_or_insert(directory_child_hash(parent, name), nodes_.size(), [&](std::size_t at) {
+        const Node& node = nodes_[at];
+        return node.parent == parent && node.path.substr(node.name_start) == name;
+    });
+    if (existing)
+        return *existing;
+    nodes_.push_back({path, name_start, parent});
+    return nodes_.size() - 1;
+}
+
+ArchiveDirectoryTree::ArchiveDirectoryTree(const ArchiveEntryIndex& winners) {
+    // Every winner adds at most as many directories as it has components, so the index never grows.
+    std::size_t components = 0;
+    for (const auto& row : winners.rows())
+        components += row.key->component_count();
+    nodes_.push_back({{}, 0, 0});
+    index_.reset(components + 1);
+
+    // Neighbouring entries mostly share their folder: remember the last one and walk from the root otherwise.
+    std::vector<std::size_t> file_parent(winners.size(), 0);
+    std::string_view last_folder;
+    std::size_t last_node = 0;
+    const auto rows = winners.rows();
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        const std::string_view canonical = rows[r].key->canonical();
+        const auto [name_start, folder] = last_component(canonical);
+        if (folder.empty()) {
+            file_parent[r] = 0;
+            continue;
+        }
+        if (folder != last_folder) {
+            std::size_t node = 0;
+            for_each_archive_key_component(folder, [&](std::size_t begin, std::size_t end) {
+                node = child(node, canonical.substr(0, end), begin);
+            });
+            last_folder = folder;
+            last_node = node;
+        }
+        file_parent[r] = last_node;
+    }
+
+    // Files and subdirectories grouped by directory (a counting sort).
+    auto group = [](std::size_t groups, const std::vector<std::size_t>& owner, std::size_t first,
+                    std::vector<std::size_t>& offsets, std::vector<std::size_t>& members) {
+        offsets.assign(groups + 1, 0);
+        for (std::size_t i = first; i < owner.size(); ++i)
+            ++offsets[owner[i] + 1];
+        for (std::size_t g = 0; g < groups; ++g)
+            offsets[g + 1] += offsets[g];
+        members.resize(owner.size() - first);
+        std::vector<std::size_t> next(offsets.begin(), offsets.end() - 1);
+        for (std::size_t i = first; i < owner.size(); ++i)
+            members[next[owner[i]]++] = i;
+    };
+    group(nodes_.size(), file_parent, 0, file_offsets_, file_rows_);
+    std::vector<std::size_t> node_parent(nodes_.size());
+    for (std::size_t n = 0; n < nodes_.size(); ++n)
+        node_parent[n] = nodes_[n].parent;
+    group(nodes_.size(), node_parent, 1, directory_offsets_, directory_nodes_);
+}
+
+std::optional<std::size_t> ArchiveDirectoryTree::find(const ArchiveKeyView& key) const {
+    std::optional<std::size_t> node = 0;
+    for_each_archive_key_component(key.canonical, [&](std::size_t begin, std::size_t end) {
+        if (node)
+            node = find_child(*node, key.canonical.substr(begin, end - begin));
+    });
+    return node;
+}
+
+std::vector<ArchiveKey> ArchiveDirectoryTree::keys() const {
+    std::vector<ArchiveKey> keys;
+    keys.reserve(nodes_.size());
+    for (const Node& node : nodes_)
+        keys.push_back(normalize_archive_entry_path(node.path));
+    std::sort(keys.begin(), keys.end());
+    return keys;
+}
+
+std::optional<std::vector<ArchiveKey>> ArchiveDirectoryTree::children(const ArchiveKeyView& key,
+                                                                      const ArchiveEntryIndex& winners) const {
+    const auto node = find(key);
+    if (!node)
+        return std::nullopt;
+    std::vector<ArchiveKey> found;
+    for (std::size_t i = file_offsets_[*node]; i < file_offsets_[*node + 1]; ++i)
+        found.push_back(winners.rows()[file_rows_[i]].archive_key());
+    for (std::size_t i = directory_offsets_[*node]; i < directory_offsets_[*node + 1]; ++i)
+        found.push_back(normalize_archive_entry_path(nodes_[directory_nodes_[i]].path));
+    std::sort(found.begin(), found.end());
+    found.erase(std::unique(found.begin(), found.end()), found.end());
+    return found;
 }
 
 bool archive_winner_changed(const ArchiveEntryIndex& a, const ArchiveEntryIndex& b, const ArchiveKey& key) {
@@ -142,68 +254,55 @@ bool archive_winner_changed(const ArchiveEntryIndex& a, const ArchiveEntryIndex&
 }
 
 std::vector<ArchivePathChange> archive_path_changes(const ArchiveEntryIndex& old_winners,
-                                                    const ArchiveEntryIndex& old_unique_file_names,
+                                                    const ArchiveFileNameIndex& old_unique_file_names,
                                                     const ArchiveEntryIndex& new_winners,
-                                                    const ArchiveEntryIndex& new_unique_file_names) {
-    // Both tables of a pair are in key order, so one merge walk finds every key that `archive_winner_changed`
-    // holds for, without a lookup per key.
-    auto collect = [](const ArchiveEntryIndex& before, const ArchiveEntryIndex& after) {
-        std::vector<const ArchiveKey*> changed;
-        const auto old_rows = before.rows();
-        const auto new_rows = after.rows();
-        std::size_t i = 0;
-        std::size_t j = 0;
-        while (i < old_rows.size() || j < new_rows.size()) {
-            if (j == new_rows.size() || (i < old_rows.size() && old_rows[i].key < new_rows[j].key)) {
-                changed.push_back(&old_rows[i++].key);
-            } else if (i == old_rows.size() || new_rows[j].key < old_rows[i].key) {
-                changed.push_back(&new_rows[j++].key);
-            } else {
-                if (resolution_changed(old_rows[i].value, new_rows[j].value))
-                    changed.push_back(&new_rows[j].key);
-                ++i;
-                ++j;
-            }
-        }
-        return changed;
-    };
-    const auto changed_winners = collect(old_winners, new_winners);
-    const auto changed_file_names = collect(old_unique_file_names, new_unique_file_names);
-
-    // Both lists are in key order already: merge them and drop repeats.
-    auto by_key = [](const ArchiveKey* a, const ArchiveKey* b) { return *a < *b; };
-    std::vector<const ArchiveKey*> candidates;
-    candidates.reserve(changed_winners.size() + changed_file_names.size());
-    std::merge(changed_winners.begin(), changed_winners.end(), changed_file_names.begin(), changed_file_names.end(),
-               std::back_inserter(candidates), by_key);
-    candidates.erase(std::unique(candidates.begin(), candidates.end(),
-                                 [](const ArchiveKey* a, const ArchiveKey* b) { return *a == *b; }),
-                     candidates.end());
+                                                    const ArchiveFileNameIndex& new_unique_file_names) {
+    // Every key of either side whose resolution differs; the sort at the end puts them in key order.
+    std::vector<ArchiveKey> candidates;
+    for (const auto& row : old_winners.rows()) {
+        const ArchiveEntry* const* after = new_winners.find(*row.key);
+        if (resolution_changed(row.value, after ? *after : nullptr))
+            candidates.push_back(*row.key);
+    }
+    for (const auto& row : new_winners.rows()) {
+        if (!old_winners.contains(*row.key))
+            candidates.push_back(*row.key);
+    }
+    for (const auto& row : old_unique_file_names.rows()) {
+        const ArchiveKey key = normalize_archive_entry_path(row.name);
+        if (resolution_changed(row.value, new_unique_file_names.find(key)))
+            candidates.push_back(key);
+    }
+    for (const auto& row : new_unique_file_names.rows()) {
+        const ArchiveKey key = normalize_archive_entry_path(row.name);
+        if (!old_unique_file_names.contains(key))
+            candidates.push_back(key);
+    }
+    std::sort(candidates.begin(), candidates.end());
+    candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
 
     std::vector<ArchivePathChange> changes;
     changes.reserve(candidates.size());
-    for (const ArchiveKey* key : candidates) {
+    for (ArchiveKey& key : candidates) {
         // File-name index keys have one component, so longer keys need no look there.
-        const bool single = key->component_count() == 1;
-        const bool before = old_winners.contains(*key) || (single && old_unique_file_names.contains(*key));
-        const bool after = new_winners.contains(*key) || (single && new_unique_file_names.contains(*key));
+        const bool single = key.component_count() == 1;
+        const bool before = old_winners.contains(key) || (single && old_unique_file_names.contains(key));
+        const bool after = new_winners.contains(key) || (single && new_unique_file_names.contains(key));
         if (!before && !after)
             fatal("changed path must have an old or new winner");
         const auto kind = !before ? ArchivePathChangeKind::Added
                           : after ? ArchivePathChangeKind::Changed
                                   : ArchivePathChangeKind::Removed;
-        changes.push_back({*key, kind});
+        changes.push_back({std::move(key), kind});
     }
     return changes;
 }
 
-const ArchiveEntry* ArchiveOverlayState::find_archive_winner(const ArchiveKey& key) const {
+const ArchiveEntry* ArchiveOverlayState::find_archive_winner(const ArchiveKeyView& key) const {
     if (const auto* entry = winners.find(key))
         return *entry;
-    if (key.component_count() == 1) {
-        if (const auto* entry = unique_file_names.find(key))
-            return *entry;
-    }
+    if (key.component_count == 1)
+        return unique_file_names.find(key);
     return nullptr;
 }
 

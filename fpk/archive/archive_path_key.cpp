@@ -19,30 +19,45 @@ char ascii_lower(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-// The component list of a '/'-separated text, written with single separators: a leading '/' stays as the root,
-// empty parts go, and "." parts go unless the text starts with one.
-std::string canonical_form(std::string_view text) {
-    std::string out;
-    std::size_t pos = 0;
-    if (!text.empty() && text[0] == '/') {
-        out.push_back('/');
-        while (pos < text.size() && text[pos] == '/')
-            ++pos;
+// Writes the key text of `path` with its component list in canonical form into `out` (at least `path.size()`
+// bytes): '\\' becomes '/', 'A' to 'Z' become lower case, a leading separator stays as the root, empty parts go,
+// and "." parts go unless the text starts with one. Returns the length written and counts the components. The
+// canonical text is never longer than the path, since every separator written replaces one read.
+std::size_t write_canonical_key(std::string_view path, char* out, std::size_t& components) {
+    const std::size_t n = path.size();
+    std::size_t i = 0;
+    std::size_t o = 0;
+    components = 0;
+    if (n > 0 && is_archive_separator(path[0])) {
+        out[o++] = '/';
+        ++components;
+        while (i < n && is_archive_separator(path[i]))
+            ++i;
     }
-    while (pos < text.size()) {
-        std::size_t end = text.find('/', pos);
-        if (end == std::string_view::npos)
-            end = text.size();
-        const std::string_view part = text.substr(pos, end - pos);
-        const bool keep = !part.empty() && (part != "." || pos == 0);
-        if (keep) {
-            if (!out.empty() && out.back() != '/')
-                out.push_back('/');
-            out.append(part);
-        }
-        pos = end + 1;
+    while (i < n) {
+        const std::size_t start = i;
+        const std::size_t mark = o;
+        if (o > 0 && out[o - 1] != '/')
+            out[o++] = '/';
+        while (i < n && !is_archive_separator(path[i]))
+            out[o++] = ascii_lower(path[i++]);
+        const std::size_t length = i - start;
+        const bool keep = length > 0 && !(length == 1 && path[start] == '.' && start != 0);
+        if (keep)
+            ++components;
+        else
+            o = mark;
+        ++i;
     }
-    return out;
+    return o;
+}
+
+bool needs_replacement(std::string_view bytes) {
+    for (const char c : bytes) {
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return text::find_utf8_error(bytes).has_value();
+    }
+    return false;
 }
 
 // Start of the last component of a canonical text (after the root's '/' for a rooted one-component key).
@@ -57,10 +72,36 @@ std::size_t last_component_start(std::string_view canonical) {
 
 }  // namespace
 
+std::size_t archive_key_hash(std::string_view canonical) {
+    return std::hash<std::string_view>{}(canonical);
+}
+
 ArchiveKey::ArchiveKey(std::string normalised_text) : text_(std::move(normalised_text)) {
-    std::string canonical = canonical_form(text_);
+    // Most keys are canonical already; build the canonical text aside and keep it only when it differs.
+    char small[ArchiveLookupKey::kInlineBytes];
+    std::string large;
+    char* out = small;
+    if (text_.size() > sizeof small) {
+        large.resize(text_.size());
+        out = large.data();
+    }
+    const std::size_t length = write_canonical_key(text_, out, component_count_);
+    const std::string_view canonical(out, length);
     if (canonical != text_)
-        canonical_ = std::move(canonical);
+        canonical_ = std::string(canonical);
+    hash_ = archive_key_hash(this->canonical());
+}
+
+ArchiveLookupKey::ArchiveLookupKey(std::string_view path) {
+    if (path.size() > kInlineBytes || needs_replacement(path)) {
+        fallback_.emplace(normalize_archive_entry_path(path));
+        view_ = fallback_->view();
+        return;
+    }
+    std::size_t components = 0;
+    const std::size_t length = write_canonical_key(path, inline_, components);
+    const std::string_view canonical(inline_, length);
+    view_ = ArchiveKeyView{canonical, archive_key_hash(canonical), components};
 }
 
 ArchiveKey normalize_archive_entry_path(std::string_view path) {
@@ -68,21 +109,6 @@ ArchiveKey normalize_archive_entry_path(std::string_view path) {
     for (char& c : text)
         c = (c == '\\') ? '/' : ascii_lower(c);
     return ArchiveKey(std::move(text));
-}
-
-std::size_t ArchiveKey::component_count() const {
-    const std::string_view c = canonical();
-    if (c.empty())
-        return 0;
-    std::size_t count = 1;
-    for (std::size_t i = 1; i < c.size(); ++i) {
-        if (c[i] == '/')
-            ++count;
-    }
-    // A rooted key's first '/' is the root component itself, counted by the initial 1; "/a" has two.
-    if (c[0] == '/' && c.size() > 1)
-        ++count;
-    return count;
 }
 
 std::optional<std::string_view> ArchiveKey::file_name() const {
@@ -177,7 +203,7 @@ std::strong_ordering operator<=>(const ArchiveKey& a, const ArchiveKey& b) {
 }
 
 std::size_t ArchiveKeyHash::operator()(const ArchiveKey& key) const noexcept {
-    return std::hash<std::string_view>{}(key.canonical());
+    return key.hash();
 }
 
 std::optional<std::string_view> archive_path_file_name(std::string_view path) {

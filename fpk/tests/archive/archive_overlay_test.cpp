@@ -99,8 +99,8 @@ TEST(ArchiveOverlay, DirectoriesAreTheRootAndEveryAncestorOfAWinner) {
     maps.push_back(archive(1, {"off/x.txt"}));
     const Overlay overlay(std::move(maps), {true, false});
     std::vector<std::string> directories;
-    for (const auto& row : overlay.state.directories.rows())
-        directories.push_back(row.key.text());
+    for (const auto& directory : overlay.state.directories.keys())
+        directories.push_back(directory.text());
     EXPECT_EQ(directories, (std::vector<std::string>{"", "b", "b/d", "f", "f/g", "f/g/h"}));
 
     const Overlay empty({}, {});
