@@ -34,8 +34,8 @@ std::vector<std::string_view> entry_path_components(std::string_view text) {
     return parts;
 }
 
-bool same_entry_path(const std::filesystem::path& a, const std::filesystem::path& b) {
-    return a.native() == b.native() || entry_path_components(a.native()) == entry_path_components(b.native());
+bool same_entry_path(std::string_view a, std::string_view b) {
+    return a == b || entry_path_components(a) == entry_path_components(b);
 }
 
 // Whether a key resolves differently: present on one side only, or to another archive, entry or entry path.
@@ -77,10 +77,22 @@ ArchiveWinnerTables build_archive_winners(std::span<const ArchiveEntryMap> archi
     return tables;
 }
 
-ArchiveFileNameIndex::ArchiveFileNameIndex(std::vector<Row> rows) : rows_(std::move(rows)) {
-    index_.reset(rows_.size());
-    for (std::size_t i = 0; i < rows_.size(); ++i)
-        index_.find_or_insert(archive_key_hash(rows_[i].name), i, [](std::size_t) { return false; });
+ArchiveFileNameIndex::ArchiveFileNameIndex(const ArchiveEntryIndex& winners) {
+    rows_.reserve(winners.size());
+    index_.reset(winners.size());
+    for (const auto& row : winners.rows()) {
+        const auto name = row.key->file_name();
+        if (!name)
+            continue;
+        const std::size_t hash = archive_key_hash(*name);
+        const auto existing = index_.find_or_insert(
+            hash, rows_.size(), [&](std::size_t at) { return rows_[at].name == *name; },
+            [&](std::size_t at) { return rows_[at].hash; });
+        if (existing)
+            rows_[*existing].value = nullptr;  // a second winning key ends in this name
+        else
+            rows_.push_back({*name, row.value, hash});
+    }
 }
 
 const ArchiveEntry* ArchiveFileNameIndex::find(const ArchiveKeyView& key) const {
@@ -89,87 +101,57 @@ const ArchiveEntry* ArchiveFileNameIndex::find(const ArchiveKeyView& key) const 
 }
 
 ArchiveFileNameIndex build_unique_file_name_index(const ArchiveEntryIndex& winners) {
-    struct Seen {
-        std::string_view name;
-        const ArchiveEntry* entry;
-        bool ambiguous;
-    };
-    std::vector<Seen> seen;
-    seen.reserve(winners.size());
-    ArchiveKeyHashIndex index;
-    index.reset(winners.size());
-    for (const auto& row : winners.rows()) {
-        const auto name = row.key->file_name();
-        if (!name)
-            continue;
-        const auto existing = index.find_or_insert(archive_key_hash(*name), seen.size(),
-                                                   [&](std::size_t at) { return seen[at].name == *name; });
-        if (existing)
-            seen[*existing].ambiguous = true;
-        else
-            seen.push_back({*name, row.value, false});
-    }
-    std::vector<ArchiveFileNameIndex::Row> rows;
-    rows.reserve(seen.size());
-    for (const Seen& name : seen) {
-        if (!name.ambiguous)
-            rows.push_back({name.name, name.entry});
-    }
-    return ArchiveFileNameIndex(std::move(rows));
+    return ArchiveFileNameIndex(winners);
 }
 
 namespace {
 
-std::size_t directory_child_hash(std::size_t parent, std::string_view name) {
-    return archive_key_hash(name) ^ (parent * 0x9E3779B97F4A7C15ull);
+// A directory's hash follows from its parent's and its own component, so a tree of any depth is hashed in time
+// linear in its keys, and a path is looked up with one probe.
+std::size_t directory_hash(std::size_t parent_hash, std::string_view name) {
+    std::uint64_t hash = (parent_hash ^ archive_key_hash(name)) * 0x9E3779B97F4A7C15ull;
+    return static_cast<std::size_t>(hash ^ (hash >> 29));
 }
 
 // Where the last component of a canonical key text starts, and the text of its folder.
 std::pair<std::size_t, std::string_view> last_component(std::string_view canonical) {
-    std::size_t start = 0;
-    for_each_archive_key_component(canonical, [&](std::size_t begin, std::size_t) { start = begin; });
-    if (start == 0)
-        return {0, {}};
-    if (start == 1 && canonical[0] == '/')
-        return {1, canonical.substr(0, 1)};
-    return {start, canonical.substr(0, start - 1)};
+    const std::size_t slash = canonical.rfind('/');
+    if (slash == std::string_view::npos || canonical.size() == 1)
+        return {0, {}};  // one component, or the lone root
+    if (slash == 0)
+        return {1, canonical.substr(0, 1)};  // a component under the root component
+    return {slash + 1, canonical.substr(0, slash)};
 }
 
 }  // namespace
 
 ArchiveDirectoryTree::ArchiveDirectoryTree() {
-    nodes_.push_back({{}, 0, 0});
+    nodes_.push_back({{}, 0, 0, 0});
     index_.reset(1);
     file_offsets_ = {0, 0};
     directory_offsets_ = {0, 0};
 }
 
-std::optional<std::size_t> ArchiveDirectoryTree::find_child(std::size_t parent, std::string_view name) const {
-    return index_.find(directory_child_hash(parent, name), [&](std::size_t at) {
-        const Node& node = nodes_[at];
-        return node.parent == parent && node.path.substr(node.name_start) == name;
-    });
-}
-
 std::size_t ArchiveDirectoryTree::child(std::size_t parent, std::string_view path, std::size_t name_start) {
     const std::string_view name = path.substr(name_start);
-    const auto existing = index_.find_or_insert(directory_child_hash(parent, name), nodes_.size(), [&](std::size_t at) {
-        const Node& node = nodes_[at];
-        return node.parent == parent && node.path.substr(node.name_start) == name;
-    });
+    const std::size_t hash = directory_hash(nodes_[parent].hash, name);
+    // The same parent and component is the same path: comparing those keeps a deep tree linear.
+    const auto existing = index_.find_or_insert(
+        hash, nodes_.size(),
+        [&](std::size_t at) {
+            const Node& node = nodes_[at];
+            return node.parent == parent && node.path.substr(node.name_start) == name;
+        },
+        [&](std::size_t at) { return nodes_[at].hash; });
     if (existing)
         return *existing;
-    nodes_.push_back({path, name_start, parent});
+    nodes_.push_back({path, name_start, parent, hash});
     return nodes_.size() - 1;
 }
 
 ArchiveDirectoryTree::ArchiveDirectoryTree(const ArchiveEntryIndex& winners) {
-    // Every winner adds at most as many directories as it has components, so the index never grows.
-    std::size_t components = 0;
-    for (const auto& row : winners.rows())
-        components += row.key->component_count();
-    nodes_.push_back({{}, 0, 0});
-    index_.reset(components + 1);
+    nodes_.push_back({{}, 0, 0, 0});
+    index_.reset(64);
 
     // Neighbouring entries mostly share their folder: remember the last one and walk from the root otherwise.
     std::vector<std::size_t> file_parent(winners.size(), 0);
@@ -215,12 +197,13 @@ ArchiveDirectoryTree::ArchiveDirectoryTree(const ArchiveEntryIndex& winners) {
 }
 
 std::optional<std::size_t> ArchiveDirectoryTree::find(const ArchiveKeyView& key) const {
-    std::optional<std::size_t> node = 0;
+    if (key.canonical.empty())
+        return 0;
+    std::size_t hash = 0;
     for_each_archive_key_component(key.canonical, [&](std::size_t begin, std::size_t end) {
-        if (node)
-            node = find_child(*node, key.canonical.substr(begin, end - begin));
+        hash = directory_hash(hash, key.canonical.substr(begin, end - begin));
     });
-    return node;
+    return index_.find(hash, [&](std::size_t at) { return nodes_[at].path == key.canonical; });
 }
 
 std::vector<ArchiveKey> ArchiveDirectoryTree::keys() const {
@@ -269,11 +252,15 @@ std::vector<ArchivePathChange> archive_path_changes(const ArchiveEntryIndex& old
             candidates.push_back(*row.key);
     }
     for (const auto& row : old_unique_file_names.rows()) {
+        if (row.value == nullptr)
+            continue;
         const ArchiveKey key = normalize_archive_entry_path(row.name);
         if (resolution_changed(row.value, new_unique_file_names.find(key)))
             candidates.push_back(key);
     }
     for (const auto& row : new_unique_file_names.rows()) {
+        if (row.value == nullptr)
+            continue;
         const ArchiveKey key = normalize_archive_entry_path(row.name);
         if (!old_unique_file_names.contains(key))
             candidates.push_back(key);

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -17,8 +18,9 @@ namespace kelvane_fpk::archive {
 
 // One entry of one mounted archive.
 struct ArchiveEntry {
-    // The entry's name as stored in its archive, with its own letter case and separators.
-    std::filesystem::path entry_path;
+    // The entry's name as stored in its archive (decoded to text), with its own letter case and separators. Text
+    // rather than a path object: a mount makes one per entry, and lookups hand out paths only for their result.
+    std::string entry_path;
     std::uint64_t archive_index = 0;
     // Index in the archive's central directory, from 0.
     std::uint64_t entry_index = 0;
@@ -31,27 +33,29 @@ using ArchiveEntryMap = ArchiveKeyTable<ArchiveEntry>;
 // A table of keys and entries owned by the per-archive maps, which outlive it.
 using ArchiveEntryIndex = ArchiveKeyTable<const ArchiveEntry*, const ArchiveKey*>;
 
-// File names (one-component keys) and their entries. The names point into keys of the per-archive maps.
+// The file names (last components) of the winning keys; a name that ends one winning key only leads to its entry.
+// The names point into keys of the per-archive maps.
 class ArchiveFileNameIndex {
 public:
     struct Row {
         std::string_view name;
+        // Null when the name ends more than one winning key.
         const ArchiveEntry* value = nullptr;
+        std::size_t hash = 0;
     };
 
     ArchiveFileNameIndex() = default;
     ArchiveFileNameIndex(ArchiveFileNameIndex&&) noexcept = default;
     ArchiveFileNameIndex& operator=(ArchiveFileNameIndex&&) noexcept = default;
 
-    // Rows whose names are distinct.
-    explicit ArchiveFileNameIndex(std::vector<Row> rows);
+    explicit ArchiveFileNameIndex(const ArchiveEntryIndex& winners);
 
-    // The entry of a one-component key.
+    // The entry of a one-component key when exactly one winning key ends in it.
     const ArchiveEntry* find(const ArchiveKeyView& key) const;
     const ArchiveEntry* find(const ArchiveKey& key) const { return find(key.view()); }
     bool contains(const ArchiveKey& key) const { return find(key) != nullptr; }
+    // Every name of a winning key, the ambiguous ones with a null entry.
     std::span<const Row> rows() const { return rows_; }
-    std::size_t size() const { return rows_.size(); }
 
 private:
     std::vector<Row> rows_;
@@ -86,10 +90,10 @@ private:
         std::string_view path;
         std::size_t name_start = 0;
         std::size_t parent = 0;
+        std::size_t hash = 0;
     };
 
     std::optional<std::size_t> find(const ArchiveKeyView& key) const;
-    std::optional<std::size_t> find_child(std::size_t parent, std::string_view name) const;
     std::size_t child(std::size_t parent, std::string_view path, std::size_t name_start);
 
     std::vector<Node> nodes_;

@@ -52,12 +52,68 @@ std::size_t write_canonical_key(std::string_view path, char* out, std::size_t& c
     return o;
 }
 
-bool needs_replacement(std::string_view bytes) {
-    for (const char c : bytes) {
-        if (static_cast<unsigned char>(c) >= 0x80)
-            return text::find_utf8_error(bytes).has_value();
+// Word-at-a-time byte tests: each returns 0x80 in exactly the bytes of `v` that pass.
+constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+
+constexpr std::uint64_t zero_bytes(std::uint64_t v) {
+    return ~(((v & kLow7) + kLow7) | v | kLow7);
+}
+constexpr std::uint64_t bytes_equal(std::uint64_t v, unsigned char c) {
+    return zero_bytes(v ^ (kOnes * c));
+}
+constexpr std::uint64_t upper_case_bytes(std::uint64_t v) {
+    const std::uint64_t low = v & kLow7;
+    return (low + kOnes * (0x80 - 'A')) & ~(low + kOnes * (0x80 - 'Z' - 1)) & ~v & kHigh;
+}
+
+// Eight bytes from `p`, zero-padded when fewer are available.
+std::uint64_t load_word(const char* p, std::size_t available) {
+    std::uint64_t word = 0;
+    if (available >= sizeof word)
+        std::memcpy(&word, p, sizeof word);
+    else
+        std::memcpy(&word, p, available);
+    return word;
+}
+
+// The number of flagged bytes in a mask of 0x80 flags.
+constexpr std::size_t count_flags(std::uint64_t flags) {
+    return static_cast<std::size_t>(((flags >> 7) * kOnes) >> 56);
+}
+
+enum class FoldResult { Canonical, NeedsCanonicalForm, NeedsValidation };
+
+// The common case eight bytes at a time: folds separators and ASCII case of `path` into `out` (same length) and
+// counts components, when the folded text is its own canonical form (no repeated or trailing separator, no
+// component that starts with '.' after a separator). Reports the other cases for the byte-wise path, and asks
+// for UTF-8 validation when a byte above 0x7F was seen. `out` has room for the path rounded up to whole words.
+FoldResult fold_simple_key(std::string_view path, char* out, std::size_t& components) {
+    const std::size_t n = path.size();
+    std::uint64_t carry = 0;
+    std::uint64_t high = 0;
+    std::size_t slashes = 0;
+    for (std::size_t i = 0; i < n; i += sizeof(std::uint64_t)) {
+        const std::size_t take = std::min<std::size_t>(n - i, sizeof(std::uint64_t));
+        std::uint64_t word = load_word(path.data() + i, take);
+        word ^= (bytes_equal(word, '\\') >> 7) * static_cast<unsigned char>('\\' ^ '/');
+        word |= upper_case_bytes(word) >> 2;
+        std::uint64_t slash = bytes_equal(word, '/');
+        if (take < sizeof(std::uint64_t))
+            slash &= (std::uint64_t{1} << (take * 8)) - 1;  // the zero padding is no separator
+        const std::uint64_t follows_slash = (slash << 8) | carry;
+        if ((follows_slash & (slash | bytes_equal(word, '.'))) != 0)
+            return FoldResult::NeedsCanonicalForm;
+        carry = slash >> 56;
+        high |= word;
+        slashes += count_flags(slash);
+        std::memcpy(out + i, &word, sizeof word);
     }
-    return false;
+    if (n > 1 && out[n - 1] == '/')
+        return FoldResult::NeedsCanonicalForm;
+    components = n == 0 ? 0 : n == 1 && out[0] == '/' ? 1 : slashes + 1;
+    return (high & kHigh) != 0 ? FoldResult::NeedsValidation : FoldResult::Canonical;
 }
 
 // Start of the last component of a canonical text (after the root's '/' for a rooted one-component key).
@@ -73,7 +129,17 @@ std::size_t last_component_start(std::string_view canonical) {
 }  // namespace
 
 std::size_t archive_key_hash(std::string_view canonical) {
-    return std::hash<std::string_view>{}(canonical);
+    std::uint64_t hash = 0x9E3779B97F4A7C15ull ^ canonical.size();
+    for (std::size_t i = 0; i < canonical.size(); i += sizeof(std::uint64_t)) {
+        hash = (hash ^ load_word(canonical.data() + i, canonical.size() - i)) * 0xBF58476D1CE4E5B9ull;
+        hash ^= hash >> 31;
+    }
+    hash ^= hash >> 33;
+    hash *= 0xFF51AFD7ED558CCDull;
+    hash ^= hash >> 33;
+    hash *= 0xC4CEB9FE1A85EC53ull;
+    hash ^= hash >> 33;
+    return static_cast<std::size_t>(hash);
 }
 
 ArchiveKey::ArchiveKey(std::string normalised_text) : text_(std::move(normalised_text)) {
@@ -82,10 +148,12 @@ ArchiveKey::ArchiveKey(std::string normalised_text) : text_(std::move(normalised
     std::string large;
     char* out = small;
     if (text_.size() > sizeof small) {
-        large.resize(text_.size());
+        large.resize(text_.size() + sizeof(std::uint64_t));
         out = large.data();
     }
-    const std::size_t length = write_canonical_key(text_, out, component_count_);
+    std::size_t length = text_.size();
+    if (fold_simple_key(text_, out, component_count_) == FoldResult::NeedsCanonicalForm)
+        length = write_canonical_key(text_, out, component_count_);
     const std::string_view canonical(out, length);
     if (canonical != text_)
         canonical_ = std::string(canonical);
@@ -93,13 +161,19 @@ ArchiveKey::ArchiveKey(std::string normalised_text) : text_(std::move(normalised
 }
 
 ArchiveLookupKey::ArchiveLookupKey(std::string_view path) {
-    if (path.size() > kInlineBytes || needs_replacement(path)) {
+    std::size_t components = 0;
+    FoldResult fold = FoldResult::NeedsValidation;
+    if (path.size() <= kInlineBytes)
+        fold = fold_simple_key(path, inline_, components);
+    // A path cut short at a special case may still hold bytes that are not UTF-8, which need U+FFFD.
+    if (path.size() > kInlineBytes || (fold != FoldResult::Canonical && text::find_utf8_error(path))) {
         fallback_.emplace(normalize_archive_entry_path(path));
         view_ = fallback_->view();
         return;
     }
-    std::size_t components = 0;
-    const std::size_t length = write_canonical_key(path, inline_, components);
+    std::size_t length = path.size();
+    if (fold == FoldResult::NeedsCanonicalForm)
+        length = write_canonical_key(path, inline_, components);
     const std::string_view canonical(inline_, length);
     view_ = ArchiveKeyView{canonical, archive_key_hash(canonical), components};
 }
@@ -112,7 +186,13 @@ ArchiveKey normalize_archive_entry_path(std::string_view path) {
 }
 
 std::optional<std::string_view> ArchiveKey::file_name() const {
-    return archive_path_file_name(canonical());
+    // A canonical text has no empty or inner "." components, so its last component follows its last separator.
+    const std::string_view c = canonical();
+    const std::size_t slash = c.rfind('/');
+    const std::string_view name = slash == std::string_view::npos ? c : c.substr(slash + 1);
+    if (name.empty() || name == "." || name == "..")
+        return std::nullopt;
+    return name;
 }
 
 std::optional<std::string_view> ArchiveKey::extension() const {

@@ -80,6 +80,7 @@ private:
 // exactly what `normalize_archive_entry_path(path).view()` gives. Not copyable (the view points into it).
 class ArchiveLookupKey {
 public:
+    // A multiple of eight: the key is written a word at a time.
     static constexpr std::size_t kInlineBytes = 512;
 
     explicit ArchiveLookupKey(std::string_view path);

@@ -162,7 +162,7 @@ tl::expected<ArchiveSet, io::IoError> mount_archives(std::span<const std::filesy
             if (is_directory_name(entry->name) || !is_enclosed_name(entry->name))
                 continue;
             rows.push_back({normalize_archive_entry_path(entry->name),
-                            ArchiveEntry{std::filesystem::path(std::string(entry->name)), archive_index, entry_index}});
+                            ArchiveEntry{std::string(entry->name), archive_index, entry_index}});
         }
         engine::log::debug(kTarget, "archive mounted",
                            {{"archive", archive_name}, {"entry_count", rows.size()}, {"archive_index", archive_index}});
@@ -261,8 +261,9 @@ std::optional<ResolvedArchiveEntry> ArchiveSet::resolve_archive_entry(std::strin
     });
     if (!entry)
         return std::nullopt;
-    return ResolvedArchiveEntry{normalize_archive_entry_path(entry->entry_path.native()), std::move(entry->entry_path),
-                                entry->archive_index, entry->entry_index};
+    return ResolvedArchiveEntry{normalize_archive_entry_path(entry->entry_path),
+                                std::filesystem::path(std::move(entry->entry_path)), entry->archive_index,
+                                entry->entry_index};
 }
 
 ArchiveWinnersSnapshot ArchiveSet::snapshot_archive_winners() const {

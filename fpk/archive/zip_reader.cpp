@@ -346,6 +346,9 @@ tl::expected<ZipArchive, io::IoError> ZipArchive::open(ArchiveFile file) {
     if (directory_offset > directory_limit || directory_size > directory_limit - directory_offset) {
         return tl::unexpected(zip_invalid_archive("central directory lies outside the archive"));
     }
+    // The archive library's tables number their rows with 32 bits.
+    if (entry_count > 0xFFFFFFFE)
+        return tl::unexpected(zip_unsupported_archive("archives of more than 4,294,967,294 entries are not supported"));
     if (entry_count > directory_size / kCentralHeaderSize) {
         return tl::unexpected(zip_invalid_archive("central directory is too small for its entry count"));
     }

@@ -37,7 +37,7 @@ struct Overlay {
     // "<archive>:<entry path>", or "-" when the key resolves to nothing.
     std::string resolve(std::string_view path) const {
         const ArchiveEntry* entry = state.find_archive_winner(key(path));
-        return entry ? std::to_string(entry->archive_index) + ":" + entry->entry_path.string() : "-";
+        return entry ? std::to_string(entry->archive_index) + ":" + entry->entry_path : "-";
     }
 };
 
