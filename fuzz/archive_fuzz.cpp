@@ -1,12 +1,15 @@
 // Archive mounting and reading: the bytes become an archive file mounted twice (so switches have a lower archive to
-// fall back to), every winning entry is read, the overlay is switched off and on, and the tree is listed.
+// fall back to), every winning entry is read, the overlay is switched off and on, and the tree is listed. The bytes
+// are also a path whose lookup key must equal its full key.
 #include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "fpk/archive/archive_lookup.hpp"
@@ -31,9 +34,20 @@ void read_winners(const ArchiveSet& set) {
     }
 }
 
+// A lookup key is built word by word in place; it must equal the full key of the same path.
+void check_lookup_key(std::string_view path) {
+    const ArchiveLookupKey lookup(path);
+    const ArchiveKey full = normalize_archive_entry_path(path);
+    if (lookup.view().canonical != full.canonical() || lookup.view().hash != full.hash() ||
+        lookup.view().component_count != full.component_count()) {
+        std::abort();
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    check_lookup_key(std::string_view(reinterpret_cast<const char*>(data), size));
     {
         std::ofstream out(archive_path(), std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));

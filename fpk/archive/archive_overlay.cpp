@@ -153,27 +153,42 @@ ArchiveDirectoryTree::ArchiveDirectoryTree(const ArchiveEntryIndex& winners) {
     nodes_.push_back({{}, 0, 0, 0});
     index_.reset(64);
 
-    // Neighbouring entries mostly share their folder: remember the last one and walk from the root otherwise.
+    // Neighbouring entries mostly share their folder or part of it: the directories of the last folder are kept
+    // with the end of each one's text, and a folder is walked only from where it leaves the last one.
     std::vector<std::size_t> file_parent(winners.size(), 0);
     std::string_view last_folder;
-    std::size_t last_node = 0;
+    std::vector<std::pair<std::size_t, std::size_t>> chain;  // (end of the directory's text, node)
     const auto rows = winners.rows();
     for (std::size_t r = 0; r < rows.size(); ++r) {
         const std::string_view canonical = rows[r].key->canonical();
-        const auto [name_start, folder] = last_component(canonical);
-        if (folder.empty()) {
-            file_parent[r] = 0;
+        const std::string_view folder = last_component(canonical).second;
+        if (folder.empty())
             continue;
-        }
         if (folder != last_folder) {
-            std::size_t node = 0;
+            // Keep the directories of the last folder that this one shares whole.
+            const std::size_t common = static_cast<std::size_t>(
+                std::mismatch(folder.begin(), folder.end(), last_folder.begin(), last_folder.end()).first -
+                folder.begin());
+            while (!chain.empty()) {
+                const std::size_t end = chain.back().first;
+                // A whole directory of the new folder: the text matches up to a component's end (the root
+                // component "/" ends at 1).
+                const bool at_boundary = end == folder.size() || folder[end] == '/' || (end == 1 && folder[0] == '/');
+                if (end <= common && at_boundary)
+                    break;
+                chain.pop_back();
+            }
+            std::size_t node = chain.empty() ? 0 : chain.back().second;
+            const std::size_t from = chain.empty() ? 0 : chain.back().first;
             for_each_archive_key_component(folder, [&](std::size_t begin, std::size_t end) {
+                if (end <= from)
+                    return;
                 node = child(node, canonical.substr(0, end), begin);
+                chain.emplace_back(end, node);
             });
             last_folder = folder;
-            last_node = node;
         }
-        file_parent[r] = last_node;
+        file_parent[r] = chain.back().second;
     }
 
     // Files and subdirectories grouped by directory (a counting sort).

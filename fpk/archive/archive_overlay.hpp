@@ -18,9 +18,9 @@ namespace kelvane_fpk::archive {
 
 // One entry of one mounted archive.
 struct ArchiveEntry {
-    // The entry's name as stored in its archive (decoded to text), with its own letter case and separators. Text
-    // rather than a path object: a mount makes one per entry, and lookups hand out paths only for their result.
-    std::string entry_path;
+    // The entry's name as stored in its archive (decoded to text), with its own letter case and separators. It
+    // points into the archive's ZIP reader, which lives as long as the set; callers get owned paths.
+    std::string_view entry_path;
     std::uint64_t archive_index = 0;
     // Index in the archive's central directory, from 0.
     std::uint64_t entry_index = 0;

@@ -178,8 +178,19 @@ ArchiveLookupKey::ArchiveLookupKey(std::string_view path) {
     view_ = ArchiveKeyView{canonical, archive_key_hash(canonical), components};
 }
 
+ArchiveKey::ArchiveKey(std::string canonical_text, std::size_t component_count)
+    : text_(std::move(canonical_text)), hash_(archive_key_hash(text_)), component_count_(component_count) {}
+
 ArchiveKey normalize_archive_entry_path(std::string_view path) {
-    std::string text = text::to_utf8_lossy(path);
+    // The common case in one pass: valid UTF-8 whose folded text is its own canonical form.
+    std::string text(path.size() + sizeof(std::uint64_t), '\0');
+    std::size_t components = 0;
+    const FoldResult fold = fold_simple_key(path, text.data(), components);
+    if (fold == FoldResult::Canonical || (fold == FoldResult::NeedsValidation && !text::find_utf8_error(path))) {
+        text.resize(path.size());
+        return ArchiveKey(std::move(text), components);
+    }
+    text = text::to_utf8_lossy(path);
     for (char& c : text)
         c = (c == '\\') ? '/' : ascii_lower(c);
     return ArchiveKey(std::move(text));

@@ -63,6 +63,9 @@ bool is_enclosed_name(std::string_view name) {
                               ((name[0] >= 'a' && name[0] <= 'z') || (name[0] >= 'A' && name[0] <= 'Z'));
     if (drive_letter)
         return false;
+    // Without a ".." the depth never falls.
+    if (name.find("..") == std::string_view::npos)
+        return true;
     std::size_t depth = 0;
     std::size_t pos = 0;
     while (pos <= name.size()) {
@@ -153,23 +156,24 @@ tl::expected<ArchiveSet, io::IoError> mount_archives(std::span<const std::filesy
                                               zip.error().cause});
         }
 
-        std::vector<ArchiveEntryMap::Row> rows;
-        rows.reserve(zip->entry_count());
+        ArchiveEntryMap entries;
+        entries.begin(zip->entry_count());
         for (std::uint64_t entry_index = 0; entry_index < zip->entry_count(); ++entry_index) {
             const auto entry = zip->open_entry(entry_index);
             if (!entry)
                 return tl::unexpected(entry_mount_error(shown_path, zip->entry_name(entry_index), entry.error()));
             if (is_directory_name(entry->name) || !is_enclosed_name(entry->name))
                 continue;
-            rows.push_back({normalize_archive_entry_path(entry->name),
-                            ArchiveEntry{std::string(entry->name), archive_index, entry_index}});
+            entries.put(
+                {normalize_archive_entry_path(entry->name), ArchiveEntry{entry->name, archive_index, entry_index}});
         }
-        engine::log::debug(kTarget, "archive mounted",
-                           {{"archive", archive_name}, {"entry_count", rows.size()}, {"archive_index", archive_index}});
+        engine::log::debug(
+            kTarget, "archive mounted",
+            {{"archive", archive_name}, {"entry_count", entries.size()}, {"archive_index", archive_index}});
 
         impl->archive_names.push_back(std::move(archive_name));
         impl->archive_readers.push_back(std::make_unique<ArchiveReader>(std::move(*zip)));
-        impl->archive_entries.push_back(ArchiveEntryMap::last_wins(std::move(rows)));
+        impl->archive_entries.push_back(std::move(entries));
     }
 
     ArchiveOverlayState& overlay = impl->overlay;
@@ -262,8 +266,7 @@ std::optional<ResolvedArchiveEntry> ArchiveSet::resolve_archive_entry(std::strin
     if (!entry)
         return std::nullopt;
     return ResolvedArchiveEntry{normalize_archive_entry_path(entry->entry_path),
-                                std::filesystem::path(std::move(entry->entry_path)), entry->archive_index,
-                                entry->entry_index};
+                                std::filesystem::path(entry->entry_path), entry->archive_index, entry->entry_index};
 }
 
 ArchiveWinnersSnapshot ArchiveSet::snapshot_archive_winners() const {
@@ -272,7 +275,8 @@ ArchiveWinnersSnapshot ArchiveSet::snapshot_archive_winners() const {
         copy.revision = overlay.revision;
         copy.winners.reserve(overlay.winners.size());
         for (const auto& row : overlay.winners.rows()) {
-            copy.winners.push_back({*row.key, row.value->entry_path, row.value->archive_index, row.value->entry_index});
+            copy.winners.push_back({*row.key, std::filesystem::path(row.value->entry_path), row.value->archive_index,
+                                    row.value->entry_index});
         }
         return copy;
     });
