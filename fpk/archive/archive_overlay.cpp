@@ -153,8 +153,18 @@ ArchiveDirectoryTree::ArchiveDirectoryTree(const ArchiveEntryIndex& winners) {
     nodes_.push_back({{}, 0, 0, 0});
     index_.reset(64);
 
-    // Neighbouring entries mostly share their folder or part of it: the directories of the last folder are kept
-    // with the end of each one's text, and a folder is walked only from where it leaves the last one.
+    // Most folders hold many entries: short folder texts are remembered whole. The others, and the first entry of
+    // each folder, walk the tree, but only from where the folder leaves the last one walked: the directories of
+    // that one are kept with the end of each one's text. So a name of any depth costs time linear in its length.
+    constexpr std::size_t kRememberedFolderBytes = 256;
+    struct Folder {
+        std::string_view text;
+        std::size_t node;
+        std::size_t hash;
+    };
+    std::vector<Folder> folders;
+    ArchiveKeyHashIndex folder_index;
+    folder_index.reset(64);
     std::vector<std::size_t> file_parent(winners.size(), 0);
     std::string_view last_folder;
     std::vector<std::pair<std::size_t, std::size_t>> chain;  // (end of the directory's text, node)
@@ -164,6 +174,16 @@ ArchiveDirectoryTree::ArchiveDirectoryTree(const ArchiveEntryIndex& winners) {
         const std::string_view folder = last_component(canonical).second;
         if (folder.empty())
             continue;
+        std::size_t folder_hash = 0;
+        if (folder.size() <= kRememberedFolderBytes) {
+            folder_hash = archive_key_hash(folder);
+            const auto known =
+                folder_index.find(folder_hash, [&](std::size_t at) { return folders[at].text == folder; });
+            if (known) {
+                file_parent[r] = folders[*known].node;
+                continue;
+            }
+        }
         if (folder != last_folder) {
             // Keep the directories of the last folder that this one shares whole.
             const std::size_t common = static_cast<std::size_t>(
@@ -173,8 +193,7 @@ ArchiveDirectoryTree::ArchiveDirectoryTree(const ArchiveEntryIndex& winners) {
                 const std::size_t end = chain.back().first;
                 // A whole directory of the new folder: the text matches up to a component's end (the root
                 // component "/" ends at 1).
-                const bool at_boundary = end == folder.size() || folder[end] == '/' || (end == 1 && folder[0] == '/');
-                if (end <= common && at_boundary)
+                if (end <= common && (end == folder.size() || folder[end] == '/' || (end == 1 && folder[0] == '/')))
                     break;
                 chain.pop_back();
             }
@@ -189,6 +208,12 @@ ArchiveDirectoryTree::ArchiveDirectoryTree(const ArchiveEntryIndex& winners) {
             last_folder = folder;
         }
         file_parent[r] = chain.back().second;
+        if (folder.size() <= kRememberedFolderBytes) {
+            folder_index.find_or_insert(
+                folder_hash, folders.size(), [](std::size_t) { return false; },
+                [&](std::size_t at) { return folders[at].hash; });
+            folders.push_back({folder, file_parent[r], folder_hash});
+        }
     }
 
     // Files and subdirectories grouped by directory (a counting sort).

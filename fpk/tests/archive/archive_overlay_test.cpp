@@ -108,13 +108,16 @@ TEST(ArchiveOverlay, DirectoriesAreTheRootAndEveryAncestorOfAWinner) {
 
     // Folders that leave the previous entry's folder part-way, and rooted keys, give the same set.
     std::vector<ArchiveEntryMap> mixed;
-    mixed.push_back(archive(0, {"x/y/z/1", "x/y/w/2", "x/q/3", "x/y/z/4", "x/y/5", "/r/s/6", "/r/7", "x/yy/8"}));
+    const std::string deep_folder = "x/" + std::string(40, 'd');
+    mixed.push_back(archive(0, {"x/y/z/1", "x/y/w/2", "x/q/3", "x/y/z/4", "x/y/5", "/r/s/6", "/r/7", "x/yy/8",
+                                // A short key after a long folder: the last folder's directories lie beyond it.
+                                deep_folder + "/9", "x/" + std::string(20, 'f')}));
     const Overlay interleaved(std::move(mixed), {true});
     directories.clear();
     for (const auto& directory : interleaved.state.directories.keys())
         directories.push_back(directory.text());
-    EXPECT_EQ(directories,
-              (std::vector<std::string>{"", "/", "/r", "/r/s", "x", "x/q", "x/y", "x/y/w", "x/y/z", "x/yy"}));
+    EXPECT_EQ(directories, (std::vector<std::string>{"", "/", "/r", "/r/s", "x", deep_folder, "x/q", "x/y", "x/y/w",
+                                                     "x/y/z", "x/yy"}));
 
     const Overlay empty({}, {});
     ASSERT_EQ(empty.state.directories.size(), 1u);
