@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -117,6 +118,38 @@ void BM_MountArchives(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kArchives * kEntriesPerArchive);
 }
 BENCHMARK(BM_MountArchives)->Unit(benchmark::kMillisecond);
+
+// Both in one loop, alternating, so that a machine whose load changes during the run still gives a fair ratio.
+void mount_over_reader(benchmark::State& state, const std::vector<std::filesystem::path>& paths) {
+    using Clock = std::chrono::steady_clock;
+    Clock::duration reader{};
+    Clock::duration mount{};
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        benchmark::DoNotOptimize(read_with_zip_reader_alone(paths));
+        const auto read = Clock::now();
+        auto set = mount_archives(paths);
+        benchmark::DoNotOptimize(set);
+        mount += Clock::now() - read;
+        reader += read - start;
+    }
+    state.counters["reader_ms"] =
+        std::chrono::duration<double, std::milli>(reader).count() / static_cast<double>(state.iterations());
+    state.counters["mount_ms"] =
+        std::chrono::duration<double, std::milli>(mount).count() / static_cast<double>(state.iterations());
+    state.counters["mount_over_reader"] =
+        std::chrono::duration<double>(mount).count() / std::chrono::duration<double>(reader).count();
+}
+
+void BM_MountOverReader(benchmark::State& state) {
+    mount_over_reader(state, installation().paths);
+}
+BENCHMARK(BM_MountOverReader)->Unit(benchmark::kMillisecond);
+
+void BM_MountOverReaderDeepNames(benchmark::State& state) {
+    mount_over_reader(state, installation().deep);
+}
+BENCHMARK(BM_MountOverReaderDeepNames)->Unit(benchmark::kMillisecond);
 
 void BM_ZipReaderAloneDeepNames(benchmark::State& state) {
     for (auto _ : state)

@@ -68,14 +68,39 @@ constexpr std::uint64_t upper_case_bytes(std::uint64_t v) {
     return (low + kOnes * (0x80 - 'A')) & ~(low + kOnes * (0x80 - 'Z' - 1)) & ~v & kHigh;
 }
 
-// Eight bytes from `p`, zero-padded when fewer are available.
-std::uint64_t load_word(const char* p, std::size_t available) {
+// The eight bytes of `text` from `at`, zero-padded past its end. A short tail of a text of eight bytes or more is
+// read as the text's last eight bytes, shifted: no call and no byte loop.
+std::uint64_t load_word(std::string_view text, std::size_t at) {
     std::uint64_t word = 0;
-    if (available >= sizeof word)
-        std::memcpy(&word, p, sizeof word);
-    else
-        std::memcpy(&word, p, available);
+    const std::size_t available = text.size() - at;
+    if (available >= sizeof word) {
+        std::memcpy(&word, text.data() + at, sizeof word);
+    } else if (text.size() >= sizeof word) {
+        std::memcpy(&word, text.data() + text.size() - sizeof word, sizeof word);
+        word >>= (sizeof word - available) * 8;
+    } else {
+        for (std::size_t k = 0; k < available; ++k)
+            word |= std::uint64_t{static_cast<unsigned char>(text[at + k])} << (8 * k);
+    }
     return word;
+}
+
+// The key hash, word by word: `hash_start`, then `hash_word` for each word of the text (the last one zero-padded),
+// then `hash_finish`.
+constexpr std::uint64_t hash_start(std::size_t length) {
+    return 0x9E3779B97F4A7C15ull ^ length;
+}
+constexpr std::uint64_t hash_word(std::uint64_t hash, std::uint64_t word) {
+    hash = (hash ^ word) * 0xBF58476D1CE4E5B9ull;
+    return hash ^ (hash >> 31);
+}
+constexpr std::size_t hash_finish(std::uint64_t hash) {
+    hash ^= hash >> 33;
+    hash *= 0xFF51AFD7ED558CCDull;
+    hash ^= hash >> 33;
+    hash *= 0xC4CEB9FE1A85EC53ull;
+    hash ^= hash >> 33;
+    return static_cast<std::size_t>(hash);
 }
 
 // The number of flagged bytes in a mask of 0x80 flags.
@@ -89,14 +114,15 @@ enum class FoldResult { Canonical, NeedsCanonicalForm, NeedsValidation };
 // counts components, when the folded text is its own canonical form (no repeated or trailing separator, no
 // component that starts with '.' after a separator). Reports the other cases for the byte-wise path, and asks
 // for UTF-8 validation when a byte above 0x7F was seen. `out` has room for the path rounded up to whole words.
-FoldResult fold_simple_key(std::string_view path, char* out, std::size_t& components) {
+FoldResult fold_simple_key(std::string_view path, char* out, std::size_t& components, std::size_t& hash) {
     const std::size_t n = path.size();
+    std::uint64_t running = hash_start(n);
     std::uint64_t carry = 0;
     std::uint64_t high = 0;
     std::size_t slashes = 0;
     for (std::size_t i = 0; i < n; i += sizeof(std::uint64_t)) {
         const std::size_t take = std::min<std::size_t>(n - i, sizeof(std::uint64_t));
-        std::uint64_t word = load_word(path.data() + i, take);
+        std::uint64_t word = load_word(path, i);
         word ^= (bytes_equal(word, '\\') >> 7) * static_cast<unsigned char>('\\' ^ '/');
         word |= upper_case_bytes(word) >> 2;
         std::uint64_t slash = bytes_equal(word, '/');
@@ -107,12 +133,14 @@ FoldResult fold_simple_key(std::string_view path, char* out, std::size_t& compon
             return FoldResult::NeedsCanonicalForm;
         carry = slash >> 56;
         high |= word;
+        running = hash_word(running, word);
         slashes += count_flags(slash);
         std::memcpy(out + i, &word, sizeof word);
     }
     if (n > 1 && out[n - 1] == '/')
         return FoldResult::NeedsCanonicalForm;
     components = n == 0 ? 0 : n == 1 && out[0] == '/' ? 1 : slashes + 1;
+    hash = hash_finish(running);
     return (high & kHigh) != 0 ? FoldResult::NeedsValidation : FoldResult::Canonical;
 }
 
@@ -129,17 +157,10 @@ std::size_t last_component_start(std::string_view canonical) {
 }  // namespace
 
 std::size_t archive_key_hash(std::string_view canonical) {
-    std::uint64_t hash = 0x9E3779B97F4A7C15ull ^ canonical.size();
-    for (std::size_t i = 0; i < canonical.size(); i += sizeof(std::uint64_t)) {
-        hash = (hash ^ load_word(canonical.data() + i, canonical.size() - i)) * 0xBF58476D1CE4E5B9ull;
-        hash ^= hash >> 31;
-    }
-    hash ^= hash >> 33;
-    hash *= 0xFF51AFD7ED558CCDull;
-    hash ^= hash >> 33;
-    hash *= 0xC4CEB9FE1A85EC53ull;
-    hash ^= hash >> 33;
-    return static_cast<std::size_t>(hash);
+    std::uint64_t hash = hash_start(canonical.size());
+    for (std::size_t i = 0; i < canonical.size(); i += sizeof(std::uint64_t))
+        hash = hash_word(hash, load_word(canonical, i));
+    return hash_finish(hash);
 }
 
 ArchiveKey::ArchiveKey(std::string normalised_text) : text_(std::move(normalised_text)) {
@@ -152,7 +173,8 @@ ArchiveKey::ArchiveKey(std::string normalised_text) : text_(std::move(normalised
         out = large.data();
     }
     std::size_t length = text_.size();
-    if (fold_simple_key(text_, out, component_count_) == FoldResult::NeedsCanonicalForm)
+    std::size_t folded_hash = 0;
+    if (fold_simple_key(text_, out, component_count_, folded_hash) == FoldResult::NeedsCanonicalForm)
         length = write_canonical_key(text_, out, component_count_);
     const std::string_view canonical(out, length);
     if (canonical != text_)
@@ -162,9 +184,10 @@ ArchiveKey::ArchiveKey(std::string normalised_text) : text_(std::move(normalised
 
 ArchiveLookupKey::ArchiveLookupKey(std::string_view path) {
     std::size_t components = 0;
+    std::size_t hash = 0;
     FoldResult fold = FoldResult::NeedsValidation;
     if (path.size() <= kInlineBytes)
-        fold = fold_simple_key(path, inline_, components);
+        fold = fold_simple_key(path, inline_, components, hash);
     // A path cut short at a special case may still hold bytes that are not UTF-8, which need U+FFFD.
     if (path.size() > kInlineBytes || (fold != FoldResult::Canonical && text::find_utf8_error(path))) {
         fallback_.emplace(normalize_archive_entry_path(path));
@@ -172,23 +195,25 @@ ArchiveLookupKey::ArchiveLookupKey(std::string_view path) {
         return;
     }
     std::size_t length = path.size();
-    if (fold == FoldResult::NeedsCanonicalForm)
+    if (fold == FoldResult::NeedsCanonicalForm) {
         length = write_canonical_key(path, inline_, components);
-    const std::string_view canonical(inline_, length);
-    view_ = ArchiveKeyView{canonical, archive_key_hash(canonical), components};
+        hash = archive_key_hash(std::string_view(inline_, length));
+    }
+    view_ = ArchiveKeyView{std::string_view(inline_, length), hash, components};
 }
 
-ArchiveKey::ArchiveKey(std::string canonical_text, std::size_t component_count)
-    : text_(std::move(canonical_text)), hash_(archive_key_hash(text_)), component_count_(component_count) {}
+ArchiveKey::ArchiveKey(std::string canonical_text, std::size_t component_count, std::size_t hash)
+    : text_(std::move(canonical_text)), hash_(hash), component_count_(component_count) {}
 
 ArchiveKey normalize_archive_entry_path(std::string_view path) {
     // The common case in one pass: valid UTF-8 whose folded text is its own canonical form.
     std::string text(path.size() + sizeof(std::uint64_t), '\0');
     std::size_t components = 0;
-    const FoldResult fold = fold_simple_key(path, text.data(), components);
+    std::size_t hash = 0;
+    const FoldResult fold = fold_simple_key(path, text.data(), components, hash);
     if (fold == FoldResult::Canonical || (fold == FoldResult::NeedsValidation && !text::find_utf8_error(path))) {
         text.resize(path.size());
-        return ArchiveKey(std::move(text), components);
+        return ArchiveKey(std::move(text), components, hash);
     }
     text = text::to_utf8_lossy(path);
     for (char& c : text)

@@ -67,8 +67,8 @@ public:
 private:
     friend ArchiveKey normalize_archive_entry_path(std::string_view path);
     explicit ArchiveKey(std::string normalised_text);
-    // A text known to be normalised and canonical, with its number of components.
-    ArchiveKey(std::string canonical_text, std::size_t component_count);
+    // A text known to be normalised and canonical, with its number of components and its hash.
+    ArchiveKey(std::string canonical_text, std::size_t component_count, std::size_t hash);
 
     std::string text_;
     // Set only when it differs from text_.
