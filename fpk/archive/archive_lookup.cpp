@@ -48,9 +48,9 @@ std::string with_extension(std::string_view reference, std::string_view extensio
 }  // namespace
 
 bool archive_entry_exists(const ArchiveSet& set, std::string_view path) {
-    const ArchiveKey key = normalize_archive_entry_path(path);
+    const ArchiveLookupKey key(path);
     return set.read_overlay(
-        [&](const ArchiveOverlayState& overlay) { return overlay.find_archive_winner(key) != nullptr; });
+        [&](const ArchiveOverlayState& overlay) { return overlay.find_archive_winner(key.view()) != nullptr; });
 }
 
 std::optional<std::filesystem::path> find_archive_source_with_extensions(const ArchiveSet& set,
@@ -69,21 +69,21 @@ std::optional<std::filesystem::path> find_archive_source_with_extensions(const A
 
     return set.read_overlay([&](const ArchiveOverlayState& overlay) -> std::optional<std::filesystem::path> {
         if (const ArchiveEntry* entry = overlay.find_archive_winner(r))
-            return entry->entry_path;
+            return std::filesystem::path(entry->entry_path);
         if (const ArchiveEntry* entry = overlay.find_archive_winner(in_folder))
-            return entry->entry_path;
+            return std::filesystem::path(entry->entry_path);
         if (file_name) {
             if (const ArchiveEntry* entry = overlay.find_archive_winner(*file_name))
-                return entry->entry_path;
+                return std::filesystem::path(entry->entry_path);
         }
         if (extension)
             return std::nullopt;
         for (const std::string_view candidate : extensions) {
             if (const ArchiveEntry* entry = overlay.find_archive_winner(in_folder.with_appended_extension(candidate))) {
-                return entry->entry_path;
+                return std::filesystem::path(entry->entry_path);
             }
             if (const ArchiveEntry* entry = overlay.find_archive_winner(r.with_appended_extension(candidate))) {
-                return entry->entry_path;
+                return std::filesystem::path(entry->entry_path);
             }
         }
         return std::nullopt;
@@ -147,14 +147,14 @@ std::optional<std::filesystem::path> find_texture_source(const ArchiveSet& set, 
             return nullptr;
         };
         if (const ArchiveEntry* entry = try_candidate(r))
-            return entry->entry_path;
+            return std::filesystem::path(entry->entry_path);
         if (const ArchiveEntry* entry = try_candidate(folder.join(r)))
-            return entry->entry_path;
+            return std::filesystem::path(entry->entry_path);
         for (std::optional<ArchiveKey> f = folder; f; f = f->parent()) {
             if (const ArchiveEntry* entry = try_candidate(f->join(*name)))
-                return entry->entry_path;
+                return std::filesystem::path(entry->entry_path);
             if (const ArchiveEntry* entry = try_candidate(f->join(shared_name)))
-                return entry->entry_path;
+                return std::filesystem::path(entry->entry_path);
         }
         return std::nullopt;
     });

@@ -3,12 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <deque>
 #include <iterator>
 #include <optional>
 #include <string_view>
-#include <unordered_map>
-#include <unordered_set>
 
 #include "engine/log/log.hpp"
 
@@ -37,8 +34,8 @@ std::vector<std::string_view> entry_path_components(std::string_view text) {
     return parts;
 }
 
-bool same_entry_path(const std::filesystem::path& a, const std::filesystem::path& b) {
-    return a.native() == b.native() || entry_path_components(a.native()) == entry_path_components(b.native());
+bool same_entry_path(std::string_view a, std::string_view b) {
+    return a == b || entry_path_components(a) == entry_path_components(b);
 }
 
 // Whether a key resolves differently: present on one side only, or to another archive, entry or entry path.
@@ -67,72 +64,210 @@ ArchiveWinnerTables build_archive_winners(std::span<const ArchiveEntryMap> archi
         if (enabled[i])
             total += archive_entries[i].size();
     }
-
-    // The runs of the enabled archives in archive order; the last row of a key is the highest archive's.
-    std::vector<ArchiveEntryIndex::Row> rows;
-    std::vector<std::size_t> run_ends;
-    rows.reserve(total);
+    // In archive order, so the highest enabled archive that holds a key puts its row last and wins.
+    ArchiveWinnerTables tables;
+    tables.winners.begin(total);
     for (std::size_t i = 0; i < archives; ++i) {
         if (!enabled[i])
             continue;
         for (const auto& row : archive_entries[i].rows())
-            rows.push_back({row.key, &row.value});
-        run_ends.push_back(rows.size());
+            tables.winners.put({&row.key, &row.value});
     }
-    ArchiveWinnerTables tables;
-    tables.winners = ArchiveEntryIndex::merge_runs_last_wins(std::move(rows), std::move(run_ends));
-
-    // Ancestors of each winner, walked upward until one is already known (its own ancestors then are too).
-    std::deque<ArchiveKey> directories;
-    std::unordered_set<std::string_view> known;
-    directories.emplace_back();
-    known.insert(directories.back().canonical());
-    for (const auto& row : tables.winners.rows()) {
-        std::optional<ArchiveKey> parent = row.key.parent();
-        while (parent && !known.contains(parent->canonical())) {
-            const ArchiveKey& added = directories.emplace_back(std::move(*parent));
-            known.insert(added.canonical());
-            parent = added.parent();
-        }
-    }
-    known.clear();
-    std::vector<ArchiveDirectorySet::Row> directory_rows;
-    directory_rows.reserve(directories.size());
-    for (auto& key : directories)
-        directory_rows.push_back({std::move(key), DirectoryMark{}});
-    tables.directories = ArchiveDirectorySet::last_wins(std::move(directory_rows));
+    tables.directories = ArchiveDirectoryTree(tables.winners);
     return tables;
 }
 
-ArchiveEntryIndex build_unique_file_name_index(const ArchiveEntryIndex& winners) {
-    struct Seen {
-        const ArchiveKey* key;
-        const ArchiveEntry* entry;
-        bool ambiguous;
-    };
-    std::unordered_map<std::string_view, Seen> names;
-    names.reserve(winners.size());
+ArchiveFileNameIndex::ArchiveFileNameIndex(const ArchiveEntryIndex& winners) {
+    rows_.reserve(winners.size());
+    index_.reset(winners.size());
     for (const auto& row : winners.rows()) {
-        const auto name = row.key.file_name();
+        const auto name = row.key->file_name();
         if (!name)
             continue;
-        const auto [it, inserted] = names.try_emplace(*name, Seen{&row.key, row.value, false});
-        if (!inserted)
-            it->second.ambiguous = true;
+        const std::size_t hash = archive_key_hash(*name);
+        const auto existing = index_.find_or_insert(
+            hash, rows_.size(), [&](std::size_t at) { return rows_[at].name == *name; },
+            [&](std::size_t at) { return rows_[at].hash; });
+        if (existing)
+            rows_[*existing].value = nullptr;  // a second winning key ends in this name
+        else
+            rows_.push_back({*name, row.value, hash});
     }
-    // A file name holds no separator, so plain byte order is its key order.
-    std::vector<std::pair<std::string_view, const Seen*>> unique;
-    unique.reserve(names.size());
-    for (const auto& [name, seen] : names) {
-        if (!seen.ambiguous)
-            unique.emplace_back(name, &seen);
+}
+
+const ArchiveEntry* ArchiveFileNameIndex::find(const ArchiveKeyView& key) const {
+    const auto at = index_.find(key.hash, [&](std::size_t row) { return rows_[row].name == key.canonical; });
+    return at ? rows_[*at].value : nullptr;
+}
+
+ArchiveFileNameIndex build_unique_file_name_index(const ArchiveEntryIndex& winners) {
+    return ArchiveFileNameIndex(winners);
+}
+
+namespace {
+
+// A directory's hash follows from its parent's and its own component, so a tree of any depth is hashed in time
+// linear in its keys, and a path is looked up with one probe.
+std::size_t directory_hash(std::size_t parent_hash, std::string_view name) {
+    std::uint64_t hash = (parent_hash ^ archive_key_hash(name)) * 0x9E3779B97F4A7C15ull;
+    return static_cast<std::size_t>(hash ^ (hash >> 29));
+}
+
+// Where the last component of a canonical key text starts, and the text of its folder.
+std::pair<std::size_t, std::string_view> last_component(std::string_view canonical) {
+    const std::size_t slash = canonical.rfind('/');
+    if (slash == std::string_view::npos || canonical.size() == 1)
+        return {0, {}};  // one component, or the lone root
+    if (slash == 0)
+        return {1, canonical.substr(0, 1)};  // a component under the root component
+    return {slash + 1, canonical.substr(0, slash)};
+}
+
+}  // namespace
+
+ArchiveDirectoryTree::ArchiveDirectoryTree() {
+    nodes_.push_back({{}, 0, 0, 0});
+    index_.reset(1);
+    file_offsets_ = {0, 0};
+    directory_offsets_ = {0, 0};
+}
+
+std::size_t ArchiveDirectoryTree::child(std::size_t parent, std::string_view path, std::size_t name_start) {
+    const std::string_view name = path.substr(name_start);
+    const std::size_t hash = directory_hash(nodes_[parent].hash, name);
+    // The same parent and component is the same path: comparing those keeps a deep tree linear.
+    const auto existing = index_.find_or_insert(
+        hash, nodes_.size(),
+        [&](std::size_t at) {
+            const Node& node = nodes_[at];
+            return node.parent == parent && node.path.substr(node.name_start) == name;
+        },
+        [&](std::size_t at) { return nodes_[at].hash; });
+    if (existing)
+        return *existing;
+    nodes_.push_back({path, name_start, parent, hash});
+    return nodes_.size() - 1;
+}
+
+ArchiveDirectoryTree::ArchiveDirectoryTree(const ArchiveEntryIndex& winners) {
+    nodes_.push_back({{}, 0, 0, 0});
+    index_.reset(64);
+
+    // Most folders hold many entries: short folder texts are remembered whole. The others, and the first entry of
+    // each folder, walk the tree, but only from where the folder leaves the last one walked: the directories of
+    // that one are kept with the end of each one's text. So a name of any depth costs time linear in its length.
+    constexpr std::size_t kRememberedFolderBytes = 256;
+    struct Folder {
+        std::string_view text;
+        std::size_t node;
+        std::size_t hash;
+    };
+    std::vector<Folder> folders;
+    ArchiveKeyHashIndex folder_index;
+    folder_index.reset(64);
+    std::vector<std::size_t> file_parent(winners.size(), 0);
+    std::string_view last_folder;
+    std::vector<std::pair<std::size_t, std::size_t>> chain;  // (end of the directory's text, node)
+    const auto rows = winners.rows();
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        const std::string_view canonical = rows[r].key->canonical();
+        const std::string_view folder = last_component(canonical).second;
+        if (folder.empty())
+            continue;
+        std::size_t folder_hash = 0;
+        if (folder.size() <= kRememberedFolderBytes) {
+            folder_hash = archive_key_hash(folder);
+            const auto known =
+                folder_index.find(folder_hash, [&](std::size_t at) { return folders[at].text == folder; });
+            if (known) {
+                file_parent[r] = folders[*known].node;
+                continue;
+            }
+        }
+        if (folder != last_folder) {
+            // Keep the directories of the last folder that this one shares whole.
+            const std::size_t common = static_cast<std::size_t>(
+                std::mismatch(folder.begin(), folder.end(), last_folder.begin(), last_folder.end()).first -
+                folder.begin());
+            while (!chain.empty()) {
+                const std::size_t end = chain.back().first;
+                // A whole directory of the new folder: the text matches up to a component's end (the root
+                // component "/" ends at 1).
+                if (end <= common && (end == folder.size() || folder[end] == '/' || (end == 1 && folder[0] == '/')))
+                    break;
+                chain.pop_back();
+            }
+            std::size_t node = chain.empty() ? 0 : chain.back().second;
+            const std::size_t from = chain.empty() ? 0 : chain.back().first;
+            for_each_archive_key_component(folder, [&](std::size_t begin, std::size_t end) {
+                if (end <= from)
+                    return;
+                node = child(node, canonical.substr(0, end), begin);
+                chain.emplace_back(end, node);
+            });
+            last_folder = folder;
+        }
+        file_parent[r] = chain.back().second;
+        if (folder.size() <= kRememberedFolderBytes) {
+            folder_index.find_or_insert(
+                folder_hash, folders.size(), [](std::size_t) { return false; },
+                [&](std::size_t at) { return folders[at].hash; });
+            folders.push_back({folder, file_parent[r], folder_hash});
+        }
     }
-    std::sort(unique.begin(), unique.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    std::vector<ArchiveEntryIndex::Row> rows;
-    rows.reserve(unique.size());
-    for (const auto& [name, seen] : unique)
-        rows.push_back({*seen->key->file_name_key(), seen->entry});
-    return ArchiveEntryIndex::from_sorted(std::move(rows));
+
+    // Files and subdirectories grouped by directory (a counting sort).
+    auto group = [](std::size_t groups, const std::vector<std::size_t>& owner, std::size_t first,
+                    std::vector<std::size_t>& offsets, std::vector<std::size_t>& members) {
+        offsets.assign(groups + 1, 0);
+        for (std::size_t i = first; i < owner.size(); ++i)
+            ++offsets[owner[i] + 1];
+        for (std::size_t g = 0; g < groups; ++g)
+            offsets[g + 1] += offsets[g];
+        members.resize(owner.size() - first);
+        std::vector<std::size_t> next(offsets.begin(), offsets.end() - 1);
+        for (std::size_t i = first; i < owner.size(); ++i)
+            members[next[owner[i]]++] = i;
+    };
+    group(nodes_.size(), file_parent, 0, file_offsets_, file_rows_);
+    std::vector<std::size_t> node_parent(nodes_.size());
+    for (std::size_t n = 0; n < nodes_.size(); ++n)
+        node_parent[n] = nodes_[n].parent;
+    group(nodes_.size(), node_parent, 1, directory_offsets_, directory_nodes_);
+}
+
+std::optional<std::size_t> ArchiveDirectoryTree::find(const ArchiveKeyView& key) const {
+    if (key.canonical.empty())
+        return 0;
+    std::size_t hash = 0;
+    for_each_archive_key_component(key.canonical, [&](std::size_t begin, std::size_t end) {
+        hash = directory_hash(hash, key.canonical.substr(begin, end - begin));
+    });
+    return index_.find(hash, [&](std::size_t at) { return nodes_[at].path == key.canonical; });
+}
+
+std::vector<ArchiveKey> ArchiveDirectoryTree::keys() const {
+    std::vector<ArchiveKey> keys;
+    keys.reserve(nodes_.size());
+    for (const Node& node : nodes_)
+        keys.push_back(normalize_archive_entry_path(node.path));
+    std::sort(keys.begin(), keys.end());
+    return keys;
+}
+
+std::optional<std::vector<ArchiveKey>> ArchiveDirectoryTree::children(const ArchiveKeyView& key,
+                                                                      const ArchiveEntryIndex& winners) const {
+    const auto node = find(key);
+    if (!node)
+        return std::nullopt;
+    std::vector<ArchiveKey> found;
+    for (std::size_t i = file_offsets_[*node]; i < file_offsets_[*node + 1]; ++i)
+        found.push_back(winners.rows()[file_rows_[i]].archive_key());
+    for (std::size_t i = directory_offsets_[*node]; i < directory_offsets_[*node + 1]; ++i)
+        found.push_back(normalize_archive_entry_path(nodes_[directory_nodes_[i]].path));
+    std::sort(found.begin(), found.end());
+    found.erase(std::unique(found.begin(), found.end()), found.end());
+    return found;
 }
 
 bool archive_winner_changed(const ArchiveEntryIndex& a, const ArchiveEntryIndex& b, const ArchiveKey& key) {
@@ -142,68 +277,59 @@ bool archive_winner_changed(const ArchiveEntryIndex& a, const ArchiveEntryIndex&
 }
 
 std::vector<ArchivePathChange> archive_path_changes(const ArchiveEntryIndex& old_winners,
-                                                    const ArchiveEntryIndex& old_unique_file_names,
+                                                    const ArchiveFileNameIndex& old_unique_file_names,
                                                     const ArchiveEntryIndex& new_winners,
-                                                    const ArchiveEntryIndex& new_unique_file_names) {
-    // Both tables of a pair are in key order, so one merge walk finds every key that `archive_winner_changed`
-    // holds for, without a lookup per key.
-    auto collect = [](const ArchiveEntryIndex& before, const ArchiveEntryIndex& after) {
-        std::vector<const ArchiveKey*> changed;
-        const auto old_rows = before.rows();
-        const auto new_rows = after.rows();
-        std::size_t i = 0;
-        std::size_t j = 0;
-        while (i < old_rows.size() || j < new_rows.size()) {
-            if (j == new_rows.size() || (i < old_rows.size() && old_rows[i].key < new_rows[j].key)) {
-                changed.push_back(&old_rows[i++].key);
-            } else if (i == old_rows.size() || new_rows[j].key < old_rows[i].key) {
-                changed.push_back(&new_rows[j++].key);
-            } else {
-                if (resolution_changed(old_rows[i].value, new_rows[j].value))
-                    changed.push_back(&new_rows[j].key);
-                ++i;
-                ++j;
-            }
-        }
-        return changed;
-    };
-    const auto changed_winners = collect(old_winners, new_winners);
-    const auto changed_file_names = collect(old_unique_file_names, new_unique_file_names);
-
-    // Both lists are in key order already: merge them and drop repeats.
-    auto by_key = [](const ArchiveKey* a, const ArchiveKey* b) { return *a < *b; };
-    std::vector<const ArchiveKey*> candidates;
-    candidates.reserve(changed_winners.size() + changed_file_names.size());
-    std::merge(changed_winners.begin(), changed_winners.end(), changed_file_names.begin(), changed_file_names.end(),
-               std::back_inserter(candidates), by_key);
-    candidates.erase(std::unique(candidates.begin(), candidates.end(),
-                                 [](const ArchiveKey* a, const ArchiveKey* b) { return *a == *b; }),
-                     candidates.end());
+                                                    const ArchiveFileNameIndex& new_unique_file_names) {
+    // Every key of either side whose resolution differs; the sort at the end puts them in key order.
+    std::vector<ArchiveKey> candidates;
+    for (const auto& row : old_winners.rows()) {
+        const ArchiveEntry* const* after = new_winners.find(*row.key);
+        if (resolution_changed(row.value, after ? *after : nullptr))
+            candidates.push_back(*row.key);
+    }
+    for (const auto& row : new_winners.rows()) {
+        if (!old_winners.contains(*row.key))
+            candidates.push_back(*row.key);
+    }
+    for (const auto& row : old_unique_file_names.rows()) {
+        if (row.value == nullptr)
+            continue;
+        const ArchiveKey key = normalize_archive_entry_path(row.name);
+        if (resolution_changed(row.value, new_unique_file_names.find(key)))
+            candidates.push_back(key);
+    }
+    for (const auto& row : new_unique_file_names.rows()) {
+        if (row.value == nullptr)
+            continue;
+        const ArchiveKey key = normalize_archive_entry_path(row.name);
+        if (!old_unique_file_names.contains(key))
+            candidates.push_back(key);
+    }
+    std::sort(candidates.begin(), candidates.end());
+    candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
 
     std::vector<ArchivePathChange> changes;
     changes.reserve(candidates.size());
-    for (const ArchiveKey* key : candidates) {
+    for (ArchiveKey& key : candidates) {
         // File-name index keys have one component, so longer keys need no look there.
-        const bool single = key->component_count() == 1;
-        const bool before = old_winners.contains(*key) || (single && old_unique_file_names.contains(*key));
-        const bool after = new_winners.contains(*key) || (single && new_unique_file_names.contains(*key));
+        const bool single = key.component_count() == 1;
+        const bool before = old_winners.contains(key) || (single && old_unique_file_names.contains(key));
+        const bool after = new_winners.contains(key) || (single && new_unique_file_names.contains(key));
         if (!before && !after)
             fatal("changed path must have an old or new winner");
         const auto kind = !before ? ArchivePathChangeKind::Added
                           : after ? ArchivePathChangeKind::Changed
                                   : ArchivePathChangeKind::Removed;
-        changes.push_back({*key, kind});
+        changes.push_back({std::move(key), kind});
     }
     return changes;
 }
 
-const ArchiveEntry* ArchiveOverlayState::find_archive_winner(const ArchiveKey& key) const {
+const ArchiveEntry* ArchiveOverlayState::find_archive_winner(const ArchiveKeyView& key) const {
     if (const auto* entry = winners.find(key))
         return *entry;
-    if (key.component_count() == 1) {
-        if (const auto* entry = unique_file_names.find(key))
-            return *entry;
-    }
+    if (key.component_count == 1)
+        return unique_file_names.find(key);
     return nullptr;
 }
 

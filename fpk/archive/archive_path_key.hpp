@@ -11,6 +11,17 @@
 
 namespace kelvane_fpk::archive {
 
+// What the tables look a key up by: its canonical text (see `ArchiveKey::canonical`), the hash of that text and
+// its number of components. Borrowed: valid while the text it points into lives.
+struct ArchiveKeyView {
+    std::string_view canonical;
+    std::size_t hash = 0;
+    std::size_t component_count = 0;
+};
+
+// The hash of a canonical key text; every table of the archive library indexes keys by it.
+std::size_t archive_key_hash(std::string_view canonical);
+
 // A path as text with '/' as its only separator and no upper-case ASCII letter. The empty key is the root of the
 // virtual file tree. Keys compare by components: empty parts and inner "." parts are not components, so a/b, a//b,
 // a/./b and a/b/ are one key, while a leading "." is a component and ".." is never resolved. A key starting with
@@ -28,7 +39,9 @@ public:
     // Whether this is the empty path.
     bool empty() const { return text_.empty(); }
 
-    std::size_t component_count() const;
+    std::size_t component_count() const { return component_count_; }
+    std::size_t hash() const { return hash_; }
+    ArchiveKeyView view() const { return {canonical(), hash_, component_count_}; }
     // The last component when it is a name (not ".", ".." or the root).
     std::optional<std::string_view> file_name() const;
     // The extension of the file name (see `file_name_extension`).
@@ -54,10 +67,34 @@ public:
 private:
     friend ArchiveKey normalize_archive_entry_path(std::string_view path);
     explicit ArchiveKey(std::string normalised_text);
+    // A text known to be normalised and canonical, with its number of components and its hash.
+    ArchiveKey(std::string canonical_text, std::size_t component_count, std::size_t hash);
 
     std::string text_;
     // Set only when it differs from text_.
     std::string canonical_;
+    std::size_t hash_ = archive_key_hash({});
+    std::size_t component_count_ = 0;
+};
+
+// A path's key for one lookup, written into storage of its own: a path of valid UTF-8 up to `kInlineBytes` bytes
+// is normalised without allocating; longer ones, or ones that need U+FFFD, fall back to a full key. The view gives
+// exactly what `normalize_archive_entry_path(path).view()` gives. Not copyable (the view points into it).
+class ArchiveLookupKey {
+public:
+    // A multiple of eight: the key is written a word at a time.
+    static constexpr std::size_t kInlineBytes = 512;
+
+    explicit ArchiveLookupKey(std::string_view path);
+    ArchiveLookupKey(const ArchiveLookupKey&) = delete;
+    ArchiveLookupKey& operator=(const ArchiveLookupKey&) = delete;
+
+    ArchiveKeyView view() const { return view_; }
+
+private:
+    char inline_[kInlineBytes];
+    std::optional<ArchiveKey> fallback_;
+    ArchiveKeyView view_;
 };
 
 // The lookup key of a path: invalid UTF-8 becomes U+FFFD, '\' becomes '/', 'A' to 'Z' become lower case; nothing
@@ -67,6 +104,24 @@ ArchiveKey normalize_archive_entry_path(std::string_view path);
 struct ArchiveKeyHash {
     std::size_t operator()(const ArchiveKey& key) const noexcept;
 };
+
+// Calls `visit(begin, end)` for every component of a canonical key text, in order: a leading '/' is the root
+// component [0, 1); the others are the texts between separators.
+template <class F>
+void for_each_archive_key_component(std::string_view canonical, F&& visit) {
+    std::size_t pos = 0;
+    if (!canonical.empty() && canonical[0] == '/') {
+        visit(std::size_t{0}, std::size_t{1});
+        pos = 1;
+    }
+    while (pos < canonical.size()) {
+        std::size_t end = canonical.find('/', pos);
+        if (end == std::string_view::npos)
+            end = canonical.size();
+        visit(pos, end);
+        pos = end + 1;
+    }
+}
 
 // The last component of an archive path or reference, whose separators are '/' and '\', when it is a name:
 // trailing separators and trailing "." parts are passed over; ".", ".." and a bare root have no file name.

@@ -38,16 +38,17 @@ tl::expected<std::vector<std::byte>, io::IoError> ArchiveReader::read_entry(std:
 }
 
 tl::expected<std::vector<std::byte>, io::IoError> read_archive_entry(const ArchiveSet& set, std::string_view path) {
-    const ArchiveKey key = normalize_archive_entry_path(path);
+    const ArchiveLookupKey key(path);
     const auto position = set.read_overlay(
         [&](const ArchiveOverlayState& overlay) -> std::optional<std::pair<std::uint64_t, std::uint64_t>> {
-            const ArchiveEntry* winner = overlay.find_archive_winner(key);
+            const ArchiveEntry* winner = overlay.find_archive_winner(key.view());
             if (winner == nullptr)
                 return std::nullopt;
             return std::pair{winner->archive_index, winner->entry_index};
         });
-    if (!position)
-        return tl::unexpected(io::IoError{io::IoErrorKind::NotFound, key.text(), {}});
+    if (!position) {
+        return tl::unexpected(io::IoError{io::IoErrorKind::NotFound, normalize_archive_entry_path(path).text(), {}});
+    }
     return set.archive_reader(static_cast<std::size_t>(position->first)).read_entry(position->second);
 }
 

@@ -49,8 +49,8 @@ class ArchiveReader {
 public:
     explicit ArchiveReader(ZipArchive zip) : zip_(std::move(zip)) {}
 
-    // The entry's bytes, checked against its declared size and CRC-32. Blocks while another thread reads this
-    // archive; may be called from any thread.
+    // The entry's bytes, checked against its CRC-32 (the only check of the data). Blocks while another thread reads
+    // this archive; may be called from any thread.
     tl::expected<std::vector<std::byte>, io::IoError> read_entry(std::uint64_t entry_index);
 
 private:

@@ -63,6 +63,9 @@ bool is_enclosed_name(std::string_view name) {
                               ((name[0] >= 'a' && name[0] <= 'z') || (name[0] >= 'A' && name[0] <= 'Z'));
     if (drive_letter)
         return false;
+    // Without a ".." the depth never falls.
+    if (name.find("..") == std::string_view::npos)
+        return true;
     std::size_t depth = 0;
     std::size_t pos = 0;
     while (pos <= name.size()) {
@@ -80,6 +83,14 @@ bool is_enclosed_name(std::string_view name) {
         pos = end + 1;
     }
     return true;
+}
+
+// A failure to open one entry names the archive and the entry, and shows the system error behind an i/o error.
+io::IoError entry_mount_error(std::string_view archive, std::string_view entry, const io::IoError& error) {
+    std::string message = fmt::format("Cannot read {}: entry {}: {}", archive, entry, error.message);
+    if (error.cause)
+        message += fmt::format(" ({})", io::os_error_text(error.cause));
+    return io::IoError{io::IoErrorKind::Other, std::move(message), error.cause};
 }
 
 bool is_directory_name(std::string_view name) {
@@ -135,7 +146,8 @@ tl::expected<ArchiveSet, io::IoError> mount_archives(std::span<const std::filesy
         if (!file) {
             const std::error_code error = file.error();
             return tl::unexpected(io::IoError{io::kind_of_system_error(error),
-                                              fmt::format("Cannot open {}: {}", shown_path, error.message()), error});
+                                              fmt::format("Cannot open {}: {}", shown_path, io::os_error_text(error)),
+                                              error});
         }
         auto zip = ZipArchive::open(std::move(*file));
         if (!zip) {
@@ -144,23 +156,24 @@ tl::expected<ArchiveSet, io::IoError> mount_archives(std::span<const std::filesy
                                               zip.error().cause});
         }
 
-        std::vector<ArchiveEntryMap::Row> rows;
-        rows.reserve(zip->entry_count());
+        ArchiveEntryMap entries;
+        entries.begin(zip->entry_count());
         for (std::uint64_t entry_index = 0; entry_index < zip->entry_count(); ++entry_index) {
             const auto entry = zip->open_entry(entry_index);
             if (!entry)
-                return tl::unexpected(io::IoError{io::IoErrorKind::Other, entry.error().message, entry.error().cause});
+                return tl::unexpected(entry_mount_error(shown_path, zip->entry_name(entry_index), entry.error()));
             if (is_directory_name(entry->name) || !is_enclosed_name(entry->name))
                 continue;
-            rows.push_back({normalize_archive_entry_path(entry->name),
-                            ArchiveEntry{std::filesystem::path(std::string(entry->name)), archive_index, entry_index}});
+            entries.put(
+                {normalize_archive_entry_path(entry->name), ArchiveEntry{entry->name, archive_index, entry_index}});
         }
-        engine::log::debug(kTarget, "archive mounted",
-                           {{"archive", archive_name}, {"entry_count", rows.size()}, {"archive_index", archive_index}});
+        engine::log::debug(
+            kTarget, "archive mounted",
+            {{"archive", archive_name}, {"entry_count", entries.size()}, {"archive_index", archive_index}});
 
         impl->archive_names.push_back(std::move(archive_name));
         impl->archive_readers.push_back(std::make_unique<ArchiveReader>(std::move(*zip)));
-        impl->archive_entries.push_back(ArchiveEntryMap::last_wins(std::move(rows)));
+        impl->archive_entries.push_back(std::move(entries));
     }
 
     ArchiveOverlayState& overlay = impl->overlay;
@@ -226,7 +239,8 @@ std::vector<MountedArchive> ArchiveSet::list_mounted_archives() const {
 }
 
 std::optional<ArchiveEntryPosition> ArchiveSet::find_first_enabled_archive_entry(std::string_view path) const {
-    const ArchiveKey key = normalize_archive_entry_path(path);
+    const ArchiveLookupKey lookup(path);
+    const ArchiveKeyView key = lookup.view();
     return read_overlay([&](const ArchiveOverlayState& overlay) -> std::optional<ArchiveEntryPosition> {
         const std::size_t count = std::min(impl_->archive_entries.size(), overlay.enabled.size());
         for (std::size_t i = 0; i < count; ++i) {
@@ -241,7 +255,8 @@ std::optional<ArchiveEntryPosition> ArchiveSet::find_first_enabled_archive_entry
 }
 
 std::optional<ResolvedArchiveEntry> ArchiveSet::resolve_archive_entry(std::string_view path) const {
-    const ArchiveKey key = normalize_archive_entry_path(path);
+    const ArchiveLookupKey lookup(path);
+    const ArchiveKeyView key = lookup.view();
     auto entry = read_overlay([&](const ArchiveOverlayState& overlay) -> std::optional<ArchiveEntry> {
         const ArchiveEntry* winner = overlay.find_archive_winner(key);
         if (winner == nullptr)
@@ -250,8 +265,8 @@ std::optional<ResolvedArchiveEntry> ArchiveSet::resolve_archive_entry(std::strin
     });
     if (!entry)
         return std::nullopt;
-    return ResolvedArchiveEntry{normalize_archive_entry_path(entry->entry_path.native()), std::move(entry->entry_path),
-                                entry->archive_index, entry->entry_index};
+    return ResolvedArchiveEntry{normalize_archive_entry_path(entry->entry_path),
+                                std::filesystem::path(entry->entry_path), entry->archive_index, entry->entry_index};
 }
 
 ArchiveWinnersSnapshot ArchiveSet::snapshot_archive_winners() const {
@@ -260,7 +275,8 @@ ArchiveWinnersSnapshot ArchiveSet::snapshot_archive_winners() const {
         copy.revision = overlay.revision;
         copy.winners.reserve(overlay.winners.size());
         for (const auto& row : overlay.winners.rows()) {
-            copy.winners.push_back({row.key, row.value->entry_path, row.value->archive_index, row.value->entry_index});
+            copy.winners.push_back({*row.key, std::filesystem::path(row.value->entry_path), row.value->archive_index,
+                                    row.value->entry_index});
         }
         return copy;
     });
@@ -271,31 +287,18 @@ ArchiveWinnersSnapshot ArchiveSet::snapshot_archive_winners() const {
 }
 
 bool ArchiveSet::is_archive_directory(std::string_view path) const {
-    const ArchiveKey key = normalize_archive_entry_path(path);
-    return read_overlay([&](const ArchiveOverlayState& overlay) { return overlay.directories.contains(key); });
+    const ArchiveLookupKey lookup(path);
+    return read_overlay(
+        [&](const ArchiveOverlayState& overlay) { return overlay.directories.contains(lookup.view()); });
 }
 
 tl::expected<std::vector<ArchiveKey>, io::IoError> ArchiveSet::list_archive_directory(std::string_view path) const {
     const ArchiveKey key = normalize_archive_entry_path(path);
-    if (!is_archive_directory(key.text())) {
+    auto children = read_overlay(
+        [&](const ArchiveOverlayState& overlay) { return overlay.directories.children(key.view(), overlay.winners); });
+    if (!children)
         return tl::unexpected(io::IoError{io::IoErrorKind::NotFound, key.text(), {}});
-    }
-    const std::size_t depth = key.component_count() + 1;
-    std::vector<ArchiveKey> children = read_overlay([&](const ArchiveOverlayState& overlay) {
-        std::vector<ArchiveKey> found;
-        for (const auto& row : overlay.winners.subtree(key)) {
-            if (row.key.component_count() == depth)
-                found.push_back(row.key);
-        }
-        for (const auto& row : overlay.directories.subtree(key)) {
-            if (row.key.component_count() == depth)
-                found.push_back(row.key);
-        }
-        return found;
-    });
-    std::sort(children.begin(), children.end());
-    children.erase(std::unique(children.begin(), children.end()), children.end());
-    return children;
+    return std::move(*children);
 }
 
 bool is_required_archive(const std::filesystem::path& file_name) {

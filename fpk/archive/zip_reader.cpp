@@ -24,15 +24,22 @@ constexpr std::uint32_t kLocalHeaderSignature = 0x04034b50;
 constexpr std::uint32_t kCentralHeaderSignature = 0x02014b50;
 constexpr std::uint32_t kEndOfCentralDirectorySignature = 0x06054b50;
 constexpr std::uint32_t kZip64LocatorSignature = 0x07064b50;
+constexpr std::uint32_t kZip64EndRecordSignature = 0x06064b50;
+constexpr std::uint16_t kZip64ExtraId = 0x0001;
+constexpr std::uint32_t kZip64Marker32 = 0xFFFFFFFF;
+constexpr std::uint16_t kZip64Marker16 = 0xFFFF;
 constexpr std::size_t kLocalHeaderSize = 30;
 constexpr std::size_t kCentralHeaderSize = 46;
 constexpr std::size_t kEndOfCentralDirectorySize = 22;
 constexpr std::size_t kZip64LocatorSize = 20;
+constexpr std::size_t kZip64EndRecordSize = 56;
 constexpr std::size_t kMaxCommentSize = 0xFFFF;
 constexpr std::uint16_t kFlagEncrypted = 0x0001;
 constexpr std::uint16_t kFlagUtf8Name = 0x0800;
 // Deflate cannot expand its input by more than about 1032 to 1.
 constexpr std::uint64_t kMaxDeflateExpansion = 1032;
+// The first reservation never exceeds this; larger entries grow as their data arrives.
+constexpr std::uint64_t kMaxFirstReservation = std::uint64_t{64} << 20;
 constexpr std::size_t kReadChunk = 64 * 1024;
 constexpr std::size_t kHeaderWindow = 4 * 1024;
 
@@ -64,6 +71,16 @@ std::string decode_cp437(std::string_view bytes) {
     return out;
 }
 
+// A stored name without the UTF-8 flag is read as UTF-8 when it is valid UTF-8: writers on systems whose names are
+// UTF-8 store them so without setting the flag. Anything else is code page 437, the format's own encoding.
+std::string decode_entry_name(std::string_view raw, bool utf8_flag) {
+    if (utf8_flag)
+        return text::to_utf8_lossy(raw);
+    if (!text::find_utf8_error(raw))
+        return std::string(raw);
+    return decode_cp437(raw);
+}
+
 // Little-endian fields read in order from a byte span. A read past the end yields zeros and marks the reader
 // failed, so a record reader checks `ok()` once after all its fields.
 class ByteReader {
@@ -84,6 +101,11 @@ public:
         const std::uint32_t high = u16();
         return low | (high << 16);
     }
+    std::uint64_t u64() {
+        const std::uint64_t low = u32();
+        const std::uint64_t high = u32();
+        return low | (high << 32);
+    }
     std::string_view chars(std::size_t length) {
         if (!take(length))
             return {};
@@ -96,6 +118,7 @@ public:
             position_ += length;
     }
     bool ok() const { return ok_; }
+    bool at_end() const { return !ok_ || position_ == bytes_.size(); }
 
 private:
     bool take(std::size_t length) {
@@ -110,12 +133,8 @@ private:
     bool ok_;
 };
 
-io::IoError truncated_entry() {
-    return {io::IoErrorKind::InvalidData, "archive entry data is truncated", {}};
-}
-
-io::IoError entry_size_mismatch() {
-    return {io::IoErrorKind::InvalidData, "archive entry size differs from its declared size", {}};
+io::IoError entry_too_large() {
+    return {io::IoErrorKind::InvalidData, "archive entry is larger than 1 GiB", {}};
 }
 
 io::IoError corrupt_deflate_stream() {
@@ -129,8 +148,43 @@ tl::expected<void, io::IoError> read_exact_for_reader(const ArchiveFile& file, s
     if (!got)
         return tl::unexpected(zip_io_error(got.error()));
     if (*got != out.size())
-        return tl::unexpected(zip_io_error(std::make_error_code(std::errc::io_error)));
+        return tl::unexpected(zip_io_error(io::unexpected_end_of_file()));
     return {};
+}
+
+// Takes the sizes and the header offset that a central-directory entry defers to its ZIP64 extra field (those
+// written as all ones), in the field's order. False when the field is too short for them; an entry without the
+// field keeps the values as written.
+bool apply_zip64_extra(std::string_view extra, std::uint64_t& uncompressed_size, std::uint64_t& compressed_size,
+                       std::uint64_t& header_offset, std::uint16_t start_disk) {
+    const bool wants_uncompressed = uncompressed_size == kZip64Marker32;
+    const bool wants_compressed = compressed_size == kZip64Marker32;
+    const bool wants_offset = header_offset == kZip64Marker32;
+    if (!wants_uncompressed && !wants_compressed && !wants_offset)
+        return true;
+    const std::span<const std::byte> bytes(reinterpret_cast<const std::byte*>(extra.data()), extra.size());
+    std::size_t at = 0;
+    while (bytes.size() - at >= 4) {
+        ByteReader header(bytes, at);
+        const std::uint16_t id = header.u16();
+        const std::size_t size = header.u16();
+        if (size > bytes.size() - at - 4)
+            break;
+        if (id == kZip64ExtraId) {
+            ByteReader field(bytes.first(at + 4 + size), at + 4);
+            if (wants_uncompressed)
+                uncompressed_size = field.u64();
+            if (wants_compressed)
+                compressed_size = field.u64();
+            if (wants_offset)
+                header_offset = field.u64();
+            if (start_disk == kZip64Marker16)
+                field.u32();
+            return field.ok();
+        }
+        at += 4 + size;
+    }
+    return true;
 }
 
 class InflateStream {
@@ -242,29 +296,60 @@ tl::expected<ZipArchive, io::IoError> ZipArchive::open(ArchiveFile file) {
 
     ByteReader eocd(tail, *record + 4);
     const std::uint64_t eocd_offset = tail_offset + *record;
-    const std::uint16_t disk = eocd.u16();
-    const std::uint16_t directory_disk = eocd.u16();
-    const std::uint16_t entries_on_disk = eocd.u16();
-    const std::uint16_t entry_count = eocd.u16();
-    const std::uint64_t directory_size = eocd.u32();
-    const std::uint64_t directory_offset = eocd.u32();
+    std::uint64_t disk = eocd.u16();
+    std::uint64_t directory_disk = eocd.u16();
+    std::uint64_t entries_on_disk = eocd.u16();
+    std::uint64_t entry_count = eocd.u16();
+    std::uint64_t directory_size = eocd.u32();
+    std::uint64_t directory_offset = eocd.u32();
+    // Where the central directory must end: the ZIP64 end record when there is one, else this record.
+    std::uint64_t directory_limit = eocd_offset;
 
+    // A ZIP64 locator right before the record points at the ZIP64 end record, whose fields replace these.
     if (eocd_offset >= kZip64LocatorSize) {
-        std::array<std::byte, 4> signature{};
-        if (auto read = read_exact_for_reader(file, eocd_offset - kZip64LocatorSize, signature); !read) {
+        std::array<std::byte, kZip64LocatorSize> locator_bytes{};
+        if (auto read = read_exact_for_reader(file, eocd_offset - kZip64LocatorSize, locator_bytes); !read) {
             return tl::unexpected(read.error());
         }
-        if (ByteReader(signature).u32() == kZip64LocatorSignature) {
-            return tl::unexpected(zip_unsupported_archive("ZIP64 archives are not supported"));
+        ByteReader locator(locator_bytes);
+        if (locator.u32() == kZip64LocatorSignature) {
+            const std::uint32_t record_disk = locator.u32();
+            const std::uint64_t record_offset = locator.u64();
+            const std::uint32_t disk_count = locator.u32();
+            if (record_disk != 0 || disk_count > 1) {
+                return tl::unexpected(zip_unsupported_archive("archives split over several disks are not supported"));
+            }
+            const std::uint64_t locator_offset = eocd_offset - kZip64LocatorSize;
+            if (record_offset > locator_offset || locator_offset - record_offset < kZip64EndRecordSize) {
+                return tl::unexpected(zip_invalid_archive("invalid ZIP64 end of central directory record"));
+            }
+            std::array<std::byte, kZip64EndRecordSize> end_bytes{};
+            if (auto read = read_exact_for_reader(file, record_offset, end_bytes); !read)
+                return tl::unexpected(read.error());
+            ByteReader end(end_bytes);
+            if (end.u32() != kZip64EndRecordSignature) {
+                return tl::unexpected(zip_invalid_archive("invalid ZIP64 end of central directory record"));
+            }
+            end.skip(12);  // record size, versions made by and needed
+            disk = end.u32();
+            directory_disk = end.u32();
+            entries_on_disk = end.u64();
+            entry_count = end.u64();
+            directory_size = end.u64();
+            directory_offset = end.u64();
+            directory_limit = record_offset;
         }
     }
     if (disk != 0 || directory_disk != 0 || entries_on_disk != entry_count) {
         return tl::unexpected(zip_unsupported_archive("archives split over several disks are not supported"));
     }
-    if (directory_offset > eocd_offset || directory_size > eocd_offset - directory_offset) {
+    if (directory_offset > directory_limit || directory_size > directory_limit - directory_offset) {
         return tl::unexpected(zip_invalid_archive("central directory lies outside the archive"));
     }
-    if (std::uint64_t{entry_count} * kCentralHeaderSize > directory_size) {
+    // The archive library's tables number their rows with 32 bits.
+    if (entry_count > 0xFFFFFFFE)
+        return tl::unexpected(zip_unsupported_archive("archives of more than 4,294,967,294 entries are not supported"));
+    if (entry_count > directory_size / kCentralHeaderSize) {
         return tl::unexpected(zip_invalid_archive("central directory is too small for its entry count"));
     }
 
@@ -274,8 +359,8 @@ tl::expected<ZipArchive, io::IoError> ZipArchive::open(ArchiveFile file) {
     }
     ByteReader cd(directory);
     std::vector<CentralEntry> entries;
-    entries.reserve(entry_count);
-    for (std::size_t i = 0; i < entry_count; ++i) {
+    entries.reserve(static_cast<std::size_t>(entry_count));
+    for (std::uint64_t i = 0; i < entry_count; ++i) {
         CentralEntry entry;
         const std::uint32_t signature = cd.u32();
         cd.skip(4);  // versions made by and needed
@@ -288,19 +373,20 @@ tl::expected<ZipArchive, io::IoError> ZipArchive::open(ArchiveFile file) {
         const std::size_t name_length = cd.u16();
         const std::size_t extra_length = cd.u16();
         const std::size_t comment_length = cd.u16();
-        cd.skip(8);  // disk, internal and external attributes
+        const std::uint16_t start_disk = cd.u16();
+        cd.skip(6);  // internal and external attributes
         entry.header_offset = cd.u32();
         const std::string_view raw_name = cd.chars(name_length);
-        cd.skip(extra_length + comment_length);
+        const std::string_view extra = cd.chars(extra_length);
+        cd.skip(comment_length);
         if (!cd.ok() || signature != kCentralHeaderSignature) {
             return tl::unexpected(zip_invalid_archive("invalid central directory file header"));
         }
-        constexpr std::uint32_t kZip64Marker = 0xFFFFFFFF;
-        if (entry.compressed_size == kZip64Marker || entry.uncompressed_size == kZip64Marker ||
-            entry.header_offset == kZip64Marker) {
-            return tl::unexpected(zip_unsupported_archive("ZIP64 archives are not supported"));
+        if (!apply_zip64_extra(extra, entry.uncompressed_size, entry.compressed_size, entry.header_offset,
+                               start_disk)) {
+            return tl::unexpected(zip_invalid_archive("invalid ZIP64 extra field"));
         }
-        entry.name = (entry.flags & kFlagUtf8Name) != 0 ? text::to_utf8_lossy(raw_name) : decode_cp437(raw_name);
+        entry.name = decode_entry_name(raw_name, (entry.flags & kFlagUtf8Name) != 0);
         entries.push_back(std::move(entry));
     }
     return ZipArchive(std::move(file), std::move(entries));
@@ -347,16 +433,13 @@ tl::expected<std::span<const std::byte>, io::IoError> ZipArchive::local_header_a
         header_window_.resize(*got);
         header_window_offset_ = offset;
         if (*got < kLocalHeaderSize)
-            return tl::unexpected(zip_io_error(std::make_error_code(std::errc::io_error)));
+            return tl::unexpected(zip_io_error(io::unexpected_end_of_file()));
     }
     return std::span<const std::byte>(header_window_)
         .subspan(static_cast<std::size_t>(offset - header_window_offset_), kLocalHeaderSize);
 }
 
 tl::expected<std::vector<std::byte>, io::IoError> ZipArchive::read_data(const ZipEntry& entry) const {
-    if (entry.uncompressed_size > kMaxArchiveEntrySize) {
-        return tl::unexpected(io::IoError{io::IoErrorKind::InvalidData, "archive entry is larger than 1 GiB", {}});
-    }
     if (entry.method == kStored)
         return read_stored(entry);
     if (entry.method == kDeflated)
@@ -364,37 +447,35 @@ tl::expected<std::vector<std::byte>, io::IoError> ZipArchive::read_data(const Zi
     return tl::unexpected(zip_unsupported_archive("Compression method not supported"));
 }
 
-tl::expected<std::vector<std::byte>, io::IoError> ZipArchive::read_stored(const ZipEntry& entry) const {
-    // Stored data is its own uncompressed form, so both sizes must agree before anything is allocated.
-    if (entry.compressed_size != entry.uncompressed_size)
-        return tl::unexpected(entry_size_mismatch());
+std::uint64_t ZipArchive::available_data(const ZipEntry& entry) const {
     const std::uint64_t file_size = file_.size();
-    if (entry.data_offset > file_size || entry.compressed_size > file_size - entry.data_offset) {
-        return tl::unexpected(truncated_entry());
-    }
-    std::vector<std::byte> out(static_cast<std::size_t>(entry.compressed_size));
+    return entry.data_offset >= file_size ? 0 : std::min(entry.compressed_size, file_size - entry.data_offset);
+}
+
+tl::expected<std::vector<std::byte>, io::IoError> ZipArchive::read_stored(const ZipEntry& entry) const {
+    // Stored data is its own uncompressed form: what the file holds of it, up to the compressed size.
+    const std::uint64_t available = available_data(entry);
+    if (available > kMaxArchiveEntrySize)
+        return tl::unexpected(entry_too_large());
+    std::vector<std::byte> out(static_cast<std::size_t>(available));
     const auto got = file_.read_at(entry.data_offset, out);
     if (!got)
         return tl::unexpected(io::system_io_error(got.error()));
-    if (*got != out.size())
-        return tl::unexpected(truncated_entry());
+    out.resize(*got);
     return out;
 }
 
 tl::expected<std::vector<std::byte>, io::IoError> ZipArchive::read_deflated(const ZipEntry& entry) const {
-    const std::uint64_t declared = entry.uncompressed_size;
-    const std::uint64_t file_size = file_.size();
-    const std::uint64_t available =
-        entry.data_offset >= file_size ? 0 : std::min(entry.compressed_size, file_size - entry.data_offset);
-
-    // One byte beyond the declared size lets an over-long stream show itself; the first reservation is no larger
-    // than the compressed bytes at hand can expand to.
-    std::vector<std::byte> out(static_cast<std::size_t>(std::min(declared, available * kMaxDeflateExpansion) + 1));
-    std::vector<std::byte> input(static_cast<std::size_t>(std::min<std::uint64_t>(entry.compressed_size, kReadChunk)));
+    const std::uint64_t available = available_data(entry);
+    // The declared size sizes the first reservation, no larger than the compressed bytes at hand can expand to.
+    const std::uint64_t first =
+        std::min({entry.uncompressed_size, available * kMaxDeflateExpansion, kMaxFirstReservation});
+    std::vector<std::byte> out(static_cast<std::size_t>(std::max<std::uint64_t>(first, 1)));
+    std::vector<std::byte> input(static_cast<std::size_t>(std::min<std::uint64_t>(available, kReadChunk)));
 
     InflateStream inflate_stream;
     z_stream* z = inflate_stream.get();
-    std::uint64_t remaining = entry.compressed_size;
+    std::uint64_t remaining = available;
     std::uint64_t offset = entry.data_offset;
     std::size_t produced = 0;
     while (true) {
@@ -404,23 +485,26 @@ tl::expected<std::vector<std::byte>, io::IoError> ZipArchive::read_deflated(cons
             if (!got)
                 return tl::unexpected(io::system_io_error(got.error()));
             if (*got == 0)
-                return tl::unexpected(truncated_entry());
+                remaining = 0;  // the file changed under us; what was inflated so far is the data
             z->next_in = reinterpret_cast<Bytef*>(input.data());
             z->avail_in = static_cast<uInt>(*got);
-            remaining -= *got;
+            remaining -= std::min<std::uint64_t>(remaining, *got);
             offset += *got;
         }
         if (produced == out.size()) {
-            const std::size_t limit = static_cast<std::size_t>(declared) + 1;
-            out.resize(std::min(limit, std::max(out.size() * 2, kReadChunk)));
+            if (out.size() > kMaxArchiveEntrySize)
+                return tl::unexpected(entry_too_large());
+            // One byte past the ceiling lets a stream that goes beyond it show itself.
+            out.resize(static_cast<std::size_t>(
+                std::min<std::uint64_t>(kMaxArchiveEntrySize + 1, std::max(out.size() * 2, kReadChunk))));
         }
         const std::size_t room = std::min<std::size_t>(out.size() - produced, UINT_MAX);
         z->next_out = reinterpret_cast<Bytef*>(out.data() + produced);
         z->avail_out = static_cast<uInt>(room);
         const int result = inflate(z, Z_NO_FLUSH);
         produced += room - z->avail_out;
-        if (produced > declared)
-            return tl::unexpected(entry_size_mismatch());
+        if (produced > kMaxArchiveEntrySize)
+            return tl::unexpected(entry_too_large());
         if (result == Z_STREAM_END)
             break;
         if (result == Z_MEM_ERROR)
@@ -428,12 +512,11 @@ tl::expected<std::vector<std::byte>, io::IoError> ZipArchive::read_deflated(cons
         if (result == Z_DATA_ERROR || result == Z_NEED_DICT || result == Z_STREAM_ERROR) {
             return tl::unexpected(corrupt_deflate_stream());
         }
-        // No progress possible: every compressed byte was used and the stream has not ended.
-        if (result == Z_BUF_ERROR && z->avail_in == 0 && remaining == 0)
-            return tl::unexpected(corrupt_deflate_stream());
+        // The compressed bytes ran out before the stream's end: the entry holds what was inflated, and its
+        // CRC-32 decides whether that is the data.
+        if (z->avail_in == 0 && remaining == 0 && (result == Z_BUF_ERROR || z->avail_out != 0))
+            break;
     }
-    if (produced != declared)
-        return tl::unexpected(entry_size_mismatch());
     out.resize(produced);
     return out;
 }

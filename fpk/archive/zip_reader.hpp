@@ -42,12 +42,13 @@ private:
 };
 
 // The largest entry the archive library reads whole. A damaged or crafted archive can declare any size, and a
-// deflate stream can expand about a thousandfold, so sizes above this are refused before any memory is taken.
+// deflate stream can expand about a thousandfold, so reading stops with an error once the data passes this size.
 inline constexpr std::uint64_t kMaxArchiveEntrySize = std::uint64_t{1} << 30;
 
 // What reading needs of one entry, as opened by `ZipArchive::open_entry`.
 struct ZipEntry {
-    // The stored name decoded to text: UTF-8 when the entry says so, code page 437 otherwise.
+    // The stored name decoded to text: UTF-8 when the entry says so or the bytes are valid UTF-8 (as writers that
+    // leave the flag unset store them), code page 437 otherwise.
     std::string_view name;
     std::uint16_t method = 0;
     std::uint32_t crc32 = 0;
@@ -63,18 +64,25 @@ public:
     static constexpr std::uint16_t kStored = 0;
     static constexpr std::uint16_t kDeflated = 8;
 
-    // Parses the end-of-central-directory record and the central directory. Errors carry the reader's text
-    // ("invalid Zip archive: ...", "unsupported Zip archive: ...", "i/o error").
+    // Parses the end-of-central-directory record (with its ZIP64 record and locator when present) and the central
+    // directory, taking sizes and offsets from ZIP64 extra fields where the entry defers to them. Archives split
+    // over several disks are refused. Errors carry the reader's text ("invalid Zip archive: ...", "unsupported Zip
+    // archive: ...", "i/o error").
     static tl::expected<ZipArchive, io::IoError> open(ArchiveFile file);
 
     std::size_t entry_count() const { return entries_.size(); }
+    // The decoded stored name of entry `index` (below `entry_count()`), also for entries that cannot be opened.
+    std::string_view entry_name(std::size_t index) const { return entries_[index].name; }
 
     // Opens entry `index` for reading: refuses an index beyond the central directory, encrypted entries and
     // methods other than stored and deflate, and reads and checks the local header the first time.
     tl::expected<ZipEntry, io::IoError> open_entry(std::uint64_t index);
 
-    // The entry's uncompressed bytes. Memory is reserved only up to what the entry's data can hold; data that
-    // ends early, expands beyond the declared size or falls short of it is an error. Safe to call concurrently.
+    // The entry's uncompressed bytes: at most its compressed size is taken from the file, stored data copied and
+    // deflate data inflated until the stream or the data ends. The declared uncompressed size only sizes the first
+    // reservation (no larger than the data at hand can expand to); the bytes read are not compared with it, the
+    // caller's CRC-32 check decides. Output beyond 1 GiB stops the read with its own error. Safe to call
+    // concurrently.
     tl::expected<std::vector<std::byte>, io::IoError> read_data(const ZipEntry& entry) const;
 
 private:
@@ -96,6 +104,8 @@ private:
     // The 30 fixed bytes of a local header, through a small window of the file: headers of neighbouring small
     // entries then share one read.
     tl::expected<std::span<const std::byte>, io::IoError> local_header_at(std::uint64_t offset);
+    // How many of the entry's compressed bytes the file holds.
+    std::uint64_t available_data(const ZipEntry& entry) const;
     tl::expected<std::vector<std::byte>, io::IoError> read_stored(const ZipEntry& entry) const;
     tl::expected<std::vector<std::byte>, io::IoError> read_deflated(const ZipEntry& entry) const;
 

@@ -6,41 +6,13 @@
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
+#include "fpk/text/unicode_text.hpp"
+
 namespace kelvane_game::launch {
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// Decodes UTF-8, replacing each maximal invalid sequence with U+FFFD.
-std::string lossy_utf8(std::string_view bytes) {
-    std::string out;
-    out.reserve(bytes.size());
-    std::size_t i = 0;
-    while (i < bytes.size()) {
-        auto c = static_cast<unsigned char>(bytes[i]);
-        std::size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
-        bool valid = len > 0 && i + len <= bytes.size();
-        for (std::size_t k = 1; valid && k < len; ++k)
-            valid = (static_cast<unsigned char>(bytes[i + k]) & 0xC0) == 0x80;
-        if (valid && len > 1) {
-            // Reject overlong forms, surrogates and values beyond U+10FFFF.
-            std::uint32_t cp = c & (0x7F >> len);
-            for (std::size_t k = 1; k < len; ++k)
-                cp = (cp << 6) | (static_cast<unsigned char>(bytes[i + k]) & 0x3F);
-            static constexpr std::uint32_t kMin[] = {0, 0, 0x80, 0x800, 0x10000};
-            valid = cp >= kMin[len] && cp <= 0x10FFFF && !(cp >= 0xD800 && cp <= 0xDFFF);
-        }
-        if (valid) {
-            out.append(bytes.substr(i, len));
-            i += len;
-        } else {
-            out += "\xEF\xBF\xBD";
-            ++i;
-        }
-    }
-    return out;
-}
 
 char ascii_lower(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
@@ -80,7 +52,7 @@ bool is_numbered_archive(std::string_view lower_name) {
 }  // namespace
 
 std::string path_display(const fs::path& path) {
-    return lossy_utf8(path.native());
+    return kelvane_fpk::text::to_utf8_lossy(path.native());
 }
 
 tl::expected<fs::path, StartError> archive_folder() {
@@ -115,7 +87,7 @@ std::optional<fs::path> next_archive_file_in_directory(fs::directory_iterator& l
 }
 
 std::pair<bool, std::string> archive_discovery_order_key(const fs::path& path) {
-    std::string name = ascii_lowercase(lossy_utf8(path.filename().native()));
+    std::string name = ascii_lowercase(kelvane_fpk::text::to_utf8_lossy(path.filename().native()));
     return {!is_numbered_archive(name), name};
 }
 

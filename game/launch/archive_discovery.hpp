@@ -40,7 +40,7 @@ std::vector<std::string> find_missing_required_archives(const DiscoveredArchives
 // Lists `folder`, keeps the `.fpk` files, orders them and checks the required ones.
 DiscoveryOutcome discover_archives(const std::filesystem::path& folder);
 
-// The display form of a path: its text with invalid UTF-8 replaced by U+FFFD.
+// The display form of a path: its text with each maximal invalid UTF-8 sequence replaced by one U+FFFD.
 std::string path_display(const std::filesystem::path& path);
 
 }  // namespace kelvane_game::launch

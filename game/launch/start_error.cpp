@@ -1,7 +1,5 @@
 #include "game/launch/start_error.hpp"
 
-#include <fmt/format.h>
-
 namespace kelvane_game::launch {
 
 StartErrorKind kind_of(const std::error_code& code) {
@@ -15,7 +13,7 @@ StartErrorKind kind_of(const std::error_code& code) {
 }
 
 std::string os_error_text(const std::error_code& code) {
-    return fmt::format("{} (os error {})", code.message(), code.value());
+    return kelvane_fpk::io::os_error_text(code);
 }
 
 StartError start_error_from_io(const kelvane_fpk::io::IoError& error) {

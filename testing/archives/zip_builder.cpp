@@ -20,6 +20,11 @@ void put32(std::string& out, std::uint32_t value) {
     put16(out, value >> 16);
 }
 
+void put64(std::string& out, std::uint64_t value) {
+    put32(out, static_cast<std::uint32_t>(value));
+    put32(out, static_cast<std::uint32_t>(value >> 32));
+}
+
 }  // namespace
 
 std::string raw_deflate(std::string_view data) {
@@ -121,35 +126,57 @@ std::string ZipBuilder::build() const {
         put16(directory, method);
         put16(directory, 0);
         put16(directory, 0x21);
+        std::string extra;
+        if (entry.zip64_extra) {
+            put16(extra, 0x0001);
+            put16(extra, 24);
+            put64(extra, entry.uncompressed_size_override.value_or(uncompressed));
+            put64(extra, entry.compressed_size_override.value_or(compressed));
+            put64(extra, entry.local_header_offset_override.value_or(header_offset));
+        }
+        const std::uint32_t all_ones = 0xFFFFFFFF;
         put32(directory, entry.crc_override.value_or(crc));
-        put32(directory, entry.compressed_size_override.value_or(compressed));
-        put32(directory, entry.uncompressed_size_override.value_or(uncompressed));
+        put32(directory, entry.zip64_extra ? all_ones : entry.compressed_size_override.value_or(compressed));
+        put32(directory, entry.zip64_extra ? all_ones : entry.uncompressed_size_override.value_or(uncompressed));
         put16(directory, static_cast<std::uint32_t>(entry.name.size()));
-        put16(directory, 0);  // extra
+        put16(directory, static_cast<std::uint32_t>(extra.size()));
         put16(directory, 0);  // comment
         put16(directory, 0);  // disk
         put16(directory, 0);  // internal attributes
         put32(directory, 0);  // external attributes
-        put32(directory, entry.local_header_offset_override.value_or(header_offset));
+        put32(directory, entry.zip64_extra ? all_ones : entry.local_header_offset_override.value_or(header_offset));
         directory.append(entry.name);
+        directory.append(extra);
     }
     const auto directory_offset = static_cast<std::uint32_t>(out.size());
     out.append(directory);
-    if (end_.zip64_locator) {
+    const auto count = static_cast<std::uint16_t>(entries_.size());
+    const std::uint32_t size = end_.directory_size.value_or(static_cast<std::uint32_t>(directory.size()));
+    const std::uint32_t offset = end_.directory_offset.value_or(directory_offset);
+    if (end_.zip64) {
+        const std::uint64_t record_offset = out.size();
+        put32(out, 0x06064b50);
+        put64(out, 44);  // the record's size after this field
+        put16(out, 45);
+        put16(out, 45);
+        put32(out, end_.disk_number.value_or(0));
+        put32(out, 0);
+        put64(out, end_.entry_count.value_or(count));
+        put64(out, end_.entry_count.value_or(count));
+        put64(out, size);
+        put64(out, offset);
         put32(out, 0x07064b50);
         put32(out, 0);
-        put32(out, 0);
-        put32(out, 0);
-        put32(out, 1);
+        put64(out, record_offset);
+        put32(out, end_.zip64_disk_count);
     }
-    const auto count = static_cast<std::uint16_t>(entries_.size());
     put32(out, 0x06054b50);
-    put16(out, end_.disk_number.value_or(0));
+    put16(out, end_.zip64 ? 0 : end_.disk_number.value_or(0));
     put16(out, 0);
-    put16(out, end_.entry_count.value_or(count));
-    put16(out, end_.entry_count.value_or(count));
-    put32(out, end_.directory_size.value_or(static_cast<std::uint32_t>(directory.size())));
-    put32(out, end_.directory_offset.value_or(directory_offset));
+    put16(out, end_.zip64 ? 0xFFFF : end_.entry_count.value_or(count));
+    put16(out, end_.zip64 ? 0xFFFF : end_.entry_count.value_or(count));
+    put32(out, end_.zip64 ? 0xFFFFFFFF : size);
+    put32(out, end_.zip64 ? 0xFFFFFFFF : offset);
     put16(out, static_cast<std::uint32_t>(end_.comment.size()));
     out.append(end_.comment);
     if (truncated_size_ && *truncated_size_ < out.size())

@@ -1,6 +1,6 @@
-// Synthetic ZIP archives for tests: stored and deflated entries, data descriptors, any stored name (case-folded
-// duplicates, hostile names), and deliberate damage (bad CRC, wrong sizes and offsets, bad local headers,
-// encrypted flags, unknown methods, damaged end records, truncation).
+// Synthetic ZIP archives for tests: stored and deflated entries, data descriptors, ZIP64 records and extra fields,
+// any stored name (case-folded duplicates, hostile names), and deliberate damage (bad CRC, wrong sizes and offsets, bad
+// local headers, encrypted flags, unknown methods, damaged end records, truncation).
 #pragma once
 
 #include <cstddef>
@@ -43,6 +43,8 @@ struct ZipEntrySpec {
     bool bad_local_signature = false;
     // An extra field in the local header only, so the data starts later than the central directory suggests.
     std::string local_extra{};
+    // The central directory defers both sizes and the header offset to a ZIP64 extra field (all ones written).
+    bool zip64_extra = false;
 };
 
 // Values written into the end-of-central-directory record instead of the real ones.
@@ -51,8 +53,11 @@ struct EndRecordOverrides {
     std::optional<std::uint32_t> directory_size{};
     std::optional<std::uint32_t> directory_offset{};
     std::optional<std::uint16_t> disk_number{};
-    // Writes a ZIP64 end-of-central-directory locator just before the record.
-    bool zip64_locator = false;
+    // Writes a ZIP64 end-of-central-directory record and its locator before the record, whose own counts, size
+    // and offset are then written as all ones.
+    bool zip64 = false;
+    // The locator's total number of disks.
+    std::uint32_t zip64_disk_count = 1;
     std::string comment{};
 };
 

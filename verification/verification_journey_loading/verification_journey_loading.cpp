@@ -48,8 +48,11 @@ tl::expected<std::string, VerificationSetupError> read_journey_text(const std::f
             return tl::make_unexpected(stream_error());
         }
     }
+    // Text that is not UTF-8 is a failure of reading the file as text: the system's own error for an illegal
+    // byte sequence, like any other read failure.
     if (!verification_setup::is_valid_utf8(text)) {
-        return tl::make_unexpected(verification_setup::invalid_data_error("journey file is not valid UTF-8 text"));
+        return tl::make_unexpected(
+            verification_setup::filesystem_error(std::error_code(EILSEQ, std::generic_category())));
     }
     return text;
 }

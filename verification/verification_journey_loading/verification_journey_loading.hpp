@@ -32,8 +32,9 @@ inline constexpr std::size_t kMaximumJourneyFileBytes = 1024 * 1024;
 // which as a folder name would point at the output folder itself or outside it.
 std::string verification_journey_name(const std::filesystem::path& journey_path);
 
-// Reads and parses the journey file. A read failure is the file system's error without the path; script
-// errors are invalid-data errors "PATH:LINE: MESSAGE".
+// Reads and parses the journey file. A read failure, bytes that are not UTF-8 included, is the file system's error
+// without the path; a file above the size limit is refused before it is read whole; script errors are
+// invalid-data errors "PATH:LINE: MESSAGE".
 tl::expected<VerificationJourney, verification_setup::VerificationSetupError> load_verification_journey(
     const std::filesystem::path& journey_path);
 

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "fpk/io/io_error.hpp"
+
 namespace kelvane_verification::verification_setup {
 
 std::string_view verification_setup_error_kind_name(VerificationSetupErrorKind kind) {
@@ -25,7 +27,7 @@ VerificationSetupError invalid_data_error(std::string message) {
 }
 
 VerificationSetupError filesystem_error(std::error_code code) {
-    return VerificationSetupError{VerificationSetupErrorKind::Filesystem, code.message(), code};
+    return VerificationSetupError{VerificationSetupErrorKind::Filesystem, kelvane_fpk::io::os_error_text(code), code};
 }
 
 }  // namespace kelvane_verification::verification_setup

@@ -33,7 +33,8 @@ struct VerificationSetupError {
 
 VerificationSetupError invalid_input_error(std::string message);
 VerificationSetupError invalid_data_error(std::string message);
-// The system error itself: its message, without any path.
+// The system error itself, shown as every operating-system error is ("<description> (os error N)"), without any
+// path.
 VerificationSetupError filesystem_error(std::error_code code);
 
 }  // namespace kelvane_verification::verification_setup

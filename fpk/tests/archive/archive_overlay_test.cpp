@@ -2,6 +2,7 @@
 // directory set and the change list between two overlays.
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -16,9 +17,11 @@ ArchiveKey key(std::string_view path) {
 }
 
 ArchiveEntryMap archive(std::uint64_t index, const std::vector<std::string>& names) {
+    // Entry paths point into their archive's reader; here a store that outlives every test stands in for it.
+    static std::deque<std::string> stored_names;
     std::vector<ArchiveEntryMap::Row> rows;
     for (std::size_t e = 0; e < names.size(); ++e)
-        rows.push_back({key(names[e]), ArchiveEntry{names[e], index, e}});
+        rows.push_back({key(names[e]), ArchiveEntry{stored_names.emplace_back(names[e]), index, e}});
     return ArchiveEntryMap::last_wins(std::move(rows));
 }
 
@@ -37,7 +40,7 @@ struct Overlay {
     // "<archive>:<entry path>", or "-" when the key resolves to nothing.
     std::string resolve(std::string_view path) const {
         const ArchiveEntry* entry = state.find_archive_winner(key(path));
-        return entry ? std::to_string(entry->archive_index) + ":" + entry->entry_path.string() : "-";
+        return entry ? std::to_string(entry->archive_index) + ":" + std::string(entry->entry_path) : "-";
     }
 };
 
@@ -99,9 +102,22 @@ TEST(ArchiveOverlay, DirectoriesAreTheRootAndEveryAncestorOfAWinner) {
     maps.push_back(archive(1, {"off/x.txt"}));
     const Overlay overlay(std::move(maps), {true, false});
     std::vector<std::string> directories;
-    for (const auto& row : overlay.state.directories.rows())
-        directories.push_back(row.key.text());
+    for (const auto& directory : overlay.state.directories.keys())
+        directories.push_back(directory.text());
     EXPECT_EQ(directories, (std::vector<std::string>{"", "b", "b/d", "f", "f/g", "f/g/h"}));
+
+    // Folders that leave the previous entry's folder part-way, and rooted keys, give the same set.
+    std::vector<ArchiveEntryMap> mixed;
+    const std::string deep_folder = "x/" + std::string(40, 'd');
+    mixed.push_back(archive(0, {"x/y/z/1", "x/y/w/2", "x/q/3", "x/y/z/4", "x/y/5", "/r/s/6", "/r/7", "x/yy/8",
+                                // A short key after a long folder: the last folder's directories lie beyond it.
+                                deep_folder + "/9", "x/" + std::string(20, 'f')}));
+    const Overlay interleaved(std::move(mixed), {true});
+    directories.clear();
+    for (const auto& directory : interleaved.state.directories.keys())
+        directories.push_back(directory.text());
+    EXPECT_EQ(directories, (std::vector<std::string>{"", "/", "/r", "/r/s", "x", deep_folder, "x/q", "x/y", "x/y/w",
+                                                     "x/y/z", "x/yy"}));
 
     const Overlay empty({}, {});
     ASSERT_EQ(empty.state.directories.size(), 1u);

@@ -36,6 +36,22 @@ TEST(ArchivePathKey, NormalisesSeparatorsAndAsciiCaseOnly) {
         EXPECT_EQ(key(c.path).text(), c.text) << c.path;
 }
 
+// A lookup key is built in place for short paths of valid UTF-8 and falls back to a full key otherwise; either way
+// it must be exactly the full key's canonical text, hash and component count.
+TEST(ArchivePathKey, LookupKeysMatchFullKeys) {
+    const std::string long_path = std::string(300, 'A') + "\\" + std::string(300, 'b') + "/./c/";
+    for (std::string_view path : std::initializer_list<std::string_view>{
+             "Data\\UI\\Main.XML", "", "/", "//a//b/", "./a", "/./A", "a/./b/.", ".", "./", "a/../B", "\xC3\x84RGER\\x",
+             "bad\xFFname", std::string_view(long_path)}) {
+        const kelvane_fpk::archive::ArchiveLookupKey lookup(path);
+        const ArchiveKey full_key = key(path);
+        const auto full = full_key.view();
+        EXPECT_EQ(lookup.view().canonical, full.canonical) << path;
+        EXPECT_EQ(lookup.view().hash, full.hash) << path;
+        EXPECT_EQ(lookup.view().component_count, full.component_count) << path;
+    }
+}
+
 TEST(ArchivePathKey, ComparesComponentByComponent) {
     EXPECT_EQ(key("a/b"), key("a//b"));
     EXPECT_EQ(key("a/b"), key("a/./b"));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -80,67 +81,77 @@ TEST(ArchiveReading, SwitchingOffTheSupplierReadsTheNextArchive) {
     EXPECT_EQ(read_archive_entry(set, "b.xml").error().kind, IoErrorKind::NotFound);
 }
 
-TEST(ArchiveReading, DamagedAndCraftedEntriesFailWithoutData) {
+// The CRC-32 is the only check of an entry's data: the bytes read are never compared with the declared sizes, which
+// only size the first reservation.
+TEST(ArchiveReading, EntrySizesAndDamageAsTheCrcDecides) {
     const std::string zeros(8 << 20, '\0');
     const std::string deflated_text = raw_deflate("some text that deflates");
     struct Case {
         const char* what;
         ZipEntrySpec entry;
-        IoErrorKind kind;
-        std::string_view message;
+        // The bytes read, or the error's kind and message.
+        std::optional<std::string> data;
+        IoErrorKind kind = IoErrorKind::Other;
+        std::string_view message = {};
     };
     const Case cases[] = {
         {"a wrong CRC-32",
          {.name = "e", .data = "payload", .crc_override = 1234},
+         {},
          IoErrorKind::InvalidData,
          "Invalid checksum"},
         {"a wrong CRC-32 on deflated data",
          {.name = "e", .data = "payload", .compression = Compression::Deflated, .crc_override = 0},
+         {},
          IoErrorKind::InvalidData,
          "Invalid checksum"},
         {"undecodable deflate data",
          {.name = "e", .data = "xxxx", .compression = Compression::Deflated, .raw_data_override = "\xFF\xFF\xFF\xFF"},
+         {},
          IoErrorKind::InvalidInput,
          "corrupt deflate stream"},
-        {"a deflate stream cut short",
+        {"a deflate stream cut short: what it holds fails the CRC",
          {.name = "e",
           .data = "some text that deflates",
           .compression = Compression::Deflated,
           .raw_data_override = deflated_text.substr(0, deflated_text.size() / 2)},
-         IoErrorKind::InvalidInput,
-         "corrupt deflate stream"},
-        {"a deflate bomb declaring a small size",
+         {},
+         IoErrorKind::InvalidData,
+         "Invalid checksum"},
+        {"deflate data longer than declared",
          {.name = "e", .data = zeros, .compression = Compression::Deflated, .uncompressed_size_override = 1000},
-         IoErrorKind::InvalidData,
-         "archive entry size differs from its declared size"},
-        {"deflate data shorter than declared",
+         zeros},
+        {"deflate data shorter than declared, with no reservation of the declared size",
          {.name = "e", .data = "abc", .compression = Compression::Deflated, .uncompressed_size_override = 500'000'000},
-         IoErrorKind::InvalidData,
-         "archive entry size differs from its declared size"},
-        {"a declared size above the limit",
+         "abc"},
+        {"a declared size above 1 GiB",
          {.name = "e", .data = "abc", .compression = Compression::Deflated, .uncompressed_size_override = 0xFFFFFFF0},
-         IoErrorKind::InvalidData,
-         "archive entry is larger than 1 GiB"},
-        {"stored sizes that disagree",
+         "abc"},
+        {"stored sizes that disagree: the compressed size is what is read",
          {.name = "e", .data = "abc", .uncompressed_size_override = 400'000'000},
-         IoErrorKind::InvalidData,
-         "archive entry size differs from its declared size"},
-        {"stored data running past the end of the file",
+         "abc"},
+        {"stored data running past the end of the file: what it holds fails the CRC",
          {.name = "e",
           .data = "abc",
           .compressed_size_override = 900'000'000,
           .uncompressed_size_override = 900'000'000},
+         {},
          IoErrorKind::InvalidData,
-         "archive entry data is truncated"},
+         "Invalid checksum"},
     };
     for (const Case& c : cases) {
         ArchiveFolder folder;
         folder.add("a.fpk", ZipBuilder().add(c.entry).add_stored("fine.xml", "fine"));
         const ArchiveSet set = folder.mount();
         const auto bytes = read_archive_entry(set, "e");
-        ASSERT_FALSE(bytes.has_value()) << c.what;
-        EXPECT_EQ(bytes.error().kind, c.kind) << c.what;
-        EXPECT_EQ(bytes.error().message, c.message) << c.what;
+        if (c.data) {
+            ASSERT_TRUE(bytes.has_value()) << c.what << ": " << bytes.error().message;
+            EXPECT_TRUE(as_text(*bytes) == *c.data) << c.what;
+        } else {
+            ASSERT_FALSE(bytes.has_value()) << c.what;
+            EXPECT_EQ(bytes.error().kind, c.kind) << c.what;
+            EXPECT_EQ(bytes.error().message, c.message) << c.what;
+        }
         // A failed read leaves the archive usable.
         EXPECT_EQ(read_text(set, "fine.xml"), "fine") << c.what;
     }
@@ -163,7 +174,7 @@ TEST(ArchiveReading, AnArchiveThatShrinksAfterMountingFailsItsReads) {
         const auto bytes = read_archive_entry(set, "late.xml");
         ASSERT_FALSE(bytes.has_value());
         EXPECT_EQ(bytes.error().kind, IoErrorKind::InvalidData);
-        EXPECT_EQ(bytes.error().message, "archive entry data is truncated");
+        EXPECT_EQ(bytes.error().message, "Invalid checksum");
     }
 }
 

@@ -1,7 +1,9 @@
 // Mounting archive sets, the names and entries they keep, switching archives, and the set's queries.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -20,11 +22,16 @@ using fpk_test::ZipEntrySpec;
 using kelvane_fpk::io::IoErrorKind;
 using kelvane_testing::archives::EndRecordOverrides;
 
+// The archive's keys in key order.
 std::vector<std::string> keys_of(const ArchiveSet& set, std::size_t archive) {
-    std::vector<std::string> keys;
+    std::vector<ArchiveKey> keys;
     for (const auto& row : set.archive_entries()[archive].rows())
-        keys.push_back(row.key.text());
-    return keys;
+        keys.push_back(row.key);
+    std::sort(keys.begin(), keys.end());
+    std::vector<std::string> texts;
+    for (const auto& key : keys)
+        texts.push_back(key.text());
+    return texts;
 }
 
 std::vector<std::string> texts(const std::vector<ArchiveKey>& keys) {
@@ -91,14 +98,22 @@ TEST(ArchiveSet, LeavesOutDirectoriesAndNamesThatAreNotEnclosed) {
     EXPECT_EQ(keys_of(set, 0), (std::vector<std::string>{"./dot.xml", "kept/a/../x.xml", "plain.xml"}));
 }
 
-TEST(ArchiveSet, DecodesStoredNamesAsUtf8WhenFlaggedAndAsCodePage437Otherwise) {
+TEST(ArchiveSet, DecodesStoredNamesAsUtf8WhenFlaggedOrValidAndAsCodePage437Otherwise) {
     ArchiveFolder folder;
     folder.add("a.fpk", ZipBuilder()
                             .add({.name = "\xC3\x84rger.xml", .data = "u", .utf8_name = true})
-                            .add({.name = "\x8Enderung.xml", .data = "c"}));
+                            .add({.name = "\x8Enderung.xml", .data = "c"})
+                            .add({.name = "Donn\xC3\xA9"
+                                          "es.xml",
+                                  .data = "v"})
+                            .add({.name = "fl\xC3\xBC\x9A.xml", .data = "w"}));
     const ArchiveSet set = folder.mount();
-    // Only ASCII letters are lower-cased: both names keep their capital A with diaeresis.
-    EXPECT_EQ(keys_of(set, 0), (std::vector<std::string>{"\xC3\x84nderung.xml", "\xC3\x84rger.xml"}));
+    // Only ASCII letters are lower-cased: the capital A with diaeresis stays. A name that is not valid UTF-8 is
+    // code page 437 as a whole, its valid-looking pair of bytes included.
+    EXPECT_EQ(keys_of(set, 0), (std::vector<std::string>{"donn\xC3\xA9"
+                                                         "es.xml",
+                                                         "fl\xE2\x94\x9C\xE2\x95\x9D\xC3\x9C.xml",
+                                                         "\xC3\x84nderung.xml", "\xC3\x84rger.xml"}));
 }
 
 TEST(ArchiveSet, MountFailuresNameTheArchiveAndLeaveNothingBehind) {
@@ -110,8 +125,9 @@ TEST(ArchiveSet, MountFailuresNameTheArchiveAndLeaveNothingBehind) {
     const auto truncated = write("truncated.fpk", ZipBuilder().add_stored("a.xml", "hello").truncate_to(80));
     const auto huge_count = write("count.fpk", ZipBuilder().add_stored("a", "x").end_record({.entry_count = 60000}));
     const auto outside = write("outside.fpk", ZipBuilder().add_stored("a", "x").end_record({.directory_offset = 5000}));
-    const auto zip64 = write("zip64.fpk", ZipBuilder().add_stored("a", "x").end_record({.zip64_locator = true}));
     const auto disks = write("disks.fpk", ZipBuilder().add_stored("a", "x").end_record({.disk_number = 1}));
+    const auto zip64_disks =
+        write("zip64disks.fpk", ZipBuilder().add_stored("a", "x").end_record({.zip64 = true, .zip64_disk_count = 2}));
     const auto encrypted =
         write("encrypted.fpk", ZipBuilder().add_stored("a", "x").add({.name = "b", .encrypted = true}));
     const auto method = write("method.fpk", ZipBuilder().add({.name = "b", .data = "x", .method_override = 12}));
@@ -128,7 +144,8 @@ TEST(ArchiveSet, MountFailuresNameTheArchiveAndLeaveNothingBehind) {
     };
     const Case cases[] = {
         {folder.dir().path() / "..", IoErrorKind::Other, "FPK path has no filename"},
-        {missing, IoErrorKind::NotFound, "Cannot open " + missing.string() + ": No such file or directory"},
+        {missing, IoErrorKind::NotFound,
+         "Cannot open " + missing.string() + ": No such file or directory (os error 2)"},
         {garbage, IoErrorKind::Other,
          "Cannot read " + garbage.string() + ": invalid Zip archive: no end of central directory record"},
         {truncated, IoErrorKind::Other,
@@ -138,16 +155,22 @@ TEST(ArchiveSet, MountFailuresNameTheArchiveAndLeaveNothingBehind) {
              ": invalid Zip archive: central directory is too small for its entry count"},
         {outside, IoErrorKind::Other,
          "Cannot read " + outside.string() + ": invalid Zip archive: central directory lies outside the archive"},
-        {zip64, IoErrorKind::Other,
-         "Cannot read " + zip64.string() + ": unsupported Zip archive: ZIP64 archives are not supported"},
         {disks, IoErrorKind::Other,
          "Cannot read " + disks.string() +
              ": unsupported Zip archive: archives split over several disks are not supported"},
-        {as_folder, IoErrorKind::Other, "Cannot open " + as_folder.string() + ": Is a directory"},
-        {encrypted, IoErrorKind::Other, "unsupported Zip archive: Password required to decrypt file"},
-        {method, IoErrorKind::Other, "unsupported Zip archive: Compression method not supported"},
-        {local, IoErrorKind::Other, "invalid Zip archive: Invalid local file header"},
-        {offset, IoErrorKind::Other, "i/o error"},
+        {zip64_disks, IoErrorKind::Other,
+         "Cannot read " + zip64_disks.string() +
+             ": unsupported Zip archive: archives split over several disks are not supported"},
+        {as_folder, IoErrorKind::Other, "Cannot open " + as_folder.string() + ": Is a directory (os error 21)"},
+        // Failures of one entry name the archive and the entry.
+        {encrypted, IoErrorKind::Other,
+         "Cannot read " + encrypted.string() + ": entry b: unsupported Zip archive: Password required to decrypt file"},
+        {method, IoErrorKind::Other,
+         "Cannot read " + method.string() + ": entry b: unsupported Zip archive: Compression method not supported"},
+        {local, IoErrorKind::Other,
+         "Cannot read " + local.string() + ": entry b: invalid Zip archive: Invalid local file header"},
+        {offset, IoErrorKind::Other,
+         "Cannot read " + offset.string() + ": entry b: i/o error (unexpected end of file)"},
     };
     for (const Case& c : cases) {
         const std::vector<std::filesystem::path> paths = {good, c.path};
@@ -339,6 +362,90 @@ TEST(ArchiveSet, QueriesRunWhileArchivesAreSwitched) {
         reader.join();
     EXPECT_EQ(inconsistent.load(), 0);
     EXPECT_EQ(set.archive_overlay_revision(), 50u);
+}
+
+// Runs a shell command in the folder; the archive tools are part of the project's bootstrap.
+void run_in(const std::filesystem::path& folder, const std::string& command) {
+    const std::string line = "cd '" + folder.string() + "' && " + command;
+    ASSERT_EQ(std::system(line.c_str()), 0) << line;
+}
+
+TEST(ArchiveSet, MountsZip64ArchivesAndReadsTheirEntries) {
+    ArchiveFolder folder;
+    const ZipEntrySpec stored{.name = "Data/A.xml", .data = "alpha", .zip64_extra = true};
+    const ZipEntrySpec deflated{.name = "data/b.xml",
+                                .data = std::string(3000, 'b'),
+                                .compression = Compression::Deflated,
+                                .zip64_extra = true};
+    struct Case {
+        const char* what;
+        ZipBuilder zip;
+    };
+    const Case cases[] = {
+        {"a ZIP64 end record and locator", ZipBuilder().add_stored("Data/A.xml", "alpha").end_record({.zip64 = true})},
+        {"ZIP64 extra fields", ZipBuilder().add(stored).add(deflated)},
+        {"both", ZipBuilder().add(stored).add(deflated).end_record({.zip64 = true})},
+    };
+    for (const Case& c : cases) {
+        ArchiveFolder one;
+        one.add("a.fpk", c.zip);
+        const ArchiveSet set = one.mount();
+        EXPECT_EQ(fpk_test::as_text(read_archive_entry(set, "data/a.xml").value()), "alpha") << c.what;
+    }
+
+    // The archiver writes a ZIP64 end record whenever it reads from standard input.
+    run_in(folder.dir().path(), "printf x | zip -q -0 stdin.fpk -");
+    const std::vector<std::filesystem::path> paths = {folder.dir().path() / "stdin.fpk"};
+    const auto set = mount_archives(paths);
+    ASSERT_TRUE(set.has_value()) << set.error().message;
+    EXPECT_EQ(fpk_test::as_text(read_archive_entry(*set, "-").value()), "x");
+}
+
+TEST(ArchiveSet, MountsTheUtf8NamesTheArchiverStoresWithoutTheFlag) {
+    ArchiveFolder folder;
+    folder.dir().write(
+        "Donn\xC3\xA9"
+        "es/\xC3\x89lan.xml",
+        "<elan/>");
+    run_in(folder.dir().path(),
+           "zip -q -r names.fpk 'Donn\xC3\xA9"
+           "es'");
+    const std::vector<std::filesystem::path> paths = {folder.dir().path() / "names.fpk"};
+    const auto set = mount_archives(paths);
+    ASSERT_TRUE(set.has_value()) << set.error().message;
+    EXPECT_EQ(keys_of(*set, 0), (std::vector<std::string>{"donn\xC3\xA9"
+                                                          "es/\xC3\x89lan.xml"}));
+    EXPECT_EQ(fpk_test::as_text(read_archive_entry(*set,
+                                                   "Donn\xC3\xA9"
+                                                   "es\\\xC3\x89LAN.XML")
+                                    .value()),
+              "<elan/>");
+}
+
+TEST(ArchiveSet, DeepNamesMountInTimeAndMemoryLinearInTheirLength) {
+    // Eight names of 32,767 folders each (64 KiB apiece), sharing their folders but for the last; stored once per
+    // level, their folder keys alone would take gigabytes.
+    std::string folders;
+    for (int level = 0; level < 32'767; ++level)
+        folders += "a/";
+    folders.resize(folders.size() - 2);
+    ZipBuilder zip;
+    for (char last : std::string("bcdefghi"))
+        zip.add_stored(folders.substr(0, folders.size() - 1) + last + "/f", std::string(1, last));
+    ArchiveFolder folder;
+    folder.add("deep.fpk", zip);
+    const ArchiveSet set = folder.mount();
+
+    const std::string deepest = folders.substr(0, folders.size() - 1) + "e";
+    EXPECT_EQ(fpk_test::as_text(read_archive_entry(set, deepest + "/f").value()), "e");
+    EXPECT_TRUE(set.is_archive_directory(deepest));
+    EXPECT_TRUE(set.is_archive_directory(folders.substr(0, 2001)));
+    EXPECT_FALSE(set.is_archive_directory(folders));
+    const auto listed = set.list_archive_directory(deepest);
+    ASSERT_TRUE(listed.has_value());
+    EXPECT_EQ(texts(*listed), (std::vector<std::string>{deepest + "/f"}));
+    EXPECT_EQ(set.list_archive_directory(folders.substr(0, folders.size() - 2)).value().size(), 8u);
+    EXPECT_FALSE(set.resolve_archive_entry("f").has_value());  // eight files named f: ambiguous
 }
 
 }  // namespace

@@ -68,6 +68,9 @@ TEST(ArchiveDiscovery, OrderKeys) {
         {"Meadow.fpk", true, "meadow.fpk"},
         {"\xC3\x84x.fpk", true, "\xC3\x84x.fpk"},  // letters outside A to Z are not folded
         {"\xFF.fpk", true, "\xEF\xBF\xBD.fpk"},    // invalid UTF-8 becomes the replacement character
+        // One replacement character per maximal invalid sequence: a cut three-byte character is one.
+        {"a\xE2\x82.fpk", true, "a\xEF\xBF\xBD.fpk"},
+        {"\xF0\x9F\x98\xFF.fpk", true, "\xEF\xBF\xBD\xEF\xBF\xBD.fpk"},
     };
     for (const auto& c : cases) {
         auto [not_numbered, lowered] = archive_discovery_order_key(fs::path("/some/dir") / c.name);
@@ -144,6 +147,11 @@ TEST(ArchiveDiscovery, UnreadableFoldersReportTheSystemError) {
     ASSERT_FALSE(missing.has_value());
     EXPECT_EQ(missing.error().kind, StartErrorKind::NotFound);
     EXPECT_EQ(missing.error().text, "Cannot read /nonexistent/kelvane-folder: No such file or directory (os error 2)");
+
+    // The folder's display form decodes invalid UTF-8 per maximal sequence too.
+    const fs::path cut = "/nonexistent/caf\xC3";
+    EXPECT_EQ(discover_archives(cut).error().text,
+              "Cannot read /nonexistent/caf\xEF\xBF\xBD: No such file or directory (os error 2)");
 
     auto empty = discover_archives("");
     ASSERT_FALSE(empty.has_value());

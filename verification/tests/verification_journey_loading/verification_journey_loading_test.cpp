@@ -103,7 +103,7 @@ TEST_F(VerificationJourneyLoadingTest, MissingFileGivesTheSystemMessageWithoutTh
     const auto journey = load_verification_journey(path);
     ASSERT_FALSE(journey);
     EXPECT_EQ(journey.error().kind, VerificationSetupErrorKind::Filesystem);
-    EXPECT_EQ(journey.error().display(), std::error_code(ENOENT, std::generic_category()).message());
+    EXPECT_EQ(journey.error().display(), "No such file or directory (os error 2)");
     EXPECT_EQ(journey.error().display().find("absent"), std::string::npos);
 }
 
@@ -112,14 +112,15 @@ TEST_F(VerificationJourneyLoadingTest, FolderGivesTheSystemError) {
     const auto journey = load_verification_journey(dir.path() / "folder.txt");
     ASSERT_FALSE(journey);
     EXPECT_EQ(journey.error().kind, VerificationSetupErrorKind::Filesystem);
-    EXPECT_EQ(journey.error().display(), std::error_code(EISDIR, std::generic_category()).message());
+    EXPECT_EQ(journey.error().display(), "Is a directory (os error 21)");
 }
 
-TEST_F(VerificationJourneyLoadingTest, BytesThatAreNotUtf8AreRefused) {
+TEST_F(VerificationJourneyLoadingTest, BytesThatAreNotUtf8FailAsTheFileSystemReadingText) {
     const auto journey = load("bad.txt", "start boot\nclick \"\xFF\"\n");
     ASSERT_FALSE(journey);
-    EXPECT_EQ(journey.error().kind, VerificationSetupErrorKind::InvalidData);
-    EXPECT_EQ(journey.error().display(), "journey file is not valid UTF-8 text");
+    EXPECT_EQ(journey.error().kind, VerificationSetupErrorKind::Filesystem);
+    EXPECT_EQ(journey.error().cause, std::error_code(EILSEQ, std::generic_category()));
+    EXPECT_EQ(journey.error().display(), "Invalid or incomplete multibyte or wide character (os error 84)");
 }
 
 TEST_F(VerificationJourneyLoadingTest, OversizedFileIsRefusedAtTheLimit) {

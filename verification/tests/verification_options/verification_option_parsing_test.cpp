@@ -182,7 +182,8 @@ TEST_F(JourneyRunTest, FolderThatCannotBeCreatedGivesTheSystemError) {
         parse_verification_options(command_line({"--verify-journey", a, "--verification-output", blocker}));
     ASSERT_FALSE(parsed);
     EXPECT_EQ(parsed.error().kind, VerificationSetupErrorKind::Filesystem);
-    EXPECT_EQ(parsed.error().display(), parsed.error().cause.message());
+    EXPECT_EQ(parsed.error().display(),
+              parsed.error().cause.message() + " (os error " + std::to_string(parsed.error().cause.value()) + ")");
 }
 
 TEST_F(JourneyRunTest, SameNamesShareAFolderAndExistingFoldersAreFine) {
