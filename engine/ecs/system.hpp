@@ -71,7 +71,7 @@ struct ParamAccess {
     enum class Kind {
         ReadValue,     // Res, OptRes, NonSend: the value stays put while the system runs
         WriteValue,    // ResMut, OptResMut, NonSendMut: written in place, never moved
-        ReadMessages,  // MessageReader: holds references into the buffers while it reads
+        ReadMessages,  // MessageReader, or Res of a Messages<M>: holds references into the buffers while it reads
         WriteMessages  // MessageWriter: appends, which may move the buffers
     };
     std::string param;          // the parameter's type, for messages
@@ -82,9 +82,9 @@ struct ParamAccess {
 
 // Stops the program when two parameters of `system` conflict, that is when one can move storage the other holds:
 // `World&` beside any parameter reaching world data; a `MessageWriter<M>` beside a reader of `M` or an access to
-// `Messages<M>`; a `MessageReader<M>` beside `ResMut<Messages<M>>`. Aliasing that moves nothing is allowed:
-// `Res<T>` with `ResMut<T>`, and queries that reach the same components (storage does not move while a system
-// runs), each seeing the other's writes.
+// `Messages<M>`; a `MessageReader<M>` or `Res<Messages<M>>` beside `ResMut<Messages<M>>`. Aliasing that moves nothing
+// is allowed: `Res<T>` with `ResMut<T>`, and queries that reach the same components (storage does not move while a
+// system runs), each seeing the other's writes.
 void check_param_conflicts(std::string_view system, const std::vector<ParamAccess>& params);
 
 // ---- resources -----------------------------------------------------------------------------------------------
@@ -139,6 +139,18 @@ public:
 
 namespace detail {
 template <class T>
+inline constexpr bool kIsMessages = false;
+template <class M>
+inline constexpr bool kIsMessages<Messages<M>> = true;
+
+// Read access to a resource; reading a message type's buffers holds references into them, like a reader.
+template <class T>
+void read_resource_access(ParamAccess& a) {
+    a.resources.emplace_back(type_id<T>(),
+                             kIsMessages<T> ? ParamAccess::Kind::ReadMessages : ParamAccess::Kind::ReadValue);
+}
+
+template <class T>
 struct ResourceParamBase {
     struct State {
         TypeId id;
@@ -159,7 +171,7 @@ struct ResourceParamBase {
 template <class T>
 struct SystemParam<Res<T>> : detail::ResourceParamBase<T> {
     using typename detail::ResourceParamBase<T>::State;
-    static void access(ParamAccess& a) { a.resources.emplace_back(type_id<T>(), ParamAccess::Kind::ReadValue); }
+    static void access(ParamAccess& a) { detail::read_resource_access<T>(a); }
     static Res<T> get(State& s, World& w, SystemMeta& meta, Tick this_run) {
         ResourceSlot& slot = *w.resource_slot(s.id);
         return Res<T>(static_cast<const T*>(slot.value), detail::ResourceParamBase<T>::ticks(slot, meta, this_run));
@@ -168,7 +180,7 @@ struct SystemParam<Res<T>> : detail::ResourceParamBase<T> {
 template <class T>
 struct SystemParam<NonSend<T>> : detail::ResourceParamBase<T> {
     using typename detail::ResourceParamBase<T>::State;
-    static void access(ParamAccess& a) { a.resources.emplace_back(type_id<T>(), ParamAccess::Kind::ReadValue); }
+    static void access(ParamAccess& a) { detail::read_resource_access<T>(a); }
     static NonSend<T> get(State& s, World& w, SystemMeta& meta, Tick this_run) {
         ResourceSlot& slot = *w.resource_slot(s.id);
         return NonSend<T>(static_cast<const T*>(slot.value), detail::ResourceParamBase<T>::ticks(slot, meta, this_run));
@@ -195,7 +207,7 @@ struct SystemParam<NonSendMut<T>> : detail::ResourceParamBase<T> {
 template <class T>
 struct SystemParam<OptRes<T>> : detail::ResourceParamBase<T> {
     using typename detail::ResourceParamBase<T>::State;
-    static void access(ParamAccess& a) { a.resources.emplace_back(type_id<T>(), ParamAccess::Kind::ReadValue); }
+    static void access(ParamAccess& a) { detail::read_resource_access<T>(a); }
     static bool validate(State&, World&, SystemMeta&) { return true; }
     static OptRes<T> get(State& s, World& w, SystemMeta& meta, Tick this_run) {
         ResourceSlot* slot = w.resource_slot(s.id);

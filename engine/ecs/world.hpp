@@ -122,10 +122,12 @@ public:
     // Removes the entity and all its components (hooks run for each). False when it does not exist.
     bool despawn(Entity e);
 
-    // Inserts or replaces components. False (nothing inserted) when the entity does not exist.
+    // Inserts or replaces components. False (nothing inserted) when the entity does not exist. Like every
+    // structural change, it first makes reserved ids live, so a reserved id accepts components at once.
     template <class... Ts>
     bool insert(Entity e, Ts&&... components) {
         static_assert(sizeof...(Ts) > 0);
+        flush_pending_entities();
         if (!contains(e))
             return false;
         ComponentId ids[] = {register_component<std::decay_t<Ts>>()...};
@@ -144,6 +146,7 @@ public:
     // Removes the components that are present. False when the entity does not exist.
     template <class... Ts>
     bool remove(Entity e) {
+        flush_pending_entities();
         if (!contains(e))
             return false;
         ComponentId ids[] = {register_component<Ts>()...};

@@ -265,6 +265,10 @@ INSTANTIATE_TEST_SUITE_P(
                      [] { engine::into_system([](MessageReader<Msg>, engine::MessagesMut<Msg>) {}, "drainer"); },
                      "system drainer has conflicting parameters engine::MessageReader<.*Msg> and "
                      ".*ResMut<engine::Messages<.*Msg> >: writing the message buffers may free messages"},
+        ConflictCase{"raw_buffers_read_and_written",
+                     [] { engine::into_system([](Res<Messages<Msg>>, engine::MessagesMut<Msg>) {}, "copier"); },
+                     "system copier has conflicting parameters .*Res<engine::Messages<.*Msg> >.* and "
+                     ".*ResMut<engine::Messages<.*Msg> >: writing the message buffers may free messages"},
         ConflictCase{"world_and_a_query", [] { engine::into_system([](World&, Query<const Pos&>) {}, "spawner"); },
                      "system spawner has conflicting parameters engine::World& and engine::Query<const .*Pos&>: "
                      "World& may change"},
@@ -303,6 +307,8 @@ TEST(SystemParams, ParametersThatOnlyAliasValuesAreAllowed) {
     EXPECT_EQ(w.resource<Messages<Msg>>().len(), 2u);
     auto exclusive = engine::into_system([](World&, Commands, Local<int>) {});
     EXPECT_TRUE(exclusive->run(w));
+    auto two_readers = engine::into_system([](Res<Messages<Msg>>, MessageReader<Msg>, MessageReader<Msg>) {});
+    EXPECT_TRUE(two_readers->run(w));
 }
 
 TEST(SystemParams, ConditionsReturnTheirAnswer) {

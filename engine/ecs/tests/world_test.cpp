@@ -90,6 +90,17 @@ TEST(Entities, ReservedIdBecomesLiveWithoutComponentsAtFlush) {
     EXPECT_EQ(w.get<Vel>(reserved)->x, 3);
 }
 
+// A structural change on a reserved id makes the reserved ids live first, as spawning and despawning do.
+TEST(Entities, AReservedIdAcceptsAStructuralChangeBeforeAnyFlush) {
+    World w;
+    Entity inserted = w.reserve_entity();
+    Entity removed = w.reserve_entity();
+    EXPECT_TRUE(w.insert(inserted, Vel{3}));
+    EXPECT_EQ(w.get<Vel>(inserted)->x, 3);
+    EXPECT_TRUE(w.contains(removed));
+    EXPECT_TRUE(w.remove<Vel>(removed));
+}
+
 TEST(Entities, ReservedIdsAreDistinctFromReusedSlots) {
     World w;
     Entity a = w.spawn();
