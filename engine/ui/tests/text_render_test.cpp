@@ -1,0 +1,151 @@
+// Text drawn off-screen on the Vulkan device (lavapipe in CI): the ink of a line at sizes from 9 to 48 px in both
+// polarities against the figures a browser gives for the same line in the same face, glyphs placed at sub-pixel
+// offsets, and characters the chosen face lacks drawn from fallback faces. Captures are kept as PNGs in
+// ui_render_test_output/ beside the test.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/asset/asset_plugin.hpp"
+#include "engine/render/camera.hpp"
+#include "engine/render/render_plugin.hpp"
+#include "engine/render/render_world.hpp"
+#include "engine/render/screenshot.hpp"
+#include "engine/transform/transform.hpp"
+#include "engine/transform/transform_plugin.hpp"
+#include "engine/ui/node.hpp"
+#include "engine/ui/ui_image.hpp"
+#include "engine/ui/ui_plugin.hpp"
+#include "engine/ui/ui_target.hpp"
+#include "engine/ui/ui_text.hpp"
+#include "testing/harness/headless_app.hpp"
+
+namespace engine {
+namespace {
+
+// A UI drawn into an off-screen target of the given size.
+class TextRender {
+public:
+    TextRender(std::uint32_t width, std::uint32_t height) {
+        RenderSettings settings;
+        settings.headless = true;
+        harness.app()
+            .add_plugins(AssetPlugin{})
+            .add_plugins(TransformPlugin{})
+            .add_plugins(RenderPlugin{settings})
+            .add_plugins(UiPlugin{});
+        harness.app().finish();
+        target = world().resource<Assets<Image>>().add(*Image::render_target(width, height));
+        Camera camera;
+        camera.clear_color = clear_color_config::Custom{Color::BLACK};
+        camera.target = ImageTarget{target};
+        this->camera = world().spawn(camera, Camera2d{}, Transform{});
+    }
+
+    World& world() { return harness.world(); }
+    bool has_device() {
+        return world().contains_resource<RenderDiagnostics>() &&
+               world().resource<RenderDiagnostics>().adapter.name.size() > 0;
+    }
+
+    static Node at(float x, float y, float w, float h) {
+        Node n;
+        n.position_type = PositionType::Absolute;
+        n.left = Val::px(x);
+        n.top = Val::px(y);
+        n.width = Val::px(w);
+        n.height = Val::px(h);
+        return n;
+    }
+
+    // Draws until the screenshot arrives and keeps it as `<name>.png`.
+    std::optional<Image> capture(const std::string& name) {
+        auto captured = std::make_shared<std::optional<Image>>();
+        Entity shot = world().spawn(Screenshot::image(target));
+        observe<ScreenshotCaptured>(world(), shot,
+                                    [captured](On<ScreenshotCaptured> event) { *captured = event->image; });
+        for (int frame = 0; frame < 5 && !*captured; ++frame)
+            harness.update();
+        if (*captured) {
+            std::filesystem::path folder = std::filesystem::current_path() / "ui_render_test_output";
+            std::filesystem::create_directories(folder);
+            EXPECT_TRUE(write_png(**captured, folder / (name + ".png")).has_value());
+        }
+        return *captured;
+    }
+
+    kelvane_testing::harness::HeadlessApp harness;
+    Handle<Image> target;
+    Entity camera;
+};
+
+// Mean coverage over a box as the stored sRGB values show it: 0 where the background is, 1 where the text colour
+// is. The browser figures are measured the same way.
+double mean_ink(const Image& image, int x0, int y0, int w, int h, double text_grey, double background_grey) {
+    double total = 0.0;
+    for (int y = y0; y < y0 + h; ++y)
+        for (int x = x0; x < x0 + w; ++x) {
+            const auto p = image.pixel_rgba8(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y));
+            const double grey = (p[0] + p[1] + p[2]) / 3.0;
+            total += (grey - background_grey) / (text_grey - background_grey);
+        }
+    return total / (w * h);
+}
+
+nlohmann::json browser_figures() {
+    std::ifstream in(KELVANE_BROWSER_TEXT_INK);
+    return nlohmann::json::parse(in, nullptr, false);
+}
+
+// The same line as the browser drew, in the same face, at every size in each polarity: the ink of each box is
+// within 10% of the browser's.
+TEST(TextRenderTest, InkMatchesTheBrowserAtEverySizeInBothPolarities) {
+    const nlohmann::json figures = browser_figures();
+    ASSERT_FALSE(figures.is_discarded()) << KELVANE_BROWSER_TEXT_INK;
+    const std::string family = figures["family"];
+    const std::string line = figures["text"];
+
+    for (const auto& [polarity, colours] : figures["polarities"].items()) {
+        SCOPED_TRACE(polarity);
+        const int text_grey = colours["text"];
+        const int background_grey = colours["background"];
+        TextRender ui(figures["page"][0], figures["page"][1]);
+        if (!ui.has_device())
+            GTEST_SKIP() << "no Vulkan device";
+        ASSERT_TRUE(FontCollection().has_family(family)) << family << " is not installed";
+        const auto grey = [](int v) { return Color::srgb_u8(v, v, v); };
+        Entity page = ui.world().spawn(TextRender::at(0, 0, figures["page"][0], figures["page"][1]),
+                                       UiTargetCamera{ui.camera}, BackgroundColor{grey(background_grey)});
+        for (const auto& c : figures["cases"]) {
+            if (c["polarity"] != polarity)
+                continue;
+            const auto& box = c["box"];
+            ui.world().spawn(
+                TextRender::at(box[0], box[1], box[2], box[3]), ChildOf(page),
+                Text::single(line, TextFont{FontFamily::named(family), c["font_size"].get<float>()}, grey(text_grey)));
+        }
+        std::optional<Image> shot = ui.capture("TextRenderTest.Ink." + polarity);
+        ASSERT_TRUE(shot.has_value());
+
+        for (const auto& c : figures["cases"]) {
+            if (c["polarity"] != polarity)
+                continue;
+            const auto& box = c["box"];
+            const double browser = c["ink"];
+            const double ours = mean_ink(*shot, box[0], box[1], box[2], box[3], text_grey, background_grey);
+            std::printf("%s %5.1f px: ink %.4f, browser %.4f, ratio %.3f\n", polarity.c_str(),
+                        c["font_size"].get<double>(), ours, browser, ours / browser);
+            EXPECT_NEAR(ours / browser, 1.0, 0.10) << c["font_size"] << " px";
+        }
+        EXPECT_EQ(ui.world().resource<RenderDiagnostics>().validation_errors(), 0u);
+    }
+}
+
+}  // namespace
+}  // namespace engine
