@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
-"""Measures how much ink a browser puts down for a line of text, to hold the UI's text drawing to.
+"""Measures how much ink a browser puts down for a line of text, and where, to hold the UI's text drawing to.
 
 Writes one page per polarity (dark text on light, light text on dark) with the same line at each size in its own
-absolutely placed box, screenshots it with headless Chromium, and stores every box's mean ink as JSON. The UI test
-draws the same boxes and compares. Run it by hand when the cases change; the test never starts a browser.
+absolutely placed box, screenshots it with headless Chromium, and stores every box's mean ink as JSON. A third page
+holds a small line whose letters crowd ("rn" beside "m"); its ink per column shows where the browser puts glyphs
+between whole pixels. The UI test draws the same boxes and compares. Run it by hand when the cases change; the test
+never starts a browser.
 
     tools/text-ink/measure_browser_ink.py [--out engine/ui/tests/data/browser_text_ink.json] [--keep DIR]
 """
@@ -26,6 +28,9 @@ TEXT = "Sphinx of black quartz, judge my vow"
 SIZES = [9, 11, 13, 16, 24, 48]
 PAGE = (960, 300)
 LEFT = 16
+PLACEMENT_TEXT = "rn m rn m burn modern"
+PLACEMENT_SIZE = 11
+PLACEMENT_BOX = (4, 4, 140, 20)
 # name, text grey, background grey (sRGB, 0-255)
 POLARITIES = [("dark_on_light", 0, 255), ("light_on_dark", 255, 0)]
 CHROMIUM_FLAGS = [
@@ -45,10 +50,11 @@ def boxes():
     return out
 
 
-def page_html(text_grey, background_grey):
+def page_html(text_grey, background_grey, lines):
+    """`lines`: (text, size, box) each in an absolutely placed box."""
     rows = []
-    for size, (x, y, w, h) in boxes():
-        rows.append(f'<div style="left:{x}px;top:{y}px;width:{w}px;height:{h}px;font-size:{size}px">{TEXT}</div>')
+    for text, size, (x, y, w, h) in lines:
+        rows.append(f'<div style="left:{x}px;top:{y}px;width:{w}px;height:{h}px;font-size:{size}px">{text}</div>')
     fg = f"rgb({text_grey},{text_grey},{text_grey})"
     bg = f"rgb({background_grey},{background_grey},{background_grey})"
     return f"""<!DOCTYPE html>
@@ -121,6 +127,35 @@ def mean_ink(png, box, text_grey, background_grey):
     return total / (w * h)
 
 
+def column_ink(png, box, text_grey, background_grey):
+    """Coverage summed down each column of the box."""
+    _, _, channels, rows = png
+    x0, y0, w, h = box
+    columns = []
+    for x in range(x0, x0 + w):
+        total = 0.0
+        for y in range(y0, y0 + h):
+            grey = sum(rows[y][x * channels + k] for k in range(3)) / 3.0
+            total += (grey - background_grey) / (text_grey - background_grey)
+        columns.append(round(total, 4))
+    return columns
+
+
+def screenshot(browser, work, name, html_text):
+    html = os.path.join(work, f"{name}.html")
+    shot = os.path.join(work, f"{name}.png")
+    with open(html, "w", encoding="utf-8") as f:
+        f.write(html_text)
+    profile = tempfile.mkdtemp(prefix="profile-", dir=work)
+    subprocess.run([browser, *CHROMIUM_FLAGS, f"--user-data-dir={profile}", f"--screenshot={shot}",
+                    f"--window-size={PAGE[0]},{PAGE[1]}", "file://" + html],
+                   check=True, capture_output=True, timeout=120)
+    png = read_png(shot)
+    if (png[0], png[1]) != PAGE:
+        sys.exit(f"the screenshot is {png[0]}x{png[1]}, not {PAGE[0]}x{PAGE[1]}")
+    return png
+
+
 def chromium():
     for name in ("chromium", "chromium-browser"):
         found = shutil.which(name)
@@ -141,20 +176,17 @@ def main():
     cases = []
     try:
         for name, text_grey, background_grey in POLARITIES:
-            html = os.path.join(work, f"{name}.html")
-            shot = os.path.join(work, f"{name}.png")
-            with open(html, "w", encoding="utf-8") as f:
-                f.write(page_html(text_grey, background_grey))
-            profile = tempfile.mkdtemp(prefix="profile-", dir=work)
-            subprocess.run([browser, *CHROMIUM_FLAGS, f"--user-data-dir={profile}", f"--screenshot={shot}",
-                            f"--window-size={PAGE[0]},{PAGE[1]}", "file://" + html],
-                           check=True, capture_output=True, timeout=120)
-            png = read_png(shot)
-            if (png[0], png[1]) != PAGE:
-                sys.exit(f"the screenshot is {png[0]}x{png[1]}, not {PAGE[0]}x{PAGE[1]}")
+            png = screenshot(browser, work, name,
+                             page_html(text_grey, background_grey, [(TEXT, size, box) for size, box in boxes()]))
             for size, box in boxes():
                 cases.append({"polarity": name, "font_size": size, "box": list(box),
                               "ink": round(mean_ink(png, box, text_grey, background_grey), 6)})
+        _, text_grey, background_grey = POLARITIES[0]
+        png = screenshot(browser, work, "placement",
+                         page_html(text_grey, background_grey, [(PLACEMENT_TEXT, PLACEMENT_SIZE, PLACEMENT_BOX)]))
+        placement = {"polarity": POLARITIES[0][0], "text": PLACEMENT_TEXT, "font_size": PLACEMENT_SIZE,
+                     "box": list(PLACEMENT_BOX),
+                     "columns": column_ink(png, PLACEMENT_BOX, text_grey, background_grey)}
         if args.keep:
             os.makedirs(args.keep, exist_ok=True)
             for f in os.listdir(work):
@@ -171,6 +203,7 @@ def main():
         "page": list(PAGE),
         "polarities": {name: {"text": t, "background": b} for name, t, b in POLARITIES},
         "cases": cases,
+        "placement": placement,
     }
     os.makedirs(os.path.dirname(args.out), exist_ok=True)
     with open(args.out, "w", encoding="utf-8") as f:

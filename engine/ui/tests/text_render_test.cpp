@@ -147,5 +147,42 @@ TEST(TextRenderTest, InkMatchesTheBrowserAtEverySizeInBothPolarities) {
     }
 }
 
+// Glyphs drawn at the sub-pixel offsets their advances give put their ink in the same columns as the browser's: at
+// 11 px "rn" keeps its gap instead of closing into "m", as glyphs snapped to whole pixels do (their columns differ
+// from the browser's by about 30% of the line's ink, against about 10% here).
+TEST(TextRenderTest, GlyphsPutTheirInkInTheBrowsersColumns) {
+    const nlohmann::json figures = browser_figures();
+    ASSERT_FALSE(figures.is_discarded()) << KELVANE_BROWSER_TEXT_INK;
+    const nlohmann::json& placement = figures["placement"];
+    const auto& colours = figures["polarities"][placement["polarity"].get<std::string>()];
+    const int text_grey = colours["text"];
+    const int background_grey = colours["background"];
+    TextRender ui(figures["page"][0], figures["page"][1]);
+    if (!ui.has_device())
+        GTEST_SKIP() << "no Vulkan device";
+    const auto grey = [](int v) { return Color::srgb_u8(v, v, v); };
+    Entity page = ui.world().spawn(TextRender::at(0, 0, figures["page"][0], figures["page"][1]),
+                                   UiTargetCamera{ui.camera}, BackgroundColor{grey(background_grey)});
+    const auto& box = placement["box"];
+    ui.world().spawn(TextRender::at(box[0], box[1], box[2], box[3]), ChildOf(page),
+                     Text::single(placement["text"],
+                                  TextFont{FontFamily::named(figures["family"]), placement["font_size"].get<float>()},
+                                  grey(text_grey)));
+    std::optional<Image> shot = ui.capture("TextRenderTest.Placement");
+    ASSERT_TRUE(shot.has_value());
+
+    double difference = 0.0, browser_total = 0.0;
+    const auto& columns = placement["columns"];
+    for (int i = 0; i < static_cast<int>(columns.size()); ++i) {
+        const double browser = columns[i];
+        const double ours =
+            mean_ink(*shot, int(box[0]) + i, box[1], 1, box[3], text_grey, background_grey) * box[3].get<double>();
+        difference += std::abs(ours - browser);
+        browser_total += browser;
+    }
+    std::printf("column ink differs from the browser's by %.3f of the line's ink\n", difference / browser_total);
+    EXPECT_LT(difference / browser_total, 0.18);
+}
+
 }  // namespace
 }  // namespace engine
