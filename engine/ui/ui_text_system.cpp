@@ -42,7 +42,7 @@ void shape_text_nodes(TextShapeNodes nodes, Query<Entity, With<TextMeasureCache>
             }
             spans.push_back(SpanInput{span.text, face, size});
         }
-        auto shaped = shape_text(fonts.get(), spans);
+        auto shaped = shape_text(fonts.bypass_change_detection(), spans);
         TextMeasureCache fresh;
         fresh.linebreak = linebreak;
         fresh.scale_factor = scale;
