@@ -9,6 +9,7 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -17,6 +18,7 @@
 #include "engine/render/render_plugin.hpp"
 #include "engine/render/render_world.hpp"
 #include "engine/render/screenshot.hpp"
+#include "engine/text/font_collection.hpp"
 #include "engine/transform/transform.hpp"
 #include "engine/transform/transform_plugin.hpp"
 #include "engine/ui/node.hpp"
@@ -182,6 +184,52 @@ TEST(TextRenderTest, GlyphsPutTheirInkInTheBrowsersColumns) {
     }
     std::printf("column ink differs from the browser's by %.3f of the line's ink\n", difference / browser_total);
     EXPECT_LT(difference / browser_total, 0.18);
+}
+
+// A check mark and two ideographs, which the chosen face lacks, come from fallback faces: the shaped runs name
+// them, and each glyph puts ink where its bitmap lies, each its own shape rather than one missing-glyph box.
+TEST(TextRenderTest, CharactersTheFaceLacksAreDrawnFromFallbackFaces) {
+    TextRender ui(320, 80);
+    if (!ui.has_device())
+        GTEST_SKIP() << "no Vulkan device";
+    const std::string line = "Done \u2713 \u4E2D\u6587";
+    Entity text = ui.world().spawn(TextRender::at(16, 16, 288, 48), UiTargetCamera{ui.camera},
+                                   Text::single(line, TextFont{FontFamily::named("Liberation Sans"), 32.0f}));
+    std::optional<Image> shot = ui.capture("TextRenderTest.Fallback");
+    ASSERT_TRUE(shot.has_value());
+
+    const FontCollection& fonts = ui.world().resource<FontCollection>();
+    const TextMeasureCache* cache = ui.world().get<TextMeasureCache>(text);
+    ASSERT_NE(cache, nullptr);
+    std::vector<std::string> families;
+    for (const ShapedRun& run : cache->shaped.runs) {
+        families.push_back(fonts.face(run.face).family());
+        std::printf("run \"%s\": %s\n", line.substr(run.byte_begin, run.byte_end - run.byte_begin).c_str(),
+                    families.back().c_str());
+    }
+    ASSERT_EQ(families.size(), 4u);  // "Done ", the check mark, " ", the ideographs
+    EXPECT_EQ(families[0], "Liberation Sans");
+    EXPECT_NE(families[1], "Liberation Sans");
+    EXPECT_NE(families[3], "Liberation Sans");
+    EXPECT_TRUE(fonts.face(cache->shaped.runs[1].face).has_char(U'\u2713'));
+    EXPECT_TRUE(fonts.face(cache->shaped.runs[3].face).has_char(U'\u4E2D'));
+
+    // D, o, n, e, the check mark and the two ideographs; spaces have no bitmap.
+    const TextLayoutInfo* info = ui.world().get<TextLayoutInfo>(text);
+    ASSERT_NE(info, nullptr);
+    ASSERT_EQ(info->glyphs.size(), 7u);
+    for (std::size_t i = 4; i < 7; ++i) {
+        const PositionedGlyph& g = info->glyphs[i];
+        const glm::ivec2 corner = glm::ivec2(16, 16) + glm::ivec2(g.position);
+        int inked = 0;
+        for (std::uint32_t y = 0; y < g.atlas.size.y; ++y)
+            for (std::uint32_t x = 0; x < g.atlas.size.x; ++x)
+                inked += shot->pixel_rgba8(corner.x + x, corner.y + y)[0] > 128;
+        EXPECT_GT(inked, 40) << "glyph " << i;
+    }
+    EXPECT_NE(info->glyphs[4].atlas.size, info->glyphs[5].atlas.size);
+    EXPECT_NE(info->glyphs[5].atlas.origin, info->glyphs[6].atlas.origin);
+    EXPECT_EQ(ui.world().resource<RenderDiagnostics>().validation_errors(), 0u);
 }
 
 }  // namespace
