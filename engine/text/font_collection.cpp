@@ -234,6 +234,7 @@ FontCollection& FontCollection::operator=(FontCollection&& other) noexcept {
     warned_families_ = std::move(other.warned_families_);
     fallback_cache_ = std::move(other.fallback_cache_);
     fallback_faces_ = std::move(other.fallback_faces_);
+    warned_fallback_queries_ = other.warned_fallback_queries_;
     return *this;
 }
 
@@ -405,31 +406,39 @@ FaceId FontCollection::sans_serif_face(FontWeight weight, bool italic) {
 }
 
 std::optional<FaceId> FontCollection::fallback_face(char32_t c, FontWeight weight, bool italic) {
+    // A face that served once likely covers the rest of its script, and asking it costs no fontconfig query.
+    for (FaceId id : fallback_faces_)
+        if (faces_[id]->has_char(c))
+            return id;
+    for (const auto& [family, ids] : added_)
+        for (FaceId id : ids)
+            if (faces_[id]->has_char(c))
+                return id;
+
     const auto key = std::make_tuple(c, weight, italic);
     if (auto it = fallback_cache_.find(key); it != fallback_cache_.end())
         return it->second;
+    Installed* fc = installed();
+    if (!fc)
+        return std::nullopt;
+    // Text full of characters no face has would otherwise cost a query (and a remembered answer) for each.
+    if (fallback_cache_.size() >= kMaxFallbackQueries) {
+        if (!warned_fallback_queries_)
+            log::warn(kTarget, "too many characters asked a fallback face; only faces already loaded are tried",
+                      {{"queries", static_cast<std::uint64_t>(kMaxFallbackQueries)}});
+        warned_fallback_queries_ = true;
+        return std::nullopt;
+    }
     std::optional<FaceId> found;
-    // A face that served once likely covers the rest of its script, and asking it costs no fontconfig query.
-    for (FaceId id : fallback_faces_)
-        if (!found && faces_[id]->has_char(c))
-            found = id;
-    for (const auto& [family, ids] : added_)
-        for (FaceId id : ids)
-            if (!found && faces_[id]->has_char(c))
-                found = id;
-    if (!found) {
-        if (Installed* fc = installed()) {
-            if (auto m = fc->match_char(c, weight, italic)) {
-                found = load_file(m->file, m->index);
-                if (found && !faces_[*found]->has_char(c))
-                    found.reset();
-            }
-        }
-        if (found && std::find(fallback_faces_.begin(), fallback_faces_.end(), *found) == fallback_faces_.end()) {
-            fallback_faces_.push_back(*found);
-            log::debug(kTarget, "fallback face found",
-                       {{"family", faces_[*found]->family()}, {"code_point", static_cast<std::uint64_t>(c)}});
-        }
+    if (auto m = fc->match_char(c, weight, italic)) {
+        found = load_file(m->file, m->index);
+        if (found && !faces_[*found]->has_char(c))
+            found.reset();
+    }
+    if (found) {
+        fallback_faces_.push_back(*found);
+        log::debug(kTarget, "fallback face found",
+                   {{"family", faces_[*found]->family()}, {"code_point", static_cast<std::uint64_t>(c)}});
     }
     fallback_cache_.emplace(key, found);
     return found;

@@ -60,8 +60,10 @@ public:
 
     // A face that has character `c`, for text whose own face lacks it: a face already serving as a fallback, then
     // an added face, then the installed face fontconfig matches on the character (outline faces preferred, near
-    // the weight and slant asked). None when no face has it; the answer is remembered.
+    // the weight and slant asked). None when no face has it. Fontconfig's answers are remembered; after
+    // kMaxFallbackQueries of them only loaded faces are asked.
     std::optional<FaceId> fallback_face(char32_t c, FontWeight weight, bool italic);
+    static constexpr std::size_t kMaxFallbackQueries = 4096;
 
     // A face handed out by `add_font`, `resolve` or `fallback_face`.
     const FontFace& face(FaceId id) const { return *faces_[id]; }
@@ -103,10 +105,11 @@ private:
     std::optional<SansBinding> sans_;
     FaceId embedded_face_ = 0;
     std::set<std::string> warned_families_;
-    // Character, weight, slant -> the fallback face found, or none.
+    // Character, weight, slant -> the fallback face fontconfig gave, or none.
     std::map<std::tuple<char32_t, FontWeight, bool>, std::optional<FaceId>> fallback_cache_;
     // Faces found as fallbacks, in the order found; asked before fontconfig.
     std::vector<FaceId> fallback_faces_;
+    bool warned_fallback_queries_ = false;
 };
 
 }  // namespace engine

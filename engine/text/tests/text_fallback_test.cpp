@@ -10,6 +10,7 @@
 #include "engine/text/font_collection.hpp"
 #include "engine/text/text_layout.hpp"
 #include "engine/text/text_shaping.hpp"
+#include "testing/logging/log_capture.hpp"
 
 namespace engine {
 namespace {
@@ -45,6 +46,18 @@ TEST_F(TextFallbackTest, FallbackFaceHasTheCharacter) {
               fonts.fallback_face(U'\u6587', FontWeight::Bold, false));
     // A private-use character no face has.
     EXPECT_EQ(fonts.fallback_face(U'\U0010FFFD', FontWeight::Normal, false), std::nullopt);
+}
+
+TEST_F(TextFallbackTest, CharactersNoFaceHasStopCostingQueriesPastTheLimit) {
+    kelvane_testing::logging::LogCapture logs;
+    const auto check = fonts.fallback_face(U'\u2713', FontWeight::Normal, false);
+    ASSERT_TRUE(check.has_value());
+    // Private-use characters of plane 15, which no installed face has.
+    for (char32_t c = 0xF0000; c < 0xF0000 + FontCollection::kMaxFallbackQueries + 10; ++c)
+        EXPECT_EQ(fonts.fallback_face(c, FontWeight::Normal, false), std::nullopt);
+    EXPECT_EQ(logs.count("too many characters asked a fallback face; only faces already loaded are tried"), 1u);
+    // Faces already found still serve.
+    EXPECT_EQ(fonts.fallback_face(U'\u2714', FontWeight::Normal, false), check);
 }
 
 TEST_F(TextFallbackTest, SpansSplitIntoRunsThatNameTheirFaces) {
