@@ -113,6 +113,44 @@ struct FontCollection::Installed {
         bool italic = false;
     };
 
+    // The installed face fontconfig matches for a character, near the weight and slant asked; none when the face
+    // it offers lacks the character.
+    std::optional<Match> match_char(char32_t c, FontWeight weight, bool italic) const {
+        FcPattern* pattern = FcPatternCreate();
+        FcCharSet* charset = FcCharSetCreate();
+        FcCharSetAddChar(charset, static_cast<FcChar32>(c));
+        FcPatternAddCharSet(pattern, FC_CHARSET, charset);
+        FcCharSetDestroy(charset);
+        FcPatternAddString(pattern, FC_FAMILY, fc_string("sans-serif"));
+        FcPatternAddInteger(pattern, FC_WEIGHT, weight == FontWeight::Bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+        FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+        FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+        // Glyphs are drawn as coverage, so outline faces serve better than colour bitmaps.
+        FcPatternAddBool(pattern, FC_COLOR, FcFalse);
+        FcConfigSubstitute(config, pattern, FcMatchPattern);
+        FcDefaultSubstitute(pattern);
+        FcResult result = FcResultNoMatch;
+        FcPattern* found = FcFontMatch(config, pattern, &result);
+        FcPatternDestroy(pattern);
+        if (!found)
+            return std::nullopt;
+        std::optional<Match> out;
+        FcCharSet* has = nullptr;
+        FcChar8* file = nullptr;
+        if (FcPatternGetCharSet(found, FC_CHARSET, 0, &has) == FcResultMatch &&
+            FcCharSetHasChar(has, static_cast<FcChar32>(c)) &&
+            FcPatternGetString(found, FC_FILE, 0, &file) == FcResultMatch) {
+            Match m;
+            m.file = reinterpret_cast<const char*>(file);
+            int index = 0;
+            FcPatternGetInteger(found, FC_INDEX, 0, &index);
+            m.index = static_cast<std::uint32_t>(std::max(index, 0) & 0xFFFF);
+            out = std::move(m);
+        }
+        FcPatternDestroy(found);
+        return out;
+    }
+
     // The best installed face for the request; `any_family` accepts whatever family fontconfig substitutes.
     std::optional<Match> match(const std::string& family, FontWeight weight, bool italic, bool any_family) const {
         FcPattern* pattern = FcPatternCreate();
@@ -194,6 +232,9 @@ FontCollection& FontCollection::operator=(FontCollection&& other) noexcept {
     sans_ = std::move(other.sans_);
     embedded_face_ = other.embedded_face_;
     warned_families_ = std::move(other.warned_families_);
+    fallback_cache_ = std::move(other.fallback_cache_);
+    fallback_faces_ = std::move(other.fallback_faces_);
+    warned_fallback_queries_ = other.warned_fallback_queries_;
     return *this;
 }
 
@@ -362,6 +403,45 @@ FaceId FontCollection::sans_serif_face(FontWeight weight, bool italic) {
             break;
     }
     return embedded_face_;
+}
+
+std::optional<FaceId> FontCollection::fallback_face(char32_t c, FontWeight weight, bool italic) {
+    // A face that served once likely covers the rest of its script, and asking it costs no fontconfig query.
+    for (FaceId id : fallback_faces_)
+        if (faces_[id]->has_char(c))
+            return id;
+    for (const auto& [family, ids] : added_)
+        for (FaceId id : ids)
+            if (faces_[id]->has_char(c))
+                return id;
+
+    const auto key = std::make_tuple(c, weight, italic);
+    if (auto it = fallback_cache_.find(key); it != fallback_cache_.end())
+        return it->second;
+    Installed* fc = installed();
+    if (!fc)
+        return std::nullopt;
+    // Text full of characters no face has would otherwise cost a query (and a remembered answer) for each.
+    if (fallback_cache_.size() >= kMaxFallbackQueries) {
+        if (!warned_fallback_queries_)
+            log::warn(kTarget, "too many characters asked a fallback face; only faces already loaded are tried",
+                      {{"queries", static_cast<std::uint64_t>(kMaxFallbackQueries)}});
+        warned_fallback_queries_ = true;
+        return std::nullopt;
+    }
+    std::optional<FaceId> found;
+    if (auto m = fc->match_char(c, weight, italic)) {
+        found = load_file(m->file, m->index);
+        if (found && !faces_[*found]->has_char(c))
+            found.reset();
+    }
+    if (found) {
+        fallback_faces_.push_back(*found);
+        log::debug(kTarget, "fallback face found",
+                   {{"family", faces_[*found]->family()}, {"code_point", static_cast<std::uint64_t>(c)}});
+    }
+    fallback_cache_.emplace(key, found);
+    return found;
 }
 
 FaceId FontCollection::resolve(const FontFamily& family, FontWeight weight, bool italic) {

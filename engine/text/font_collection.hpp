@@ -1,6 +1,7 @@
 // The fonts text can use: faces added from memory (the embedded "Comic Neue" among them) and faces installed on
 // the machine, found through fontconfig. Text asks by family, weight and slant; the collection answers with the
-// closest face, falling back to the sans-serif family. A resource of the main world (see TextPlugin).
+// closest face, falling back to the sans-serif family, and for a character its face lacks, with a face that has
+// it. A resource of the main world (see TextPlugin).
 #pragma once
 
 #include <cstdint>
@@ -57,7 +58,14 @@ public:
     // found is logged once. Never fails: the embedded face is the last resort.
     FaceId resolve(const FontFamily& family, FontWeight weight, bool italic);
 
-    // A face handed out by `add_font` or `resolve`.
+    // A face that has character `c`, for text whose own face lacks it: a face already serving as a fallback, then
+    // an added face, then the installed face fontconfig matches on the character (outline faces preferred, near
+    // the weight and slant asked). None when no face has it. Fontconfig's answers are remembered; after
+    // kMaxFallbackQueries of them only loaded faces are asked.
+    std::optional<FaceId> fallback_face(char32_t c, FontWeight weight, bool italic);
+    static constexpr std::size_t kMaxFallbackQueries = 4096;
+
+    // A face handed out by `add_font`, `resolve` or `fallback_face`.
     const FontFace& face(FaceId id) const { return *faces_[id]; }
     std::size_t face_count() const { return faces_.size(); }
 
@@ -97,6 +105,11 @@ private:
     std::optional<SansBinding> sans_;
     FaceId embedded_face_ = 0;
     std::set<std::string> warned_families_;
+    // Character, weight, slant -> the fallback face fontconfig gave, or none.
+    std::map<std::tuple<char32_t, FontWeight, bool>, std::optional<FaceId>> fallback_cache_;
+    // Faces found as fallbacks, in the order found; asked before fontconfig.
+    std::vector<FaceId> fallback_faces_;
+    bool warned_fallback_queries_ = false;
 };
 
 }  // namespace engine

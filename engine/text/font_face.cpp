@@ -74,6 +74,10 @@ FontFace::~FontFace() {
         FT_Done_Face(ft_face_);
 }
 
+bool FontFace::has_char(char32_t c) const {
+    return FT_Get_Char_Index(ft_face_, static_cast<FT_ULong>(c)) != 0;
+}
+
 FaceMetrics FontFace::metrics(float size_px) const {
     const float scale = size_px / static_cast<float>(ft_face_->units_per_EM);
     FaceMetrics m;

@@ -47,6 +47,8 @@ public:
     bool italic() const { return italic_; }
 
     FaceMetrics metrics(float size_px) const;
+    // Whether the face's character map gives the character a glyph.
+    bool has_char(char32_t c) const;
 
     FT_FaceRec_* ft_face() const { return ft_face_; }
     // Positions come out in 1/64 pixel once the scale is set to size * 64.

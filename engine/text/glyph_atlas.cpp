@@ -2,6 +2,7 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_OUTLINE_H
 
 #include <algorithm>
 #include <cmath>
@@ -28,6 +29,12 @@ std::string_view to_string(AtlasError error) {
             return "the face is not in the font collection";
     }
     return "unknown atlas error";
+}
+
+SubpixelPosition split_subpixel(float x) {
+    const float steps = std::round(x * static_cast<float>(kSubpixelSteps));
+    const float whole = std::floor(steps / static_cast<float>(kSubpixelSteps));
+    return SubpixelPosition{whole, static_cast<std::uint32_t>(steps - whole * static_cast<float>(kSubpixelSteps))};
 }
 
 GlyphAtlas::GlyphAtlas(std::uint32_t page_size, std::uint32_t max_pages)
@@ -72,20 +79,27 @@ tl::expected<glm::uvec2, AtlasError> GlyphAtlas::place(std::uint32_t width, std:
 }
 
 tl::expected<AtlasGlyph, AtlasError> GlyphAtlas::glyph(const FontCollection& fonts, FaceId face_id,
-                                                       std::uint32_t glyph_id, float font_size) {
+                                                       std::uint32_t glyph_id, float font_size,
+                                                       std::uint32_t subpixel) {
     if (face_id >= fonts.face_count())
         return tl::unexpected(AtlasError::UnknownFace);
     if (!std::isfinite(font_size) || font_size <= 0.0f || font_size > kMaxFontSize)
         return tl::unexpected(AtlasError::RasterizeFailed);
-    const GlyphKey key{face_id, glyph_id, static_cast<std::uint32_t>(std::lround(font_size * 64.0f))};
+    const GlyphKey key{face_id, glyph_id, static_cast<std::uint32_t>(std::lround(font_size * 64.0f)),
+                       subpixel % kSubpixelSteps};
     if (auto it = glyphs_.find(key); it != glyphs_.end())
         return it->second;
 
     auto rasterize = [&]() -> tl::expected<AtlasGlyph, AtlasError> {
         FT_Face face = fonts.face(face_id).ft_face();
         if (FT_Set_Char_Size(face, 0, static_cast<FT_F26Dot6>(key.size_64), 72, 72) != 0 ||
-            FT_Load_Glyph(face, glyph_id, FT_LOAD_DEFAULT | FT_LOAD_TARGET_LIGHT) != 0 ||
-            FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) != 0)
+            FT_Load_Glyph(face, glyph_id, FT_LOAD_DEFAULT | FT_LOAD_TARGET_LIGHT) != 0)
+            return tl::unexpected(AtlasError::RasterizeFailed);
+        // Light hinting only moves points vertically, so the hinted outline can be shifted right by the sub-pixel
+        // step (in 1/64 pixel) without undoing it.
+        if (face->glyph->format == FT_GLYPH_FORMAT_OUTLINE)
+            FT_Outline_Translate(&face->glyph->outline, static_cast<FT_Pos>(key.subpixel * 64 / kSubpixelSteps), 0);
+        if (FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) != 0)
             return tl::unexpected(AtlasError::RasterizeFailed);
         const FT_Bitmap& bitmap = face->glyph->bitmap;
         AtlasGlyph out;

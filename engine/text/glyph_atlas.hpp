@@ -1,5 +1,6 @@
 // The glyph atlas: glyphs rasterised by FreeType into square R8 coverage pages, packed in shelves, each glyph drawn
-// once per face and size and then reused. The renderer uploads a page again when its version changes.
+// once per face, size and horizontal sub-pixel offset and then reused. The renderer uploads a page again when its
+// version changes.
 #pragma once
 
 #include <cstdint>
@@ -14,17 +15,31 @@
 
 namespace engine {
 
-// A glyph at one size; sizes are kept in 1/64 pixel so nearby float sizes share glyphs.
+// Glyphs are drawn at this many horizontal offsets within a pixel, so a line keeps its shaped advances instead of
+// snapping every glyph to a whole pixel (which closes the gap in "rn" at small sizes).
+inline constexpr std::uint32_t kSubpixelSteps = 4;
+
+// A pen position split into the whole pixel a glyph's bitmap is placed from and the sub-pixel step (of
+// kSubpixelSteps) the glyph is drawn at; the nearest step wins.
+struct SubpixelPosition {
+    float whole = 0.0f;
+    std::uint32_t step = 0;
+};
+SubpixelPosition split_subpixel(float x);
+
+// A glyph at one size and sub-pixel step; sizes are kept in 1/64 pixel so nearby float sizes share glyphs.
 struct GlyphKey {
     FaceId face = 0;
     std::uint32_t glyph_id = 0;
     std::uint32_t size_64 = 0;
+    std::uint32_t subpixel = 0;
     friend bool operator==(const GlyphKey&, const GlyphKey&) = default;
 };
 
 struct GlyphKeyHash {
     std::size_t operator()(const GlyphKey& k) const noexcept {
-        std::uint64_t h = (std::uint64_t{k.face} << 48) ^ (std::uint64_t{k.size_64} << 24) ^ k.glyph_id;
+        std::uint64_t h = (std::uint64_t{k.face} << 48) ^ (std::uint64_t{k.size_64} << 24) ^
+                          (std::uint64_t{k.subpixel} << 20) ^ k.glyph_id;
         return std::hash<std::uint64_t>{}(h * 0x9E3779B97F4A7C15ull);
     }
 };
@@ -62,10 +77,11 @@ public:
 
     explicit GlyphAtlas(std::uint32_t page_size = kDefaultPageSize, std::uint32_t max_pages = kDefaultMaxPages);
 
-    // The glyph's place in the atlas, rasterising and packing it on first use. A failure is remembered, so a
+    // The glyph's place in the atlas, rasterising and packing it on first use, drawn `subpixel` steps of
+    // 1/kSubpixelSteps pixel to the right of the pen (taken modulo kSubpixelSteps). A failure is remembered, so a
     // glyph that cannot be drawn costs nothing on later frames.
     tl::expected<AtlasGlyph, AtlasError> glyph(const FontCollection& fonts, FaceId face, std::uint32_t glyph_id,
-                                               float font_size);
+                                               float font_size, std::uint32_t subpixel = 0);
 
     const std::vector<AtlasPage>& pages() const { return pages_; }
     std::uint32_t page_size() const { return page_size_; }

@@ -174,7 +174,7 @@ LaidOutText layout_text(const ShapedText& shaped, const TextLayoutOptions& optio
                     const ShapedSpan& span = shaped.spans[c.span];
                     layout.glyphs.push_back(
                         LaidOutGlyph{glm::vec2(pen + glyph.offset.x, line.baseline - glyph.offset.y), glyph.glyph_id,
-                                     span.face, span.font_size, c.span, l});
+                                     glyph.face, span.font_size, c.span, l});
                     pen += glyph.x_advance;
                 }
             }

@@ -60,8 +60,9 @@ struct TextLayout {
     friend bool operator==(const TextLayout&, const TextLayout&) = default;
 };
 
-// A glyph ready to draw: where its bitmap goes (physical pixels from the content box's top-left corner) and where
-// it lies in the glyph atlas.
+// A glyph ready to draw: where its bitmap goes (physical pixels from the content box's top-left corner; a whole
+// pixel of the target when the node is neither rotated nor scaled) and where it lies in the glyph atlas (drawn at
+// the sub-pixel step its pen position needs).
 struct PositionedGlyph {
     glm::vec2 position{0.0f};
     AtlasGlyph atlas;
@@ -81,6 +82,8 @@ struct TextLayoutInfo {
     // The content width (physical pixels) and justification the lines were broken and aligned for.
     float box_width = 0.0f;
     Justify justify = Justify::Left;
+    // Where the content box's top-left corner lay on the target when the glyphs were placed, within its pixel.
+    glm::vec2 pixel_phase{0.0f};
 };
 
 // Kept on text nodes by the text systems: the shaped spans and what they were shaped from, so unchanged text is

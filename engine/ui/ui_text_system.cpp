@@ -42,7 +42,7 @@ void shape_text_nodes(TextShapeNodes nodes, Query<Entity, With<TextMeasureCache>
             }
             spans.push_back(SpanInput{span.text, face, size});
         }
-        auto shaped = shape_text(fonts.get(), spans);
+        auto shaped = shape_text(fonts.bypass_change_detection(), spans);
         TextMeasureCache fresh;
         fresh.linebreak = linebreak;
         fresh.scale_factor = scale;
@@ -63,10 +63,18 @@ void shape_text_nodes(TextShapeNodes nodes, Query<Entity, With<TextMeasureCache>
 
 void layout_text_glyphs(TextGlyphNodes nodes, Res<FontCollection> fonts, ResMut<GlyphAtlas> atlas, Commands commands,
                         Local<TextGlyphScratch> scratch) {
-    for (auto [entity, computed, cache, layout, info] : nodes) {
+    for (auto [entity, computed, cache, layout, transform, info] : nodes) {
         const float box_width = std::max(computed.content_box_size().x, 0.0f);
         const Justify justify = layout ? layout->justify : Justify::Left;
-        if (info && !cache.is_changed() && info->box_width == box_width && info->justify == justify)
+        // Glyphs are placed on the target's pixel grid, which only an unrotated, unscaled node shares.
+        glm::vec2 phase(0.0f);
+        if (transform && transform->matrix == glm::mat2(1.0f)) {
+            const glm::vec2 corner = transform->translation - computed.size * 0.5f + computed.border.min_inset() +
+                                     computed.padding.min_inset();
+            phase = corner - glm::floor(corner);
+        }
+        if (info && !cache.is_changed() && info->box_width == box_width && info->justify == justify &&
+            info->pixel_phase == phase)
             continue;
 
         const LaidOutText laid = layout_text(cache->shaped, TextLayoutOptions{justify, cache->linebreak, box_width});
@@ -75,12 +83,16 @@ void layout_text_glyphs(TextGlyphNodes nodes, Res<FontCollection> fonts, ResMut<
         out.runs = laid.runs;
         out.box_width = box_width;
         out.justify = justify;
+        out.pixel_phase = phase;
         for (const ShapedSpan& span : cache->shaped.spans)
             out.span_metrics.push_back(span.metrics);
         out.glyphs.reserve(laid.glyphs.size());
         for (const LaidOutGlyph& glyph : laid.glyphs) {
+            // The pen on the target: a whole row for the baseline, a whole column plus a sub-pixel step across.
+            const glm::vec2 pen = phase + glyph.position;
+            const SubpixelPosition x = split_subpixel(pen.x);
             auto placed =
-                atlas.bypass_change_detection().glyph(fonts.get(), glyph.face, glyph.glyph_id, glyph.font_size);
+                atlas.bypass_change_detection().glyph(fonts.get(), glyph.face, glyph.glyph_id, glyph.font_size, x.step);
             if (!placed) {
                 if (!scratch->warned_atlas)
                     log::warn(kTarget, "glyph could not be placed in the atlas; it is not drawn",
@@ -90,9 +102,9 @@ void layout_text_glyphs(TextGlyphNodes nodes, Res<FontCollection> fonts, ResMut<
             }
             if (placed->size.x == 0 || placed->size.y == 0)
                 continue;
-            // Bitmaps start on whole pixels so glyphs stay sharp.
-            const glm::vec2 pen(std::round(glyph.position.x), std::round(glyph.position.y));
-            out.glyphs.push_back(PositionedGlyph{pen + glm::vec2(placed->offset), *placed, glyph.span});
+            // Bitmaps start on whole pixels of the target so glyphs stay sharp.
+            const glm::vec2 corner = glm::vec2(x.whole, std::round(pen.y)) + glm::vec2(placed->offset);
+            out.glyphs.push_back(PositionedGlyph{corner - phase, *placed, glyph.span});
         }
         atlas.set_changed();
         if (info)

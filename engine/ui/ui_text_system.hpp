@@ -1,6 +1,7 @@
 // The text steps of the UI: shaping a node's spans when its text, text layout or scale changes (before layout,
 // which measures the shaped text), and breaking and aligning the lines in the node's content box and placing the
-// glyphs in the atlas when the content width or the shaping changes (after layout).
+// glyphs in the atlas when the content width, the shaping or the box's place within a target pixel changes (after
+// layout).
 #pragma once
 
 #include "engine/ecs/ecs.hpp"
@@ -10,6 +11,7 @@
 #include "engine/ui/node.hpp"
 #include "engine/ui/ui_target.hpp"
 #include "engine/ui/ui_text.hpp"
+#include "engine/ui/ui_transform.hpp"
 
 namespace engine {
 
@@ -21,7 +23,7 @@ void shape_text_nodes(TextShapeNodes nodes, Query<Entity, With<TextMeasureCache>
                       ResMut<FontCollection> fonts, Commands commands);
 
 using TextGlyphNodes = Query<Entity, const ComputedNode&, Ref<TextMeasureCache>, Opt<const TextLayout&>,
-                             Opt<Mut<TextLayoutInfo>>, With<Text>>;
+                             Opt<const UiGlobalTransform&>, Opt<Mut<TextLayoutInfo>>, With<Text>>;
 
 struct TextGlyphScratch {
     bool warned_atlas = false;

@@ -1,5 +1,5 @@
-// The glyph atlas: glyphs are rasterised once into R8 pages, never overlap, and a full or too small atlas answers
-// with an error.
+// The glyph atlas: glyphs are rasterised once into R8 pages (once per sub-pixel step), never overlap, and a full or
+// too small atlas answers with an error.
 #include <gtest/gtest.h>
 
 #include <string_view>
@@ -112,6 +112,53 @@ TEST_F(GlyphAtlasTest, FullOrTooSmallAtlasAnswersWithErrors) {
 
     EXPECT_EQ(atlas.glyph(fonts, 42, w, 12.0f).error(), AtlasError::UnknownFace);
     EXPECT_EQ(atlas.glyph(fonts, face, w, -1.0f).error(), AtlasError::RasterizeFailed);
+}
+
+// Where a glyph's ink lies across, in pixels from the pen: its coverage-weighted mean column (close to the true
+// centre once a glyph spans many pixels).
+double ink_centre_x(const GlyphAtlas& atlas, const AtlasGlyph& g) {
+    const AtlasPage& page = atlas.pages()[g.page];
+    double weighted = 0.0, total = 0.0;
+    for (std::uint32_t y = 0; y < g.size.y; ++y)
+        for (std::uint32_t x = 0; x < g.size.x; ++x) {
+            const double c = page.pixels[(g.origin.y + y) * page.size + g.origin.x + x];
+            weighted += c * (g.offset.x + x + 0.5);
+            total += c;
+        }
+    return weighted / total;
+}
+
+TEST_F(GlyphAtlasTest, EachSubpixelStepDrawsTheGlyphAQuarterPixelFurtherRight) {
+    GlyphAtlas atlas;
+    for (std::string_view letter : {"m", "o", "W"}) {
+        SCOPED_TRACE(letter);
+        const std::uint32_t id = glyph_ids(letter).front();
+        auto first = atlas.glyph(fonts, face, id, 24.0f, 0);
+        ASSERT_TRUE(first.has_value());
+        const double centre = ink_centre_x(atlas, *first);
+        for (std::uint32_t step = 1; step < kSubpixelSteps; ++step) {
+            auto shifted = atlas.glyph(fonts, face, id, 24.0f, step);
+            ASSERT_TRUE(shifted.has_value());
+            EXPECT_NE(shifted->origin, first->origin);  // its own bitmap
+            EXPECT_NEAR(ink_centre_x(atlas, *shifted) - centre, step / double(kSubpixelSteps), 0.06) << step;
+        }
+        // Steps wrap around: step 4 is step 0.
+        EXPECT_EQ(atlas.glyph(fonts, face, id, 24.0f, kSubpixelSteps)->origin, first->origin);
+    }
+}
+
+TEST(SubpixelTest, PenPositionSplitsIntoAWholePixelAndTheNearestStep) {
+    struct Case {
+        float x;
+        float whole;
+        std::uint32_t step;
+    };
+    for (const Case& c : {Case{0.0f, 0.0f, 0}, Case{0.2f, 0.0f, 1}, Case{0.5f, 0.0f, 2}, Case{0.74f, 0.0f, 3},
+                          Case{0.9f, 1.0f, 0}, Case{12.6f, 12.0f, 2}, Case{-0.25f, -1.0f, 3}, Case{-0.1f, 0.0f, 0}}) {
+        const SubpixelPosition p = split_subpixel(c.x);
+        EXPECT_EQ(p.whole, c.whole) << c.x;
+        EXPECT_EQ(p.step, c.step) << c.x;
+    }
 }
 
 }  // namespace

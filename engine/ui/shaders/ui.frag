@@ -1,6 +1,8 @@
 #version 450
 // UI quads: an image times the vertex colour, a glyph's coverage from the R8 atlas in the vertex colour, or a
 // rectangle (filled, or its border only) with rounded corners, anti-aliased over one pixel. Output is premultiplied.
+// The target is sRGB, so blending happens in linear light; glyph coverage is first turned into the alpha that puts
+// down as much ink as a browser does, which blends text in its stored (sRGB) values with a contrast boost.
 
 layout(set = 0, binding = 0) uniform sampler2D tex;
 
@@ -21,6 +23,35 @@ const uint MODE_BORDER = 3u;
 
 // Signed distance from p to a box centred at the origin with corner radii (top-left, top-right, bottom-right,
 // bottom-left), y down.
+// How browsers weigh text coverage: they blend in a space of gamma 1.2 over the stored values, after raising the
+// coverage of text drawn over a light background by up to a fifth.
+const float TEXT_GAMMA = 1.2;
+const float TEXT_CONTRAST = 0.2;
+
+float srgb_encode(float linear) {
+    return linear <= 0.0031308 ? linear * 12.92 : 1.055 * pow(linear, 1.0 / 2.4) - 0.055;
+}
+
+float srgb_decode(float encoded) {
+    return encoded <= 0.04045 ? encoded / 12.92 : pow((encoded + 0.055) / 1.055, 2.4);
+}
+
+// The alpha that, blended in linear light, leaves the stored value a browser would leave for this coverage. The
+// background is taken to be the text's perceptual opposite, as browsers take it.
+float glyph_alpha(float coverage, vec3 linear_color) {
+    float text = srgb_encode(dot(linear_color, vec3(0.2126, 0.7152, 0.0722)));
+    float background = 1.0 - text;
+    float text_luma = pow(text, TEXT_GAMMA);
+    float background_luma = pow(background, TEXT_GAMMA);
+    float boosted = coverage + (1.0 - coverage) * coverage * TEXT_CONTRAST * background_luma;
+    float text_linear = srgb_decode(text);
+    float background_linear = srgb_decode(background);
+    if (abs(text_linear - background_linear) < 1.0 / 64.0)
+        return boosted;
+    float stored = pow(mix(background_luma, text_luma, boosted), 1.0 / TEXT_GAMMA);
+    return clamp((srgb_decode(stored) - background_linear) / (text_linear - background_linear), 0.0, 1.0);
+}
+
 float rounded_box(vec2 p, vec2 half_size, vec4 radius) {
     float r = p.x > 0.0 ? (p.y > 0.0 ? radius.z : radius.y) : (p.y > 0.0 ? radius.w : radius.x);
     vec2 q = abs(p) - half_size + r;
@@ -32,7 +63,7 @@ void main() {
     if (in_mode == MODE_IMAGE) {
         color *= texture(tex, in_uv);
     } else if (in_mode == MODE_GLYPH) {
-        color.a *= texture(tex, in_uv).r;
+        color.a *= glyph_alpha(texture(tex, in_uv).r, in_color.rgb);
     } else {
         vec2 half_size = in_size * 0.5;
         float coverage = clamp(0.5 - rounded_box(in_local, half_size, in_radius), 0.0, 1.0);

@@ -1,6 +1,9 @@
-// Text on nodes: measured node sizes, wrapping inside the node, span runs, and shaping only when the text changes.
+// Text on nodes: measured node sizes, wrapping inside the node, span runs, shaping only when the text changes, and
+// glyphs placed on the target's pixels.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <set>
 #include <string>
 
 #include "engine/ui/tests/ui_test_app.hpp"
@@ -162,6 +165,41 @@ TEST(TextNodeTest, RemovingTheTextRemovesItsLayout) {
     EXPECT_EQ(app.world().get<TextLayoutInfo>(e), nullptr);
     EXPECT_EQ(app.world().get<TextMeasureCache>(e), nullptr);
     EXPECT_EQ(app.world().get<ComputedNode>(e)->size.x, 0.0f);
+}
+
+// Bitmaps land on whole pixels of the target wherever the node lies, the pen's fraction going into the glyph's
+// sub-pixel step; moving the node by part of a pixel places the glyphs again.
+TEST(TextNodeTest, GlyphsLandOnWholeTargetPixelsAtSubpixelSteps) {
+    UiTestApp app;
+    Node n;
+    n.position_type = PositionType::Absolute;
+    n.left = Val::px(10.3f);
+    n.top = Val::px(20.6f);
+    Entity e = app.world().spawn(n, Text::single("iiiiiiiiiiii", TextFont{FontFamily::sans_serif(), 11.0f}));
+    app.update();
+    const auto whole_on_target = [&](const TextLayoutInfo& info) {
+        const glm::vec2 corner = app.rect(e).min;
+        std::set<std::pair<std::uint32_t, std::uint32_t>> bitmaps;
+        for (const PositionedGlyph& g : info.glyphs) {
+            const glm::vec2 at = corner + g.position;
+            EXPECT_NEAR(at.x, std::round(at.x), 1e-3f);
+            EXPECT_NEAR(at.y, std::round(at.y), 1e-3f);
+            bitmaps.emplace(g.atlas.origin.x, g.atlas.origin.y);
+        }
+        return bitmaps.size();
+    };
+    const auto* info = app.world().get<TextLayoutInfo>(e);
+    ASSERT_NE(info, nullptr);
+    ASSERT_EQ(info->glyphs.size(), 12u);
+    // An "i" is about 2.4 px wide at 11 px, so a dozen of them use more than one of the sub-pixel bitmaps.
+    EXPECT_GT(whole_on_target(*info), 1u);
+
+    n.left = Val::px(10.55f);
+    app.world().get_mut<Node>(e).set(n);
+    app.update();
+    info = app.world().get<TextLayoutInfo>(e);
+    EXPECT_NEAR(info->pixel_phase.x, 0.55f, 1e-4f);
+    whole_on_target(*info);
 }
 
 }  // namespace
