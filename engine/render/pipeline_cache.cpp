@@ -95,6 +95,7 @@ PipelineCache::~PipelineCache() {
     if (!device_)
         return;
     VkDevice dev = device_->device();
+    vkDeviceWaitIdle(dev);
     for (const auto& [_, pipeline] : pipelines_)
         if (pipeline)
             vkDestroyPipeline(dev, pipeline, nullptr);

@@ -273,6 +273,7 @@ SamplerCache::SamplerCache(SamplerCache&& other) noexcept
 SamplerCache::~SamplerCache() {
     if (!device)
         return;
+    vkDeviceWaitIdle(device->device());
     for (const auto& [_, sampler] : samplers)
         vkDestroySampler(device->device(), sampler, nullptr);
 }

@@ -18,6 +18,9 @@ VKAPI_ATTR VkBool32 VKAPI_CALL on_validation_message(VkDebugUtilsMessageSeverity
                                                      const VkDebugUtilsMessengerCallbackDataEXT* data, void* user) {
     auto* counters = static_cast<ValidationCounters*>(user);
     const char* id = data && data->pMessageIdName ? data->pMessageIdName : "";
+    // Best practices advise against the debug extension that delivers these very messages.
+    if (std::strcmp(id, "UNASSIGNED-BestPractices-vkCreateInstance-specialuse-extension-debugging") == 0)
+        return VK_FALSE;
     const char* text = data && data->pMessage ? data->pMessage : "";
     if (severity & VK_DEBUG_UTILS_MESSAGE_SEVERITY_ERROR_BIT_EXT) {
         counters->errors.fetch_add(1, std::memory_order_relaxed);
@@ -265,7 +268,7 @@ tl::expected<std::shared_ptr<RenderDevice>, DeviceError> RenderDevice::create(co
     vkGetDeviceQueue(d.device_, d.queue_family_, 0, &d.queue_);
 
     auto pool_info = vk_info<VkCommandPoolCreateInfo>(VK_STRUCTURE_TYPE_COMMAND_POOL_CREATE_INFO);
-    pool_info.flags = VK_COMMAND_POOL_CREATE_RESET_COMMAND_BUFFER_BIT;
+    pool_info.flags = VK_COMMAND_POOL_CREATE_TRANSIENT_BIT;
     pool_info.queueFamilyIndex = d.queue_family_;
     if (vkCreateCommandPool(d.device_, &pool_info, nullptr, &d.command_pool_) != VK_SUCCESS)
         return tl::unexpected(DeviceError::DeviceCreationFailed);

@@ -113,6 +113,7 @@ public:
         record(cmd);
         return end_one_time(cmd);
     }
+    // The pool of one-time command buffers (set-up work), used by one thread at a time.
     VkCommandPool command_pool() const { return command_pool_; }
 
     GpuMemoryAllocator& allocator() { return *allocator_; }

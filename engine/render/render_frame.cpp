@@ -37,8 +37,12 @@ RenderFrame::RenderFrame(std::shared_ptr<RenderDevice> device) : device_(std::mo
     slots_.resize(kFramesInFlight);
     slot_ = kFramesInFlight - 1;  // the first begin moves to slot 0
     for (Slot& slot : slots_) {
+        auto pool = vk_info<VkCommandPoolCreateInfo>(VK_STRUCTURE_TYPE_COMMAND_POOL_CREATE_INFO);
+        pool.flags = VK_COMMAND_POOL_CREATE_TRANSIENT_BIT;
+        pool.queueFamilyIndex = device_->queue_family();
+        vkCreateCommandPool(device_->device(), &pool, nullptr, &slot.pool);
         auto alloc = vk_info<VkCommandBufferAllocateInfo>(VK_STRUCTURE_TYPE_COMMAND_BUFFER_ALLOCATE_INFO);
-        alloc.commandPool = device_->command_pool();
+        alloc.commandPool = slot.pool;
         alloc.level = VK_COMMAND_BUFFER_LEVEL_PRIMARY;
         alloc.commandBufferCount = 1;
         vkAllocateCommandBuffers(device_->device(), &alloc, &slot.cmd);
@@ -57,8 +61,8 @@ RenderFrame::~RenderFrame() {
             vkDestroyDescriptorPool(dev, pool, nullptr);
         if (slot.fence)
             vkDestroyFence(dev, slot.fence, nullptr);
-        if (slot.cmd)
-            vkFreeCommandBuffers(dev, device_->command_pool(), 1, &slot.cmd);
+        if (slot.pool)
+            vkDestroyCommandPool(dev, slot.pool, nullptr);
         if (slot.number)
             device_->frame_completed(slot.number);
     }
@@ -93,7 +97,7 @@ bool RenderFrame::begin() {
     slot.chunk_used = 0;
     slot.number = device_->begin_frame();
     waits_.clear();
-    vkResetCommandBuffer(slot.cmd, 0);
+    vkResetCommandPool(dev, slot.pool, 0);
     auto begin = vk_info<VkCommandBufferBeginInfo>(VK_STRUCTURE_TYPE_COMMAND_BUFFER_BEGIN_INFO);
     begin.flags = VK_COMMAND_BUFFER_USAGE_ONE_TIME_SUBMIT_BIT;
     recording_ = vkBeginCommandBuffer(slot.cmd, &begin) == VK_SUCCESS;

@@ -62,6 +62,7 @@ public:
 
 private:
     struct Slot {
+        VkCommandPool pool = VK_NULL_HANDLE;  // reset as a whole when the slot is begun
         VkCommandBuffer cmd = VK_NULL_HANDLE;
         VkFence fence = VK_NULL_HANDLE;
         std::uint64_t number = 0;  // the device's frame number of the last frame recorded here
