@@ -708,9 +708,9 @@ void add_core_pipeline_systems(SubApp& render_app) {
                               .run_if(resource_exists<RenderContext>()));
     render_app.add_systems(Render, system(apply_extract_commands).in_set(RenderSet::ExtractCommands));
     // The frame begins before assets are prepared, so their uploads are recorded into it.
-    render_app.add_systems(Render, systems(begin_frame, prepare_meshes, prepare_images_and_materials)
-                                       .chain()
-                                       .in_set(RenderSet::PrepareAssets));
+    render_app.add_systems(
+        Render,
+        systems(begin_frame, prepare_meshes, prepare_images_and_materials).chain().in_set(RenderSet::PrepareAssets));
     render_app.add_systems(Render, system(prepare_views).in_set(RenderSet::Prepare));
     render_app.add_systems(Render, system(queue_mesh_draws).in_set(RenderSet::Queue));
     render_app.add_systems(Render, system(render_system).in_set(RenderSet::Render));

@@ -22,8 +22,7 @@ BlockRanges::BlockRanges(VkDeviceSize size) : size_(size) {
         free_.push_back({0, size});
 }
 
-std::optional<BlockRanges::Range> BlockRanges::allocate(VkDeviceSize size, VkDeviceSize alignment,
-                                                        VkDeviceSize page) {
+std::optional<BlockRanges::Range> BlockRanges::allocate(VkDeviceSize size, VkDeviceSize alignment, VkDeviceSize page) {
     if (size == 0)
         return std::nullopt;
     alignment = std::max<VkDeviceSize>(alignment, 1);
@@ -80,8 +79,7 @@ VkDeviceSize BlockRanges::free_bytes() const {
 
 // ---- allocator -----------------------------------------------------------------------------------------------
 
-GpuMemoryAllocator::GpuMemoryAllocator(VkDevice device, VkPhysicalDevice physical,
-                                       const VkPhysicalDeviceLimits& limits)
+GpuMemoryAllocator::GpuMemoryAllocator(VkDevice device, VkPhysicalDevice physical, const VkPhysicalDeviceLimits& limits)
     : device_(device), granularity_(std::max<VkDeviceSize>(limits.bufferImageGranularity, 1)) {
     vkGetPhysicalDeviceMemoryProperties(physical, &properties_);
     types_.resize(properties_.memoryTypeCount);
@@ -194,9 +192,8 @@ void GpuMemoryAllocator::free(const GpuAllocation& allocation) {
     if (!block.ranges->empty())
         return;
     const auto& blocks = types_[allocation.memory_type].blocks;
-    const bool another_empty = std::any_of(blocks.begin(), blocks.end(), [&](const Block& b) {
-        return &b != &block && b.memory && b.ranges->empty();
-    });
+    const bool another_empty = std::any_of(
+        blocks.begin(), blocks.end(), [&](const Block& b) { return &b != &block && b.memory && b.ranges->empty(); });
     if (another_empty) {
         vkFreeMemory(device_, block.memory, nullptr);
         block = Block{};

@@ -16,8 +16,8 @@ namespace engine {
 
 enum class BlendKind : std::uint8_t {
     Opaque,
-    AlphaBlend,             // straight alpha: colour x alpha + destination x (1 - alpha)
-    PremultipliedAlpha,     // colour + destination x (1 - alpha)
+    AlphaBlend,          // straight alpha: colour x alpha + destination x (1 - alpha)
+    PremultipliedAlpha,  // colour + destination x (1 - alpha)
 };
 
 // Everything a pass chooses about a graphics pipeline; viewport and scissor are dynamic, one colour attachment,

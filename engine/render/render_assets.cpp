@@ -249,8 +249,8 @@ VkSampler SamplerCache::get(const ImageSampler& settings) {
     auto info = vk_info<VkSamplerCreateInfo>(VK_STRUCTURE_TYPE_SAMPLER_CREATE_INFO);
     info.magFilter = vk_filter(settings.mag_filter);
     info.minFilter = vk_filter(settings.min_filter);
-    info.mipmapMode = settings.mipmap_filter == ImageFilter::Nearest ? VK_SAMPLER_MIPMAP_MODE_NEAREST
-                                                                     : VK_SAMPLER_MIPMAP_MODE_LINEAR;
+    info.mipmapMode =
+        settings.mipmap_filter == ImageFilter::Nearest ? VK_SAMPLER_MIPMAP_MODE_NEAREST : VK_SAMPLER_MIPMAP_MODE_LINEAR;
     info.addressModeU = vk_address_mode(settings.address_mode_u);
     info.addressModeV = vk_address_mode(settings.address_mode_v);
     info.addressModeW = VK_SAMPLER_ADDRESS_MODE_REPEAT;
@@ -410,17 +410,17 @@ std::optional<GpuTexture> upload_texture(const std::shared_ptr<RenderDevice>& de
         VK_IMAGE_USAGE_SAMPLED_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT | VK_IMAGE_USAGE_TRANSFER_SRC_BIT;
     if (out.renderable)
         usage |= VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT;
-    auto gpu_image = GpuImage::create(
-        device, {image.width(), image.height(), format, usage, VK_IMAGE_ASPECT_COLOR_BIT, levels});
+    auto gpu_image =
+        GpuImage::create(device, {image.width(), image.height(), format, usage, VK_IMAGE_ASPECT_COLOR_BIT, levels});
     if (!gpu_image) {
         log::error(kTarget, "image cannot be uploaded", {{"image", label}, {"reason", to_string(gpu_image.error())}});
         return std::nullopt;
     }
-    const bool recorded = record_upload(device, frame, std::as_bytes(std::span(image.data())),
-                                        texel_block_bytes(image.format()),
-                                        [&](VkCommandBuffer cmd, VkBuffer staging, VkDeviceSize offset) {
-                                            record_texture_upload(cmd, *gpu_image, image, staging, offset);
-                                        });
+    const bool recorded =
+        record_upload(device, frame, std::as_bytes(std::span(image.data())), texel_block_bytes(image.format()),
+                      [&](VkCommandBuffer cmd, VkBuffer staging, VkDeviceSize offset) {
+                          record_texture_upload(cmd, *gpu_image, image, staging, offset);
+                      });
     if (!recorded) {
         log::error(kTarget, "image upload did not finish", {{"image", label}});
         return std::nullopt;

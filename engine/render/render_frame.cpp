@@ -118,7 +118,8 @@ UniformSlice RenderFrame::upload(std::span<const std::byte> bytes, VkDeviceSize 
     }
     if (slot.chunk_in_use >= slot.chunks.size()) {
         // A block larger than a chunk gets a chunk of its own size.
-        auto chunk = GpuBuffer::create(device_, std::max(kChunkBytes, size), kChunkUsage, GpuBuffer::Memory::HostVisible);
+        auto chunk =
+            GpuBuffer::create(device_, std::max(kChunkBytes, size), kChunkUsage, GpuBuffer::Memory::HostVisible);
         if (!chunk) {
             log::error(kTarget, "frame upload memory could not be allocated",
                        {{"bytes", size}, {"reason", to_string(chunk.error())}});

@@ -230,14 +230,14 @@ TargetImage WindowSurfaces::acquire(Entity window, std::uint32_t slot, VkSemapho
         }
         const VkSemaphore semaphore = s.acquired_semaphores[slot % kFramesInFlight];
         std::uint32_t index = 0;
-        VkResult result = vkAcquireNextImageKHR(device_->device(), s.swapchain, kGpuWaitTimeoutNs, semaphore,
-                                                VK_NULL_HANDLE, &index);
+        VkResult result =
+            vkAcquireNextImageKHR(device_->device(), s.swapchain, kGpuWaitTimeoutNs, semaphore, VK_NULL_HANDLE, &index);
         if (result == VK_ERROR_OUT_OF_DATE_KHR) {
             vkDeviceWaitIdle(device_->device());
             if (!build_swapchain(s))
                 return {};
-            result = vkAcquireNextImageKHR(device_->device(), s.swapchain, kGpuWaitTimeoutNs, semaphore,
-                                           VK_NULL_HANDLE, &index);
+            result = vkAcquireNextImageKHR(device_->device(), s.swapchain, kGpuWaitTimeoutNs, semaphore, VK_NULL_HANDLE,
+                                           &index);
         }
         if (result == VK_SUBOPTIMAL_KHR)
             s.stale = true;

@@ -205,9 +205,9 @@ void prepare_ui(World& render) {
                 ui.atlas_pages.resize(index + 1);
             // Glyphs are drawn at their own size: no mip chain, which would blend neighbouring glyphs.
             image.generate_mipmaps = false;
-            ui.atlas_pages[index] = upload_texture(context->device, samplers, image,
-                                                   "glyph atlas page " + std::to_string(index),
-                                                   &render.resource<RenderFrame>());
+            ui.atlas_pages[index] =
+                upload_texture(context->device, samplers, image, "glyph atlas page " + std::to_string(index),
+                               &render.resource<RenderFrame>());
         }
         pages->changed.clear();
     }

@@ -31,8 +31,14 @@ TEST(BlockRanges, PlacesRangesAlignedAndOnWholePagesWhenAsked) {
         {"alignment skips bytes", {{3, 1, 1, Range{0, 3}}, {8, 16, 1, Range{16, 8}}, {13, 1, 1, Range{3, 13}}}},
         // A paged resource (an optimal image) takes whole pages, so a linear neighbour starts on the next one.
         {"pages keep linear and optimal apart",
-         {{10, 1, 1, Range{0, 10}}, {100, 4, 64, Range{64, 128}}, {4, 4, 1, Range{12, 4}}, {8, 1, 1, Range{16, 8}},
-          {1, 1, 1, Range{10, 1}}, {2, 1, 1, Range{24, 2}}, {38, 1, 1, Range{26, 38}}, {60, 1, 1, Range{192, 60}}}},
+         {{10, 1, 1, Range{0, 10}},
+          {100, 4, 64, Range{64, 128}},
+          {4, 4, 1, Range{12, 4}},
+          {8, 1, 1, Range{16, 8}},
+          {1, 1, 1, Range{10, 1}},
+          {2, 1, 1, Range{24, 2}},
+          {38, 1, 1, Range{26, 38}},
+          {60, 1, 1, Range{192, 60}}}},
         {"does not fit", {{200, 1, 1, Range{0, 200}}, {57, 1, 1, std::nullopt}, {56, 1, 1, Range{200, 56}}}},
         {"alignment beyond the end", {{250, 1, 1, Range{0, 250}}, {1, 256, 1, std::nullopt}}},
         {"page rounding beyond the end", {{1, 1, 1, Range{0, 1}}, {129, 1, 128, std::nullopt}}},
@@ -64,8 +70,8 @@ TEST(BlockRanges, FreedRangesMergeWithTheirNeighboursAndAreReused) {
     // Free every other range, then their neighbours in a different order: gaps merge back into one block.
     for (int i : {1, 3, 5, 7})
         block.free(ranges[static_cast<std::size_t>(i)]);
-    EXPECT_THAT(block.free_ranges(), ::testing::ElementsAre(Range{100, 100}, Range{300, 100}, Range{500, 100},
-                                                            Range{700, 100}));
+    EXPECT_THAT(block.free_ranges(),
+                ::testing::ElementsAre(Range{100, 100}, Range{300, 100}, Range{500, 100}, Range{700, 100}));
     EXPECT_FALSE(block.allocate(101, 1)) << "no gap holds 101 bytes";
     EXPECT_EQ(block.allocate(100, 1), (Range{100, 100})) << "first fit reuses the lowest gap";
     for (int i : {6, 2, 4})
@@ -106,8 +112,10 @@ TEST(GpuMemoryAllocator, ThousandsOfBuffersAndImagesShareAFewDeviceAllocations) 
     EXPECT_EQ(images.back().desc().mip_levels, 5u);
 
     // Host-visible memory comes mapped at the buffer's own bytes.
-    auto a = engine::GpuBuffer::create(d, 64, VK_BUFFER_USAGE_UNIFORM_BUFFER_BIT, engine::GpuBuffer::Memory::HostVisible);
-    auto b = engine::GpuBuffer::create(d, 64, VK_BUFFER_USAGE_UNIFORM_BUFFER_BIT, engine::GpuBuffer::Memory::HostVisible);
+    auto a =
+        engine::GpuBuffer::create(d, 64, VK_BUFFER_USAGE_UNIFORM_BUFFER_BIT, engine::GpuBuffer::Memory::HostVisible);
+    auto b =
+        engine::GpuBuffer::create(d, 64, VK_BUFFER_USAGE_UNIFORM_BUFFER_BIT, engine::GpuBuffer::Memory::HostVisible);
     ASSERT_TRUE(a && b);
     ASSERT_TRUE(a->mapped() && b->mapped());
     EXPECT_GE(std::abs(a->mapped() - b->mapped()), 64);

@@ -330,8 +330,7 @@ TEST_F(OffscreenRender, ThousandsOfMeshesAndTexturesFitInAFewDeviceAllocations) 
     for (int i = 0; i < kEach; ++i) {
         const auto shade = static_cast<std::uint8_t>(i % 256);
         StandardMaterial material = unlit(Color::WHITE);
-        material.base_color_texture =
-            app().add(*Image::filled(8, 8, ImageFormat::Rgba8UnormSrgb, {shade, 0, 0, 255}));
+        material.base_color_texture = app().add(*Image::filled(8, 8, ImageFormat::Rgba8UnormSrgb, {shade, 0, 0, 255}));
         app().spawn_mesh(app().add(Mesh::rectangle(0.01f, 0.01f)), material,
                          Transform::from_xyz(-0.9f + 0.0009f * static_cast<float>(i), 0, 0));
     }
