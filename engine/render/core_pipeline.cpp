@@ -62,13 +62,14 @@ void store(float out[4], glm::vec3 v, float w) {
 
 // ---- prepare assets ------------------------------------------------------------------------------------------
 
-void prepare_meshes(ResMut<ExtractedAssets<Mesh>> extracted, ResMut<GpuMeshes> meshes, Res<RenderContext> context) {
+void prepare_meshes(ResMut<ExtractedAssets<Mesh>> extracted, ResMut<GpuMeshes> meshes, Res<RenderContext> context,
+                    ResMut<RenderFrame> frame) {
     ExtractedAssets<Mesh>& e = extracted.bypass_change_detection();
     for (AssetId<Mesh> id : e.removed)
         meshes.bypass_change_detection().assets.erase(id);
     for (auto& [id, mesh] : e.changed) {
         meshes.bypass_change_detection().assets.erase(id);
-        if (auto gpu = upload_mesh(context->device, mesh, label_of(id)))
+        if (auto gpu = upload_mesh(context->device, mesh, label_of(id), &frame.bypass_change_detection()))
             meshes.bypass_change_detection().assets.emplace(id, std::move(*gpu));
     }
     e.changed.clear();
@@ -141,7 +142,7 @@ void prepare_images_and_materials(World& world) {
     for (auto& [id, image] : images.changed) {
         textures.assets.erase(id);
         touched.push_back(id);
-        if (auto gpu = upload_texture(context.device, samplers, image, label_of(id)))
+        if (auto gpu = upload_texture(context.device, samplers, image, label_of(id), &world.resource<RenderFrame>()))
             textures.assets.emplace(id, std::move(*gpu));
     }
     images.changed.clear();
@@ -164,7 +165,8 @@ void prepare_images_and_materials(World& world) {
     materials_in.changed.clear();
     materials_in.removed.clear();
 
-    // Materials sampling a re-uploaded or removed image point at its new view, or at white.
+    // Materials sampling a re-uploaded or removed image point at its new view, or at white. A frame in flight
+    // may still bind the old set, so the material gets a new one and the old one is retired with it.
     if (!touched.empty()) {
         for (auto& [id, m] : materials.assets) {
             if (!m.source.base_color_texture)
@@ -172,6 +174,12 @@ void prepare_images_and_materials(World& world) {
             const AssetId<Image> image = m.source.base_color_texture->id();
             if (std::find(touched.begin(), touched.end(), image) == touched.end())
                 continue;
+            std::optional<GpuMaterial> remade = make_material(context.device, layouts, m.source);
+            if (!remade) {
+                log::error(kTarget, "material cannot be prepared", {{"material", label_of(id)}});
+                continue;
+            }
+            m = std::move(*remade);
             const GpuTexture* texture = textures.get(image);
             write_material_set(dev, m, texture ? *texture : layouts.white);
         }
@@ -181,7 +189,8 @@ void prepare_images_and_materials(World& world) {
 // ---- prepare views -------------------------------------------------------------------------------------------
 
 void begin_frame(World& world) {
-    world.resource<RenderFrame>().begin();
+    if (!world.resource<RenderFrame>().begin())
+        log::error(kTarget, "frame could not begin; nothing is drawn");
     world.resource<PendingReadbacks>().readbacks.clear();
     if (const auto* windows = world.get_resource<ExtractedWindows>())
         world.resource<WindowSurfaces>().update(*windows);
@@ -190,9 +199,11 @@ void begin_frame(World& world) {
 TargetImage resolve_target(World& world, const TargetKey& key) {
     if (const Entity* window = std::get_if<Entity>(&key)) {
         VkSemaphore wait = VK_NULL_HANDLE;
-        TargetImage target = world.resource<WindowSurfaces>().acquire(*window, &wait);
+        TargetImage target =
+            world.resource<WindowSurfaces>().acquire(*window, world.resource<RenderFrame>().slot(), &wait);
         if (wait)
-            world.resource<RenderFrame>().wait_before_drawing(wait);
+            world.resource<RenderFrame>().wait_before(
+                wait, VK_PIPELINE_STAGE_2_COLOR_ATTACHMENT_OUTPUT_BIT | VK_PIPELINE_STAGE_2_COPY_BIT);
         return target;
     }
     const AssetId<Image> id = std::get<AssetId<Image>>(key);
@@ -558,6 +569,20 @@ void record_screenshot_copies(World& world) {
         region.imageSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 0, 1};
         region.imageExtent = {target.extent.width, target.extent.height, 1};
         vkCmdCopyImageToBuffer(cmd, target.image, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, buffer->handle(), 1, &region);
+        // The host reads the copy once the frame's fence is signalled.
+        auto to_host = vk_info<VkBufferMemoryBarrier2>(VK_STRUCTURE_TYPE_BUFFER_MEMORY_BARRIER_2);
+        to_host.srcStageMask = VK_PIPELINE_STAGE_2_COPY_BIT;
+        to_host.srcAccessMask = VK_ACCESS_2_TRANSFER_WRITE_BIT;
+        to_host.dstStageMask = VK_PIPELINE_STAGE_2_HOST_BIT;
+        to_host.dstAccessMask = VK_ACCESS_2_HOST_READ_BIT;
+        to_host.srcQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
+        to_host.dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
+        to_host.buffer = buffer->handle();
+        to_host.size = VK_WHOLE_SIZE;
+        auto dependency = vk_info<VkDependencyInfo>(VK_STRUCTURE_TYPE_DEPENDENCY_INFO);
+        dependency.bufferMemoryBarrierCount = 1;
+        dependency.pBufferMemoryBarriers = &to_host;
+        vkCmdPipelineBarrier2(cmd, &dependency);
         pending.readbacks.push_back({entity, std::move(*buffer), target.format, target.extent});
     }
 }
@@ -599,9 +624,12 @@ void submit_frame(World& world) {
     if (!frame.recording())
         return;
     const std::vector<VkSemaphore> signal = surfaces.present_semaphores();
-    const bool completed = frame.submit_and_wait(signal);
+    const bool submitted = frame.submit(signal);
     if (!signal.empty())
         surfaces.present(world.resource<RenderContext>().device->queue());
+    // Read-backs wait for their own frame; other frames run on while the next one is recorded.
+    auto& readbacks = world.resource<PendingReadbacks>().readbacks;
+    const bool completed = submitted && (readbacks.empty() || frame.wait());
     const auto& delivery = world.resource<ScreenshotDelivery>();
     for (PendingReadback& r : world.resource<PendingReadbacks>().readbacks) {
         std::optional<Image> image = completed ? convert_readback(r) : std::nullopt;
@@ -617,6 +645,7 @@ void submit_frame(World& world) {
 void render_system(World& world) {
     if (!world.resource<RenderFrame>().recording())
         return;
+    flush_uploads(world.resource<RenderFrame>().commands());
     run_schedule(world, RenderGraph);
     record_screenshot_copies(world);
     finish_targets(world);
@@ -678,9 +707,11 @@ void add_core_pipeline_systems(SubApp& render_app) {
     render.configure_sets(sets(RenderSet::PrepareAssets, RenderSet::Prepare, RenderSet::Queue, RenderSet::Render)
                               .run_if(resource_exists<RenderContext>()));
     render_app.add_systems(Render, system(apply_extract_commands).in_set(RenderSet::ExtractCommands));
+    // The frame begins before assets are prepared, so their uploads are recorded into it.
     render_app.add_systems(
-        Render, systems(prepare_meshes, prepare_images_and_materials).chain().in_set(RenderSet::PrepareAssets));
-    render_app.add_systems(Render, systems(begin_frame, prepare_views).chain().in_set(RenderSet::Prepare));
+        Render,
+        systems(begin_frame, prepare_meshes, prepare_images_and_materials).chain().in_set(RenderSet::PrepareAssets));
+    render_app.add_systems(Render, system(prepare_views).in_set(RenderSet::Prepare));
     render_app.add_systems(Render, system(queue_mesh_draws).in_set(RenderSet::Queue));
     render_app.add_systems(Render, system(render_system).in_set(RenderSet::Render));
     render_app.add_systems(Render, system(despawn_temporary_render_entities).in_set(RenderSet::Cleanup));

@@ -1,5 +1,6 @@
 #include "engine/render/gpu_resources.hpp"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -55,24 +56,12 @@ tl::expected<GpuBuffer, GpuAllocationError> GpuBuffer::create(std::shared_ptr<Re
     const VkMemoryPropertyFlags wanted =
         memory == Memory::HostVisible ? VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT | VK_MEMORY_PROPERTY_HOST_COHERENT_BIT
                                       : VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT;
-    std::optional<std::uint32_t> type = out.device_->find_memory_type(requirements.memoryTypeBits, wanted);
-    if (!type)
-        return tl::unexpected(GpuAllocationError::NoMemoryType);
-
-    auto alloc = vk_info<VkMemoryAllocateInfo>(VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_INFO);
-    alloc.allocationSize = requirements.size;
-    alloc.memoryTypeIndex = *type;
-    if (VkResult r = vkAllocateMemory(dev, &alloc, nullptr, &out.memory_); r != VK_SUCCESS) {
-        out.memory_ = VK_NULL_HANDLE;
-        return tl::unexpected(allocation_error(r));
-    }
-    vkBindBufferMemory(dev, out.buffer_, out.memory_, 0);
-    if (memory == Memory::HostVisible) {
-        void* mapped = nullptr;
-        if (VkResult r = vkMapMemory(dev, out.memory_, 0, VK_WHOLE_SIZE, 0, &mapped); r != VK_SUCCESS)
-            return tl::unexpected(allocation_error(r));
-        out.mapped_ = static_cast<std::byte*>(mapped);
-    }
+    if (VkResult r = out.device_->allocator().allocate(requirements, wanted, ResourceTiling::Linear, out.memory_);
+        r != VK_SUCCESS)
+        return tl::unexpected(r == VK_ERROR_FEATURE_NOT_PRESENT ? GpuAllocationError::NoMemoryType
+                                                                : allocation_error(r));
+    vkBindBufferMemory(dev, out.buffer_, out.memory_.memory, out.memory_.offset);
+    out.mapped_ = memory == Memory::HostVisible ? out.memory_.mapped : nullptr;
     return out;
 }
 
@@ -92,7 +81,7 @@ GpuBuffer::~GpuBuffer() {
 GpuBuffer::GpuBuffer(GpuBuffer&& other) noexcept
     : device_(std::move(other.device_)),
       buffer_(std::exchange(other.buffer_, VK_NULL_HANDLE)),
-      memory_(std::exchange(other.memory_, VK_NULL_HANDLE)),
+      memory_(std::exchange(other.memory_, {})),
       size_(std::exchange(other.size_, 0)),
       mapped_(std::exchange(other.mapped_, nullptr)) {}
 
@@ -101,7 +90,7 @@ GpuBuffer& GpuBuffer::operator=(GpuBuffer&& other) noexcept {
         release();
         device_ = std::move(other.device_);
         buffer_ = std::exchange(other.buffer_, VK_NULL_HANDLE);
-        memory_ = std::exchange(other.memory_, VK_NULL_HANDLE);
+        memory_ = std::exchange(other.memory_, {});
         size_ = std::exchange(other.size_, 0);
         mapped_ = std::exchange(other.mapped_, nullptr);
     }
@@ -111,13 +100,14 @@ GpuBuffer& GpuBuffer::operator=(GpuBuffer&& other) noexcept {
 void GpuBuffer::release() {
     if (!device_)
         return;
-    VkDevice dev = device_->device();
-    if (buffer_)
-        vkDestroyBuffer(dev, buffer_, nullptr);
-    if (memory_)
-        vkFreeMemory(dev, memory_, nullptr);
+    RenderDevice* device = device_.get();
+    device->defer_destroy([device, buffer = buffer_, memory = memory_] {
+        if (buffer)
+            vkDestroyBuffer(device->device(), buffer, nullptr);
+        device->allocator().free(memory);
+    });
     buffer_ = VK_NULL_HANDLE;
-    memory_ = VK_NULL_HANDLE;
+    memory_ = {};
     mapped_ = nullptr;
     device_.reset();
 }
@@ -141,7 +131,8 @@ tl::expected<GpuImage, GpuAllocationError> GpuImage::create(std::shared_ptr<Rend
     info.imageType = VK_IMAGE_TYPE_2D;
     info.format = desc.format;
     info.extent = {desc.width, desc.height, 1};
-    info.mipLevels = 1;
+    info.mipLevels = std::clamp<std::uint32_t>(desc.mip_levels, 1, full_mip_chain_length(desc.width, desc.height));
+    out.desc_.mip_levels = info.mipLevels;
     info.arrayLayers = 1;
     info.samples = VK_SAMPLE_COUNT_1_BIT;
     info.tiling = VK_IMAGE_TILING_OPTIMAL;
@@ -154,24 +145,18 @@ tl::expected<GpuImage, GpuAllocationError> GpuImage::create(std::shared_ptr<Rend
     }
     VkMemoryRequirements requirements{};
     vkGetImageMemoryRequirements(dev, out.image_, &requirements);
-    std::optional<std::uint32_t> type =
-        out.device_->find_memory_type(requirements.memoryTypeBits, VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT);
-    if (!type)
-        return tl::unexpected(GpuAllocationError::NoMemoryType);
-    auto alloc = vk_info<VkMemoryAllocateInfo>(VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_INFO);
-    alloc.allocationSize = requirements.size;
-    alloc.memoryTypeIndex = *type;
-    if (VkResult r = vkAllocateMemory(dev, &alloc, nullptr, &out.memory_); r != VK_SUCCESS) {
-        out.memory_ = VK_NULL_HANDLE;
-        return tl::unexpected(allocation_error(r));
-    }
-    vkBindImageMemory(dev, out.image_, out.memory_, 0);
+    if (VkResult r = out.device_->allocator().allocate(requirements, VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT,
+                                                       ResourceTiling::Optimal, out.memory_);
+        r != VK_SUCCESS)
+        return tl::unexpected(r == VK_ERROR_FEATURE_NOT_PRESENT ? GpuAllocationError::NoMemoryType
+                                                                : allocation_error(r));
+    vkBindImageMemory(dev, out.image_, out.memory_.memory, out.memory_.offset);
 
     auto view = vk_info<VkImageViewCreateInfo>(VK_STRUCTURE_TYPE_IMAGE_VIEW_CREATE_INFO);
     view.image = out.image_;
     view.viewType = VK_IMAGE_VIEW_TYPE_2D;
     view.format = desc.format;
-    view.subresourceRange = {desc.aspect, 0, 1, 0, 1};
+    view.subresourceRange = {desc.aspect, 0, info.mipLevels, 0, 1};
     if (VkResult r = vkCreateImageView(dev, &view, nullptr, &out.view_); r != VK_SUCCESS) {
         out.view_ = VK_NULL_HANDLE;
         return tl::unexpected(allocation_error(r));
@@ -187,7 +172,7 @@ GpuImage::GpuImage(GpuImage&& other) noexcept
     : device_(std::move(other.device_)),
       image_(std::exchange(other.image_, VK_NULL_HANDLE)),
       view_(std::exchange(other.view_, VK_NULL_HANDLE)),
-      memory_(std::exchange(other.memory_, VK_NULL_HANDLE)),
+      memory_(std::exchange(other.memory_, {})),
       desc_(other.desc_),
       layout_(std::exchange(other.layout_, VK_IMAGE_LAYOUT_UNDEFINED)) {}
 
@@ -197,7 +182,7 @@ GpuImage& GpuImage::operator=(GpuImage&& other) noexcept {
         device_ = std::move(other.device_);
         image_ = std::exchange(other.image_, VK_NULL_HANDLE);
         view_ = std::exchange(other.view_, VK_NULL_HANDLE);
-        memory_ = std::exchange(other.memory_, VK_NULL_HANDLE);
+        memory_ = std::exchange(other.memory_, {});
         desc_ = other.desc_;
         layout_ = std::exchange(other.layout_, VK_IMAGE_LAYOUT_UNDEFINED);
     }
@@ -207,16 +192,17 @@ GpuImage& GpuImage::operator=(GpuImage&& other) noexcept {
 void GpuImage::release() {
     if (!device_)
         return;
-    VkDevice dev = device_->device();
-    if (view_)
-        vkDestroyImageView(dev, view_, nullptr);
-    if (image_)
-        vkDestroyImage(dev, image_, nullptr);
-    if (memory_)
-        vkFreeMemory(dev, memory_, nullptr);
+    RenderDevice* device = device_.get();
+    device->defer_destroy([device, image = image_, view = view_, memory = memory_] {
+        if (view)
+            vkDestroyImageView(device->device(), view, nullptr);
+        if (image)
+            vkDestroyImage(device->device(), image, nullptr);
+        device->allocator().free(memory);
+    });
     view_ = VK_NULL_HANDLE;
     image_ = VK_NULL_HANDLE;
-    memory_ = VK_NULL_HANDLE;
+    memory_ = {};
     device_.reset();
 }
 
@@ -225,19 +211,68 @@ void GpuImage::transition(VkCommandBuffer cmd, VkImageLayout layout) {
     layout_ = layout;
 }
 
-void record_image_barrier(VkCommandBuffer cmd, VkImage image, VkImageAspectFlags aspect, VkImageLayout from,
-                          VkImageLayout to) {
+std::uint32_t full_mip_chain_length(std::uint32_t width, std::uint32_t height) {
+    std::uint32_t levels = 1;
+    for (std::uint32_t size = std::max(width, height); size > 1; size /= 2)
+        ++levels;
+    return levels;
+}
+
+LayoutUse layout_use(VkImageLayout layout) {
+    switch (layout) {
+        case VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL:
+            return {VK_PIPELINE_STAGE_2_COPY_BIT | VK_PIPELINE_STAGE_2_BLIT_BIT, VK_ACCESS_2_TRANSFER_WRITE_BIT};
+        case VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL:
+            return {VK_PIPELINE_STAGE_2_COPY_BIT | VK_PIPELINE_STAGE_2_BLIT_BIT, VK_ACCESS_2_TRANSFER_READ_BIT};
+        case VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL:
+            return {VK_PIPELINE_STAGE_2_FRAGMENT_SHADER_BIT, VK_ACCESS_2_SHADER_READ_BIT};
+        case VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL:
+            return {VK_PIPELINE_STAGE_2_COLOR_ATTACHMENT_OUTPUT_BIT,
+                    VK_ACCESS_2_COLOR_ATTACHMENT_READ_BIT | VK_ACCESS_2_COLOR_ATTACHMENT_WRITE_BIT};
+        case VK_IMAGE_LAYOUT_DEPTH_ATTACHMENT_OPTIMAL:
+        case VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL:
+            return {VK_PIPELINE_STAGE_2_EARLY_FRAGMENT_TESTS_BIT | VK_PIPELINE_STAGE_2_LATE_FRAGMENT_TESTS_BIT,
+                    VK_ACCESS_2_DEPTH_STENCIL_ATTACHMENT_READ_BIT | VK_ACCESS_2_DEPTH_STENCIL_ATTACHMENT_WRITE_BIT};
+        default:
+            // Presentation (and undefined contents) involve no stage of this queue: semaphores order them.
+            return {VK_PIPELINE_STAGE_2_NONE, VK_ACCESS_2_NONE};
+    }
+}
+
+namespace {
+
+constexpr VkAccessFlags2 kWriteAccess = VK_ACCESS_2_TRANSFER_WRITE_BIT | VK_ACCESS_2_COLOR_ATTACHMENT_WRITE_BIT |
+                                        VK_ACCESS_2_DEPTH_STENCIL_ATTACHMENT_WRITE_BIT;
+
+}  // namespace
+
+VkImageMemoryBarrier2 image_barrier(VkImage image, VkImageAspectFlags aspect, VkImageLayout from, VkImageLayout to,
+                                    std::uint32_t first_level, std::uint32_t level_count) {
+    const LayoutUse before = layout_use(from);
+    const LayoutUse after = layout_use(to);
     auto barrier = vk_info<VkImageMemoryBarrier2>(VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER_2);
-    barrier.srcStageMask = VK_PIPELINE_STAGE_2_ALL_COMMANDS_BIT;
-    barrier.srcAccessMask = VK_ACCESS_2_MEMORY_WRITE_BIT;
-    barrier.dstStageMask = VK_PIPELINE_STAGE_2_ALL_COMMANDS_BIT;
-    barrier.dstAccessMask = VK_ACCESS_2_MEMORY_READ_BIT | VK_ACCESS_2_MEMORY_WRITE_BIT;
+    if (from == VK_IMAGE_LAYOUT_UNDEFINED) {
+        // Chains with a semaphore wait at the new layout's stages; there is nothing to make available.
+        barrier.srcStageMask = after.stages;
+        barrier.srcAccessMask = VK_ACCESS_2_NONE;
+    } else {
+        barrier.srcStageMask = before.stages;
+        barrier.srcAccessMask = before.access & kWriteAccess;
+    }
+    barrier.dstStageMask = after.stages;
+    barrier.dstAccessMask = after.access;
     barrier.oldLayout = from;
     barrier.newLayout = to;
     barrier.srcQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
     barrier.dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
     barrier.image = image;
-    barrier.subresourceRange = {aspect, 0, 1, 0, 1};
+    barrier.subresourceRange = {aspect, first_level, level_count, 0, 1};
+    return barrier;
+}
+
+void record_image_barrier(VkCommandBuffer cmd, VkImage image, VkImageAspectFlags aspect, VkImageLayout from,
+                          VkImageLayout to) {
+    const VkImageMemoryBarrier2 barrier = image_barrier(image, aspect, from, to);
     auto dependency = vk_info<VkDependencyInfo>(VK_STRUCTURE_TYPE_DEPENDENCY_INFO);
     dependency.imageMemoryBarrierCount = 1;
     dependency.pImageMemoryBarriers = &barrier;

@@ -75,6 +75,8 @@ std::string_view to_string(ImageError error) {
             return "the image is larger than the largest supported size";
         case ImageError::DataSizeMismatch:
             return "the image data does not match its size and format";
+        case ImageError::TooManyMipLevels:
+            return "the image has more mip levels than its size allows";
     }
     return "unknown image error";
 }
@@ -119,6 +121,38 @@ tl::expected<Image, ImageError> Image::create(std::uint32_t width, std::uint32_t
     return image;
 }
 
+tl::expected<Image, ImageError> Image::create_with_mips(std::uint32_t width, std::uint32_t height, ImageFormat format,
+                                                        std::uint32_t levels, std::vector<std::uint8_t> data,
+                                                        RenderAssetUsages usages) {
+    if (auto ok = check_size(width, height); !ok)
+        return tl::unexpected(ok.error());
+    std::uint32_t chain = 1;
+    for (std::uint32_t size = std::max(width, height); size > 1; size /= 2)
+        ++chain;
+    if (levels == 0 || levels > chain)
+        return tl::unexpected(ImageError::TooManyMipLevels);
+    std::uint64_t total = 0;
+    for (std::uint32_t level = 0; level < levels; ++level)
+        total += image_data_size(format, std::max(width >> level, 1u), std::max(height >> level, 1u));
+    if (data.size() != total)
+        return tl::unexpected(ImageError::DataSizeMismatch);
+    Image image;
+    image.width_ = width;
+    image.height_ = height;
+    image.format_ = format;
+    image.mip_levels_ = levels;
+    image.data_ = std::move(data);
+    image.usages_ = usages;
+    return image;
+}
+
+std::uint64_t Image::mip_level_offset(std::uint32_t level) const {
+    std::uint64_t offset = 0;
+    for (std::uint32_t l = 0; l < level && l < mip_levels_; ++l)
+        offset += image_data_size(format_, mip_level_width(l), mip_level_height(l));
+    return offset;
+}
+
 tl::expected<Image, ImageError> Image::filled(std::uint32_t width, std::uint32_t height, ImageFormat format,
                                               std::array<std::uint8_t, 4> pixel, RenderAssetUsages usages) {
     if (auto ok = check_size(width, height); !ok)
@@ -134,7 +168,10 @@ tl::expected<Image, ImageError> Image::filled(std::uint32_t width, std::uint32_t
 }
 
 tl::expected<Image, ImageError> Image::render_target(std::uint32_t width, std::uint32_t height, ImageFormat format) {
-    return filled(width, height, format, {0, 0, 0, 0});
+    auto image = filled(width, height, format, {0, 0, 0, 0});
+    if (image)
+        image->generate_mipmaps = false;
+    return image;
 }
 
 Image Image::to_rgba8() const {
@@ -142,21 +179,30 @@ Image Image::to_rgba8() const {
     out.width_ = width_;
     out.height_ = height_;
     out.format_ = decoded_format(format_) == ImageFormat::R8Unorm ? ImageFormat::Rgba8Unorm : decoded_format(format_);
+    out.mip_levels_ = mip_levels_;
     out.usages_ = usages_;
     out.sampler = sampler;
-    const std::size_t pixels = std::size_t{width_} * height_;
+    out.generate_mipmaps = generate_mipmaps;
     if (format_ == ImageFormat::Rgba8Unorm || format_ == ImageFormat::Rgba8UnormSrgb) {
         out.data_ = data_;
-    } else if (format_ == ImageFormat::R8Unorm) {
-        out.data_.resize(pixels * 4);
-        for (std::size_t i = 0; i < pixels; ++i) {
-            out.data_[i * 4 + 0] = out.data_[i * 4 + 1] = out.data_[i * 4 + 2] = data_[i];
-            out.data_[i * 4 + 3] = 255;
+        return out;
+    }
+    for (std::uint32_t level = 0; level < mip_levels_; ++level) {
+        const std::uint32_t w = mip_level_width(level);
+        const std::uint32_t h = mip_level_height(level);
+        const std::size_t pixels = std::size_t{w} * h;
+        const std::uint8_t* in = data_.data() + mip_level_offset(level);
+        const std::size_t at = out.data_.size();
+        out.data_.resize(at + pixels * 4);
+        std::uint8_t* dst = out.data_.data() + at;
+        if (format_ == ImageFormat::R8Unorm) {
+            for (std::size_t i = 0; i < pixels; ++i) {
+                dst[i * 4 + 0] = dst[i * 4 + 1] = dst[i * 4 + 2] = in[i];
+                dst[i * 4 + 3] = 255;
+            }
+        } else {
+            squish::DecompressImage(dst, static_cast<int>(w), static_cast<int>(h), in, squish_flags(format_));
         }
-    } else {
-        out.data_.resize(pixels * 4);
-        squish::DecompressImage(out.data_.data(), static_cast<int>(width_), static_cast<int>(height_), data_.data(),
-                                squish_flags(format_));
     }
     return out;
 }

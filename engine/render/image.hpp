@@ -1,7 +1,10 @@
 // Images: the pixels of textures and of off-screen render targets, with the sampler settings used to read them.
-// Block-compressed images are uploaded as they are when the device supports it and decoded to RGBA8 otherwise.
+// An image holds one mip level or a whole chain (files that carry their levels); a single-level texture gets its
+// chain generated on upload unless it asks not to. Block-compressed images are uploaded as they are when the
+// device supports it and decoded to RGBA8 otherwise.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string_view>
@@ -36,13 +39,21 @@ std::uint64_t image_data_size(ImageFormat format, std::uint32_t width, std::uint
 enum class ImageFilter : std::uint8_t { Linear, Nearest };
 enum class ImageAddressMode : std::uint8_t { Repeat, ClampToEdge, MirrorRepeat };
 
+// Trilinear by default: linear within a level and between levels.
 struct ImageSampler {
     ImageFilter mag_filter = ImageFilter::Linear;
     ImageFilter min_filter = ImageFilter::Linear;
     ImageAddressMode address_mode_u = ImageAddressMode::Repeat;
     ImageAddressMode address_mode_v = ImageAddressMode::Repeat;
+    ImageFilter mipmap_filter = ImageFilter::Linear;
+    // Anisotropic filtering up to this many samples (1 is off); limited to what the device offers.
+    std::uint8_t anisotropy_clamp = 1;
 
-    static ImageSampler nearest() { return {ImageFilter::Nearest, ImageFilter::Nearest}; }
+    static ImageSampler nearest() {
+        ImageSampler s;
+        s.mag_filter = s.min_filter = s.mipmap_filter = ImageFilter::Nearest;
+        return s;
+    }
     friend bool operator==(const ImageSampler&, const ImageSampler&) = default;
 };
 
@@ -50,6 +61,7 @@ enum class ImageError {
     ZeroSize,          // a width or height of zero
     TooLarge,          // wider or taller than kMaxImageDimension
     DataSizeMismatch,  // the data does not hold exactly width x height pixels of the format
+    TooManyMipLevels,  // more levels than halving the size down to 1 x 1 gives
 };
 
 std::string_view to_string(ImageError error);
@@ -63,11 +75,17 @@ public:
     static tl::expected<Image, ImageError> create(std::uint32_t width, std::uint32_t height, ImageFormat format,
                                                   std::vector<std::uint8_t> data,
                                                   RenderAssetUsages usages = RenderAssetUsages::Default);
+    // An image with `levels` mip levels: the data holds level 0, then each level of half the size (rounded down,
+    // at least 1) in turn.
+    static tl::expected<Image, ImageError> create_with_mips(std::uint32_t width, std::uint32_t height,
+                                                            ImageFormat format, std::uint32_t levels,
+                                                            std::vector<std::uint8_t> data,
+                                                            RenderAssetUsages usages = RenderAssetUsages::Default);
     // An uncompressed image whose every pixel holds `pixel` (its first 1 or 4 bytes, by format).
     static tl::expected<Image, ImageError> filled(std::uint32_t width, std::uint32_t height, ImageFormat format,
                                                   std::array<std::uint8_t, 4> pixel,
                                                   RenderAssetUsages usages = RenderAssetUsages::Default);
-    // A blank image to render into.
+    // A blank image to render into (no mip chain is generated for it).
     static tl::expected<Image, ImageError> render_target(std::uint32_t width, std::uint32_t height,
                                                          ImageFormat format = ImageFormat::Rgba8UnormSrgb);
 
@@ -77,6 +95,11 @@ public:
     const std::vector<std::uint8_t>& data() const { return data_; }
     std::vector<std::uint8_t>& data_mut() { return data_; }
     RenderAssetUsages asset_usage() const { return usages_; }
+    std::uint32_t mip_level_count() const { return mip_levels_; }
+    // Where a level's bytes start in data(), and its size in pixels.
+    std::uint64_t mip_level_offset(std::uint32_t level) const;
+    std::uint32_t mip_level_width(std::uint32_t level) const { return std::max(width_ >> level, 1u); }
+    std::uint32_t mip_level_height(std::uint32_t level) const { return std::max(height_ >> level, 1u); }
 
     // The same pixels as RGBA8 of the same colour space: block-compressed images are decoded, R8 becomes grey
     // with an opaque alpha.
@@ -85,12 +108,15 @@ public:
     std::array<std::uint8_t, 4> pixel_rgba8(std::uint32_t x, std::uint32_t y) const;
 
     ImageSampler sampler;
+    // Whether a single-level image gets a mip chain made on upload.
+    bool generate_mipmaps = true;
 
 private:
     Image() = default;
     std::uint32_t width_ = 0;
     std::uint32_t height_ = 0;
     ImageFormat format_ = ImageFormat::Rgba8UnormSrgb;
+    std::uint32_t mip_levels_ = 1;
     std::vector<std::uint8_t> data_;
     RenderAssetUsages usages_ = RenderAssetUsages::Default;
 };

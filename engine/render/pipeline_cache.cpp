@@ -95,6 +95,7 @@ PipelineCache::~PipelineCache() {
     if (!device_)
         return;
     VkDevice dev = device_->device();
+    vkDeviceWaitIdle(dev);
     for (const auto& [_, pipeline] : pipelines_)
         if (pipeline)
             vkDestroyPipeline(dev, pipeline, nullptr);
@@ -118,17 +119,11 @@ VkPipeline PipelineCache::get(const PipelineKey& key) {
 VkPipeline PipelineCache::build(const PipelineKey& key) {
     if (!vertex_ || !fragment_)
         return VK_NULL_HANDLE;
-
-    VkPipelineShaderStageCreateInfo stages[2] = {
-        {VK_STRUCTURE_TYPE_PIPELINE_SHADER_STAGE_CREATE_INFO, nullptr, 0, VK_SHADER_STAGE_VERTEX_BIT, vertex_, "main",
-         nullptr},
-        {VK_STRUCTURE_TYPE_PIPELINE_SHADER_STAGE_CREATE_INFO, nullptr, 0, VK_SHADER_STAGE_FRAGMENT_BIT, fragment_,
-         "main", nullptr},
-    };
-
+    GraphicsPipelineDesc desc;
+    desc.layout = layout_;
+    desc.vertex = vertex_;
+    desc.fragment = fragment_;
     // One binding per location: the mesh's attribute, or the zero-stride default.
-    std::vector<VkVertexInputBindingDescription> bindings;
-    std::vector<VkVertexInputAttributeDescription> attributes;
     for (std::uint32_t i = 0; i < std::size(kStandardVertexLocations); ++i) {
         const std::uint32_t location = kStandardVertexLocations[i];
         bool present = false;
@@ -139,19 +134,40 @@ VkPipeline PipelineCache::build(const PipelineKey& key) {
                 format = f;
             }
         const std::uint32_t stride = present ? vertex_format_size(format) : 0;
-        bindings.push_back({i, stride, VK_VERTEX_INPUT_RATE_VERTEX});
-        attributes.push_back({location, i, vk_vertex_format(format), 0});
+        desc.bindings.push_back({i, stride, VK_VERTEX_INPUT_RATE_VERTEX});
+        desc.attributes.push_back({location, i, vk_vertex_format(format), 0});
     }
+    desc.topology = vk_topology(key.topology);
+    desc.cull_mode = key.cull_back_faces ? VK_CULL_MODE_BACK_BIT : VK_CULL_MODE_NONE;
+    // Meshes wind their front faces counter-clockwise seen from the front.
+    desc.front_face = VK_FRONT_FACE_COUNTER_CLOCKWISE;
+    desc.blend = key.blend;
+    desc.color_format = key.color_format;
+    desc.depth_format = key.depth_format;
+    desc.depth_test = true;
+    desc.depth_write = key.blend == BlendKind::Opaque;
+    return create_graphics_pipeline(device_->device(), desc);
+}
+
+VkPipeline create_graphics_pipeline(VkDevice device, const GraphicsPipelineDesc& desc) {
+    if (!desc.vertex || !desc.fragment || !desc.layout)
+        return VK_NULL_HANDLE;
+    VkPipelineShaderStageCreateInfo stages[2] = {
+        {VK_STRUCTURE_TYPE_PIPELINE_SHADER_STAGE_CREATE_INFO, nullptr, 0, VK_SHADER_STAGE_VERTEX_BIT, desc.vertex,
+         "main", nullptr},
+        {VK_STRUCTURE_TYPE_PIPELINE_SHADER_STAGE_CREATE_INFO, nullptr, 0, VK_SHADER_STAGE_FRAGMENT_BIT, desc.fragment,
+         "main", nullptr},
+    };
     auto vertex_input =
         vk_info<VkPipelineVertexInputStateCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_VERTEX_INPUT_STATE_CREATE_INFO);
-    vertex_input.vertexBindingDescriptionCount = static_cast<std::uint32_t>(bindings.size());
-    vertex_input.pVertexBindingDescriptions = bindings.data();
-    vertex_input.vertexAttributeDescriptionCount = static_cast<std::uint32_t>(attributes.size());
-    vertex_input.pVertexAttributeDescriptions = attributes.data();
+    vertex_input.vertexBindingDescriptionCount = static_cast<std::uint32_t>(desc.bindings.size());
+    vertex_input.pVertexBindingDescriptions = desc.bindings.data();
+    vertex_input.vertexAttributeDescriptionCount = static_cast<std::uint32_t>(desc.attributes.size());
+    vertex_input.pVertexAttributeDescriptions = desc.attributes.data();
 
     auto assembly =
         vk_info<VkPipelineInputAssemblyStateCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_INPUT_ASSEMBLY_STATE_CREATE_INFO);
-    assembly.topology = vk_topology(key.topology);
+    assembly.topology = desc.topology;
 
     auto viewport = vk_info<VkPipelineViewportStateCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_VIEWPORT_STATE_CREATE_INFO);
     viewport.viewportCount = 1;
@@ -160,9 +176,8 @@ VkPipeline PipelineCache::build(const PipelineKey& key) {
     auto raster =
         vk_info<VkPipelineRasterizationStateCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_RASTERIZATION_STATE_CREATE_INFO);
     raster.polygonMode = VK_POLYGON_MODE_FILL;
-    raster.cullMode = key.cull_back_faces ? VK_CULL_MODE_BACK_BIT : VK_CULL_MODE_NONE;
-    // Meshes wind their front faces counter-clockwise seen from the front.
-    raster.frontFace = VK_FRONT_FACE_COUNTER_CLOCKWISE;
+    raster.cullMode = desc.cull_mode;
+    raster.frontFace = desc.front_face;
     raster.lineWidth = 1.0f;
 
     auto multisample =
@@ -171,16 +186,17 @@ VkPipeline PipelineCache::build(const PipelineKey& key) {
 
     auto depth =
         vk_info<VkPipelineDepthStencilStateCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_DEPTH_STENCIL_STATE_CREATE_INFO);
-    depth.depthTestEnable = VK_TRUE;
-    depth.depthWriteEnable = key.blend == BlendKind::Opaque ? VK_TRUE : VK_FALSE;
+    depth.depthTestEnable = desc.depth_test ? VK_TRUE : VK_FALSE;
+    depth.depthWriteEnable = desc.depth_write ? VK_TRUE : VK_FALSE;
     depth.depthCompareOp = VK_COMPARE_OP_LESS_OR_EQUAL;
 
     VkPipelineColorBlendAttachmentState blend_attachment{};
     blend_attachment.colorWriteMask =
         VK_COLOR_COMPONENT_R_BIT | VK_COLOR_COMPONENT_G_BIT | VK_COLOR_COMPONENT_B_BIT | VK_COLOR_COMPONENT_A_BIT;
-    if (key.blend == BlendKind::AlphaBlend) {
+    if (desc.blend != BlendKind::Opaque) {
         blend_attachment.blendEnable = VK_TRUE;
-        blend_attachment.srcColorBlendFactor = VK_BLEND_FACTOR_SRC_ALPHA;
+        blend_attachment.srcColorBlendFactor =
+            desc.blend == BlendKind::AlphaBlend ? VK_BLEND_FACTOR_SRC_ALPHA : VK_BLEND_FACTOR_ONE;
         blend_attachment.dstColorBlendFactor = VK_BLEND_FACTOR_ONE_MINUS_SRC_ALPHA;
         blend_attachment.colorBlendOp = VK_BLEND_OP_ADD;
         blend_attachment.srcAlphaBlendFactor = VK_BLEND_FACTOR_ONE;
@@ -198,8 +214,8 @@ VkPipeline PipelineCache::build(const PipelineKey& key) {
 
     auto rendering = vk_info<VkPipelineRenderingCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_RENDERING_CREATE_INFO);
     rendering.colorAttachmentCount = 1;
-    rendering.pColorAttachmentFormats = &key.color_format;
-    rendering.depthAttachmentFormat = key.depth_format;
+    rendering.pColorAttachmentFormats = &desc.color_format;
+    rendering.depthAttachmentFormat = desc.depth_format;
 
     auto info = vk_info<VkGraphicsPipelineCreateInfo>(VK_STRUCTURE_TYPE_GRAPHICS_PIPELINE_CREATE_INFO);
     info.pNext = &rendering;
@@ -213,9 +229,9 @@ VkPipeline PipelineCache::build(const PipelineKey& key) {
     info.pDepthStencilState = &depth;
     info.pColorBlendState = &blend;
     info.pDynamicState = &dynamic;
-    info.layout = layout_;
+    info.layout = desc.layout;
     VkPipeline pipeline = VK_NULL_HANDLE;
-    if (vkCreateGraphicsPipelines(device_->device(), VK_NULL_HANDLE, 1, &info, nullptr, &pipeline) != VK_SUCCESS)
+    if (vkCreateGraphicsPipelines(device, VK_NULL_HANDLE, 1, &info, nullptr, &pipeline) != VK_SUCCESS)
         return VK_NULL_HANDLE;
     return pipeline;
 }

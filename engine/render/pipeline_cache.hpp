@@ -1,5 +1,6 @@
-// Graphics pipelines of the standard material, made on first use for each combination of vertex layout,
-// topology, alpha mode, face culling and target formats, for dynamic rendering.
+// Graphics pipelines for dynamic rendering: the one function every pass makes its pipelines with, and the
+// standard material's cache, which makes one on first use for each combination of vertex layout, topology, alpha
+// mode, face culling and target formats.
 #pragma once
 
 #include <cstdint>
@@ -13,7 +14,33 @@
 
 namespace engine {
 
-enum class BlendKind : std::uint8_t { Opaque, AlphaBlend };
+enum class BlendKind : std::uint8_t {
+    Opaque,
+    AlphaBlend,          // straight alpha: colour x alpha + destination x (1 - alpha)
+    PremultipliedAlpha,  // colour + destination x (1 - alpha)
+};
+
+// Everything a pass chooses about a graphics pipeline; viewport and scissor are dynamic, one colour attachment,
+// one sample.
+struct GraphicsPipelineDesc {
+    VkPipelineLayout layout = VK_NULL_HANDLE;
+    VkShaderModule vertex = VK_NULL_HANDLE;
+    VkShaderModule fragment = VK_NULL_HANDLE;
+    std::vector<VkVertexInputBindingDescription> bindings;
+    std::vector<VkVertexInputAttributeDescription> attributes;
+    VkPrimitiveTopology topology = VK_PRIMITIVE_TOPOLOGY_TRIANGLE_LIST;
+    VkCullModeFlags cull_mode = VK_CULL_MODE_NONE;
+    VkFrontFace front_face = VK_FRONT_FACE_COUNTER_CLOCKWISE;
+    BlendKind blend = BlendKind::Opaque;
+    VkFormat color_format = VK_FORMAT_R8G8B8A8_SRGB;
+    // No depth attachment when undefined.
+    VkFormat depth_format = VK_FORMAT_UNDEFINED;
+    bool depth_test = false;
+    bool depth_write = false;
+};
+
+// Makes the pipeline; VK_NULL_HANDLE when the device refuses it.
+VkPipeline create_graphics_pipeline(VkDevice device, const GraphicsPipelineDesc& desc);
 
 struct PipelineKey {
     // The mesh's attributes the shader reads, by location, with their formats (missing ones use defaults).

@@ -146,12 +146,22 @@ VkFormat image_vk_format(ImageFormat format);
 
 // ---- upload ----------------------------------------------------------------------------------------------------
 
+class RenderFrame;
+
+// Uploads are recorded into `frame` when it is recording, staged in its upload memory, and are complete for every
+// pass of that frame once the frame's uploads are flushed (flush_uploads, before the first pass). Without a
+// recording frame they go in a submission of their own that is waited for.
+
 // Uploads a mesh; logs and returns none when the mesh is invalid or the GPU refuses it.
 std::optional<GpuMesh> upload_mesh(const std::shared_ptr<RenderDevice>& device, const Mesh& mesh,
-                                   const std::string& label);
-// Uploads an image as a texture (decoding block compression the device lacks); logs and returns none on failure.
+                                   const std::string& label, RenderFrame* frame = nullptr);
+// Uploads an image as a texture (decoding block compression the device lacks) with its mip levels, or with a
+// generated chain (blits) when it has one level, asks for it and its format can be filtered; logs and returns
+// none on failure.
 std::optional<GpuTexture> upload_texture(const std::shared_ptr<RenderDevice>& device, SamplerCache& samplers,
-                                         const Image& image, const std::string& label);
+                                         const Image& image, const std::string& label, RenderFrame* frame = nullptr);
+// Makes the buffer uploads recorded into the frame so far visible to vertex input and shaders.
+void flush_uploads(VkCommandBuffer cmd);
 
 // ---- extraction ----------------------------------------------------------------------------------------------
 

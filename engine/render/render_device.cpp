@@ -18,6 +18,9 @@ VKAPI_ATTR VkBool32 VKAPI_CALL on_validation_message(VkDebugUtilsMessageSeverity
                                                      const VkDebugUtilsMessengerCallbackDataEXT* data, void* user) {
     auto* counters = static_cast<ValidationCounters*>(user);
     const char* id = data && data->pMessageIdName ? data->pMessageIdName : "";
+    // Best practices advise against the debug extension that delivers these very messages.
+    if (std::strcmp(id, "UNASSIGNED-BestPractices-vkCreateInstance-specialuse-extension-debugging") == 0)
+        return VK_FALSE;
     const char* text = data && data->pMessage ? data->pMessage : "";
     if (severity & VK_DEBUG_UTILS_MESSAGE_SEVERITY_ERROR_BIT_EXT) {
         counters->errors.fetch_add(1, std::memory_order_relaxed);
@@ -60,7 +63,8 @@ VkDebugUtilsMessengerCreateInfoEXT messenger_info(ValidationCounters* counters) 
     auto info = vk_info<VkDebugUtilsMessengerCreateInfoEXT>(VK_STRUCTURE_TYPE_DEBUG_UTILS_MESSENGER_CREATE_INFO_EXT);
     info.messageSeverity =
         VK_DEBUG_UTILS_MESSAGE_SEVERITY_WARNING_BIT_EXT | VK_DEBUG_UTILS_MESSAGE_SEVERITY_ERROR_BIT_EXT;
-    info.messageType = VK_DEBUG_UTILS_MESSAGE_TYPE_GENERAL_BIT_EXT | VK_DEBUG_UTILS_MESSAGE_TYPE_VALIDATION_BIT_EXT;
+    info.messageType = VK_DEBUG_UTILS_MESSAGE_TYPE_GENERAL_BIT_EXT | VK_DEBUG_UTILS_MESSAGE_TYPE_VALIDATION_BIT_EXT |
+                       VK_DEBUG_UTILS_MESSAGE_TYPE_PERFORMANCE_BIT_EXT;
     info.pfnUserCallback = on_validation_message;
     info.pUserData = counters;
     return info;
@@ -188,6 +192,13 @@ tl::expected<std::shared_ptr<RenderDevice>, DeviceError> RenderDevice::create(co
     app.apiVersion = VK_API_VERSION_1_3;
 
     VkDebugUtilsMessengerCreateInfoEXT messenger = messenger_info(d.validation_.get());
+    // Synchronisation hazards and best-practices findings are reported with the core checks.
+    const VkValidationFeatureEnableEXT checks[] = {VK_VALIDATION_FEATURE_ENABLE_SYNCHRONIZATION_VALIDATION_EXT,
+                                                   VK_VALIDATION_FEATURE_ENABLE_BEST_PRACTICES_EXT};
+    auto features_info = vk_info<VkValidationFeaturesEXT>(VK_STRUCTURE_TYPE_VALIDATION_FEATURES_EXT);
+    features_info.enabledValidationFeatureCount = static_cast<std::uint32_t>(std::size(checks));
+    features_info.pEnabledValidationFeatures = checks;
+    messenger.pNext = &features_info;
     auto instance_info = vk_info<VkInstanceCreateInfo>(VK_STRUCTURE_TYPE_INSTANCE_CREATE_INFO);
     // With validation on, instance creation and destruction are validated too.
     instance_info.pNext = validation ? &messenger : nullptr;
@@ -203,6 +214,7 @@ tl::expected<std::shared_ptr<RenderDevice>, DeviceError> RenderDevice::create(co
     if (validation) {
         auto create_messenger = reinterpret_cast<PFN_vkCreateDebugUtilsMessengerEXT>(
             vkGetInstanceProcAddr(d.instance_, "vkCreateDebugUtilsMessengerEXT"));
+        messenger.pNext = nullptr;
         if (create_messenger)
             create_messenger(d.instance_, &messenger, nullptr, &d.messenger_);
     }
@@ -226,6 +238,7 @@ tl::expected<std::shared_ptr<RenderDevice>, DeviceError> RenderDevice::create(co
     VkPhysicalDeviceFeatures enabled{};
     enabled.fillModeNonSolid = request.features.fill_mode_non_solid ? VK_TRUE : VK_FALSE;
     enabled.textureCompressionBC = supported.textureCompressionBC;
+    enabled.samplerAnisotropy = supported.samplerAnisotropy;
     auto v13 = vk_info<VkPhysicalDeviceVulkan13Features>(VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_VULKAN_1_3_FEATURES);
     v13.dynamicRendering = VK_TRUE;
     v13.synchronization2 = VK_TRUE;
@@ -255,7 +268,7 @@ tl::expected<std::shared_ptr<RenderDevice>, DeviceError> RenderDevice::create(co
     vkGetDeviceQueue(d.device_, d.queue_family_, 0, &d.queue_);
 
     auto pool_info = vk_info<VkCommandPoolCreateInfo>(VK_STRUCTURE_TYPE_COMMAND_POOL_CREATE_INFO);
-    pool_info.flags = VK_COMMAND_POOL_CREATE_RESET_COMMAND_BUFFER_BIT;
+    pool_info.flags = VK_COMMAND_POOL_CREATE_TRANSIENT_BIT;
     pool_info.queueFamilyIndex = d.queue_family_;
     if (vkCreateCommandPool(d.device_, &pool_info, nullptr, &d.command_pool_) != VK_SUCCESS)
         return tl::unexpected(DeviceError::DeviceCreationFailed);
@@ -265,6 +278,8 @@ tl::expected<std::shared_ptr<RenderDevice>, DeviceError> RenderDevice::create(co
     d.info_.api_version = chosen->properties.apiVersion;
     d.info_.texture_compression_bc = supported.textureCompressionBC == VK_TRUE;
     d.info_.fill_mode_non_solid = enabled.fillModeNonSolid == VK_TRUE;
+    d.info_.max_anisotropy = supported.samplerAnisotropy ? std::max(1.0f, d.limits_.maxSamplerAnisotropy) : 1.0f;
+    d.allocator_ = std::make_unique<GpuMemoryAllocator>(d.device_, d.physical_, d.limits_);
     d.info_.validation_enabled = validation;
     d.info_.presentation = presentation;
     log::info(kTarget, "render device created",
@@ -278,6 +293,10 @@ tl::expected<std::shared_ptr<RenderDevice>, DeviceError> RenderDevice::create(co
 RenderDevice::~RenderDevice() {
     if (device_) {
         vkDeviceWaitIdle(device_);
+        for (auto& [_, destroy] : retired_)
+            destroy();
+        retired_.clear();
+        allocator_.reset();
         if (command_pool_)
             vkDestroyCommandPool(device_, command_pool_, nullptr);
         vkDestroyDevice(device_, nullptr);
@@ -305,6 +324,32 @@ bool RenderDevice::supports_format(VkFormat format, VkFormatFeatureFlags feature
     VkFormatProperties properties{};
     vkGetPhysicalDeviceFormatProperties(physical_, format, &properties);
     return (properties.optimalTilingFeatures & features) == features;
+}
+
+void RenderDevice::frame_completed(std::uint64_t frame) {
+    std::vector<std::function<void()>> ready;
+    {
+        std::lock_guard lock(retire_mutex_);
+        completed_frame_ = std::max(completed_frame_, frame);
+        auto keep = std::stable_partition(retired_.begin(), retired_.end(),
+                                          [&](const auto& entry) { return entry.first > completed_frame_; });
+        for (auto it = keep; it != retired_.end(); ++it)
+            ready.push_back(std::move(it->second));
+        retired_.erase(keep, retired_.end());
+    }
+    for (auto& destroy : ready)
+        destroy();
+}
+
+void RenderDevice::defer_destroy(std::function<void()> destroy) {
+    {
+        std::lock_guard lock(retire_mutex_);
+        if (current_frame_ > completed_frame_) {
+            retired_.emplace_back(current_frame_, std::move(destroy));
+            return;
+        }
+    }
+    destroy();
 }
 
 VkCommandBuffer RenderDevice::begin_one_time() {

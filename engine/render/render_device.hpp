@@ -1,10 +1,14 @@
-// The GPU the renderer draws with: a Vulkan 1.3 instance (with the validation layer when asked), the first
-// suitable physical device of any kind, one graphics queue, and the counters of validation messages.
+// The GPU the renderer draws with: a Vulkan 1.3 instance (with the validation layer, its synchronisation and
+// best-practices checks when asked), the first suitable physical device of any kind, one graphics queue, the
+// device-memory allocator, the counters of validation messages, and the objects waiting for the frames that may
+// still use them.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,6 +16,8 @@
 
 #include <vulkan/vulkan.h>
 #include <tl/expected.hpp>
+
+#include "engine/render/gpu_memory.hpp"
 
 namespace engine {
 
@@ -36,7 +42,8 @@ struct DeviceFeatures {
 };
 
 enum class ValidationMode {
-    // On when KELVANE_VULKAN_VALIDATION is set to 1.
+    // On when KELVANE_VULKAN_VALIDATION is set to 1. Validation runs the layer's core, synchronisation and
+    // best-practices checks.
     FromEnvironment,
     Enabled,
     Disabled,
@@ -72,6 +79,8 @@ struct AdapterInfo {
     std::uint32_t api_version = 0;
     bool texture_compression_bc = false;
     bool fill_mode_non_solid = false;
+    // Largest anisotropy samplers may use; 1 when the device has no anisotropic filtering.
+    float max_anisotropy = 1.0f;
     bool validation_enabled = false;
     bool presentation = false;  // instance created with surface extensions, device with the swapchain extension
 };
@@ -104,7 +113,17 @@ public:
         record(cmd);
         return end_one_time(cmd);
     }
+    // The pool of one-time command buffers (set-up work), used by one thread at a time.
     VkCommandPool command_pool() const { return command_pool_; }
+
+    GpuMemoryAllocator& allocator() { return *allocator_; }
+
+    // Frames are numbered from 1 as they begin. An object dropped while frames may still read it is destroyed by
+    // `destroy` once the latest frame begun so far has completed (at once when it has).
+    std::uint64_t begin_frame() { return ++current_frame_; }
+    void frame_completed(std::uint64_t frame);
+    void defer_destroy(std::function<void()> destroy);
+    std::uint64_t current_frame() const { return current_frame_; }
 
 private:
     RenderDevice() = default;
@@ -122,6 +141,11 @@ private:
     VkPhysicalDeviceLimits limits_{};
     AdapterInfo info_;
     std::shared_ptr<ValidationCounters> validation_ = std::make_shared<ValidationCounters>();
+    std::unique_ptr<GpuMemoryAllocator> allocator_;
+    std::mutex retire_mutex_;
+    std::vector<std::pair<std::uint64_t, std::function<void()>>> retired_;
+    std::uint64_t current_frame_ = 0;
+    std::uint64_t completed_frame_ = 0;
 };
 
 // Whether validation is on for this mode, reading KELVANE_VULKAN_VALIDATION for FromEnvironment.

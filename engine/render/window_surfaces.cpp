@@ -178,8 +178,9 @@ bool WindowSurfaces::build_swapchain(Surface& s) {
         vkCreateSemaphore(dev, &semaphore_info, nullptr, &rendered);
         s.rendered.push_back(rendered);
     }
-    if (!s.acquired_semaphore)
-        vkCreateSemaphore(dev, &semaphore_info, nullptr, &s.acquired_semaphore);
+    for (VkSemaphore& acquired : s.acquired_semaphores)
+        if (!acquired)
+            vkCreateSemaphore(dev, &semaphore_info, nullptr, &acquired);
     s.stale = false;
     log::debug(kTarget, "swapchain created",
                {{"width_px", extent.width},
@@ -206,15 +207,17 @@ void WindowSurfaces::destroy_swapchain(Surface& s) {
 
 void WindowSurfaces::destroy(Surface& s) {
     destroy_swapchain(s);
-    if (s.acquired_semaphore)
-        vkDestroySemaphore(device_->device(), s.acquired_semaphore, nullptr);
-    s.acquired_semaphore = VK_NULL_HANDLE;
+    for (VkSemaphore& acquired : s.acquired_semaphores) {
+        if (acquired)
+            vkDestroySemaphore(device_->device(), acquired, nullptr);
+        acquired = VK_NULL_HANDLE;
+    }
     if (s.surface)
         vkDestroySurfaceKHR(device_->instance(), s.surface, nullptr);
     s.surface = VK_NULL_HANDLE;
 }
 
-TargetImage WindowSurfaces::acquire(Entity window, VkSemaphore* wait_semaphore) {
+TargetImage WindowSurfaces::acquire(Entity window, std::uint32_t slot, VkSemaphore* wait_semaphore) {
     auto it = surfaces_.find(window);
     if (it == surfaces_.end() || !it->second.surface)
         return {};
@@ -225,15 +228,16 @@ TargetImage WindowSurfaces::acquire(Entity window, VkSemaphore* wait_semaphore) 
             if (!build_swapchain(s))
                 return {};
         }
+        const VkSemaphore semaphore = s.acquired_semaphores[slot % kFramesInFlight];
         std::uint32_t index = 0;
-        VkResult result = vkAcquireNextImageKHR(device_->device(), s.swapchain, kGpuWaitTimeoutNs, s.acquired_semaphore,
-                                                VK_NULL_HANDLE, &index);
+        VkResult result =
+            vkAcquireNextImageKHR(device_->device(), s.swapchain, kGpuWaitTimeoutNs, semaphore, VK_NULL_HANDLE, &index);
         if (result == VK_ERROR_OUT_OF_DATE_KHR) {
             vkDeviceWaitIdle(device_->device());
             if (!build_swapchain(s))
                 return {};
-            result = vkAcquireNextImageKHR(device_->device(), s.swapchain, kGpuWaitTimeoutNs, s.acquired_semaphore,
-                                           VK_NULL_HANDLE, &index);
+            result = vkAcquireNextImageKHR(device_->device(), s.swapchain, kGpuWaitTimeoutNs, semaphore, VK_NULL_HANDLE,
+                                           &index);
         }
         if (result == VK_SUBOPTIMAL_KHR)
             s.stale = true;
@@ -242,7 +246,7 @@ TargetImage WindowSurfaces::acquire(Entity window, VkSemaphore* wait_semaphore) 
             return {};
         }
         s.acquired = index;
-        *wait_semaphore = s.acquired_semaphore;
+        *wait_semaphore = semaphore;
     } else {
         *wait_semaphore = VK_NULL_HANDLE;
     }

@@ -3,6 +3,7 @@
 // which is presented after the frame's commands ran.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -14,6 +15,7 @@
 #include "engine/ecs/entity.hpp"
 #include "engine/render/extract.hpp"
 #include "engine/render/render_device.hpp"
+#include "engine/render/render_frame.hpp"
 #include "engine/render/view_target.hpp"
 
 namespace engine {
@@ -32,9 +34,10 @@ public:
 
     // Makes, rebuilds or drops surfaces to match this frame's windows.
     void update(const ExtractedWindows& windows);
-    // This frame's image of the window, acquiring it on first use; empty when the window cannot be drawn now
-    // (no surface, zero size, or acquisition failed).
-    TargetImage acquire(Entity window, VkSemaphore* wait_semaphore);
+    // This frame's image of the window, acquiring it on first use with the semaphore of the frame slot `slot`
+    // (the frame waits on it, set in `wait_semaphore`); empty when the window cannot be drawn now (no surface, zero
+    // size, or acquisition failed).
+    TargetImage acquire(Entity window, std::uint32_t slot, VkSemaphore* wait_semaphore);
     // Semaphores the frame's submission signals, one per acquired window.
     std::vector<VkSemaphore> present_semaphores() const;
     // Presents every acquired image and forgets the acquisitions.
@@ -54,7 +57,8 @@ private:
         std::vector<VkImageView> views;
         std::vector<VkImageLayout> layouts;
         std::vector<VkSemaphore> rendered;  // per image: signalled by the frame, waited by presentation
-        VkSemaphore acquired_semaphore = VK_NULL_HANDLE;
+        // Per frame slot: signalled by acquisition, waited by that slot's frame.
+        std::array<VkSemaphore, kFramesInFlight> acquired_semaphores{};
         std::optional<std::uint32_t> acquired;
         bool stale = false;
     };

@@ -9,6 +9,7 @@
 
 #include "engine/log/log.hpp"
 #include "engine/render/core_pipeline.hpp"
+#include "engine/render/pipeline_cache.hpp"
 #include "engine/render/render_frame.hpp"
 #include "engine/render/render_world.hpp"
 
@@ -121,7 +122,7 @@ UiRenderResources::UiRenderResources(UiRenderResources&& other) noexcept
       vertex_(std::exchange(other.vertex_, VK_NULL_HANDLE)),
       fragment_(std::exchange(other.fragment_, VK_NULL_HANDLE)),
       pipelines_(std::exchange(other.pipelines_, {})),
-      vertices_(std::move(other.vertices_)) {}
+      vertices_(other.vertices_) {}
 
 UiRenderResources::~UiRenderResources() {
     if (!device_)
@@ -145,14 +146,12 @@ VkPipeline UiRenderResources::pipeline(VkFormat color_format) {
     if (auto it = pipelines_.find(color_format); it != pipelines_.end())
         return it->second;
 
-    VkPipelineShaderStageCreateInfo stages[2] = {
-        {VK_STRUCTURE_TYPE_PIPELINE_SHADER_STAGE_CREATE_INFO, nullptr, 0, VK_SHADER_STAGE_VERTEX_BIT, vertex_, "main",
-         nullptr},
-        {VK_STRUCTURE_TYPE_PIPELINE_SHADER_STAGE_CREATE_INFO, nullptr, 0, VK_SHADER_STAGE_FRAGMENT_BIT, fragment_,
-         "main", nullptr},
-    };
-    VkVertexInputBindingDescription binding{0, sizeof(UiVertex), VK_VERTEX_INPUT_RATE_VERTEX};
-    const VkVertexInputAttributeDescription attributes[] = {
+    GraphicsPipelineDesc desc;
+    desc.layout = pipeline_layout_;
+    desc.vertex = vertex_;
+    desc.fragment = fragment_;
+    desc.bindings = {{0, sizeof(UiVertex), VK_VERTEX_INPUT_RATE_VERTEX}};
+    desc.attributes = {
         {0, 0, VK_FORMAT_R32G32_SFLOAT, offsetof(UiVertex, position)},
         {1, 0, VK_FORMAT_R32G32_SFLOAT, offsetof(UiVertex, uv)},
         {2, 0, VK_FORMAT_R32G32B32A32_SFLOAT, offsetof(UiVertex, color)},
@@ -162,98 +161,25 @@ VkPipeline UiRenderResources::pipeline(VkFormat color_format) {
         {6, 0, VK_FORMAT_R32G32B32A32_SFLOAT, offsetof(UiVertex, border)},
         {7, 0, VK_FORMAT_R32_UINT, offsetof(UiVertex, mode)},
     };
-    auto vertex_input =
-        vk_info<VkPipelineVertexInputStateCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_VERTEX_INPUT_STATE_CREATE_INFO);
-    vertex_input.vertexBindingDescriptionCount = 1;
-    vertex_input.pVertexBindingDescriptions = &binding;
-    vertex_input.vertexAttributeDescriptionCount = static_cast<std::uint32_t>(std::size(attributes));
-    vertex_input.pVertexAttributeDescriptions = attributes;
-
-    auto assembly =
-        vk_info<VkPipelineInputAssemblyStateCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_INPUT_ASSEMBLY_STATE_CREATE_INFO);
-    assembly.topology = VK_PRIMITIVE_TOPOLOGY_TRIANGLE_LIST;
-    auto viewport = vk_info<VkPipelineViewportStateCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_VIEWPORT_STATE_CREATE_INFO);
-    viewport.viewportCount = 1;
-    viewport.scissorCount = 1;
-    auto raster =
-        vk_info<VkPipelineRasterizationStateCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_RASTERIZATION_STATE_CREATE_INFO);
-    raster.polygonMode = VK_POLYGON_MODE_FILL;
-    raster.cullMode = VK_CULL_MODE_NONE;
-    raster.frontFace = VK_FRONT_FACE_CLOCKWISE;
-    raster.lineWidth = 1.0f;
-    auto multisample =
-        vk_info<VkPipelineMultisampleStateCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_MULTISAMPLE_STATE_CREATE_INFO);
-    multisample.rasterizationSamples = VK_SAMPLE_COUNT_1_BIT;
-    auto depth =
-        vk_info<VkPipelineDepthStencilStateCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_DEPTH_STENCIL_STATE_CREATE_INFO);
-
+    desc.cull_mode = VK_CULL_MODE_NONE;
     // The fragment stage writes premultiplied colour.
-    VkPipelineColorBlendAttachmentState blend_attachment{};
-    blend_attachment.blendEnable = VK_TRUE;
-    blend_attachment.srcColorBlendFactor = VK_BLEND_FACTOR_ONE;
-    blend_attachment.dstColorBlendFactor = VK_BLEND_FACTOR_ONE_MINUS_SRC_ALPHA;
-    blend_attachment.colorBlendOp = VK_BLEND_OP_ADD;
-    blend_attachment.srcAlphaBlendFactor = VK_BLEND_FACTOR_ONE;
-    blend_attachment.dstAlphaBlendFactor = VK_BLEND_FACTOR_ONE_MINUS_SRC_ALPHA;
-    blend_attachment.alphaBlendOp = VK_BLEND_OP_ADD;
-    blend_attachment.colorWriteMask =
-        VK_COLOR_COMPONENT_R_BIT | VK_COLOR_COMPONENT_G_BIT | VK_COLOR_COMPONENT_B_BIT | VK_COLOR_COMPONENT_A_BIT;
-    auto blend = vk_info<VkPipelineColorBlendStateCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_COLOR_BLEND_STATE_CREATE_INFO);
-    blend.attachmentCount = 1;
-    blend.pAttachments = &blend_attachment;
-
-    VkDynamicState dynamic_states[] = {VK_DYNAMIC_STATE_VIEWPORT, VK_DYNAMIC_STATE_SCISSOR};
-    auto dynamic = vk_info<VkPipelineDynamicStateCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_DYNAMIC_STATE_CREATE_INFO);
-    dynamic.dynamicStateCount = 2;
-    dynamic.pDynamicStates = dynamic_states;
-
-    auto rendering = vk_info<VkPipelineRenderingCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_RENDERING_CREATE_INFO);
-    rendering.colorAttachmentCount = 1;
-    rendering.pColorAttachmentFormats = &color_format;
-
-    auto info = vk_info<VkGraphicsPipelineCreateInfo>(VK_STRUCTURE_TYPE_GRAPHICS_PIPELINE_CREATE_INFO);
-    info.pNext = &rendering;
-    info.stageCount = 2;
-    info.pStages = stages;
-    info.pVertexInputState = &vertex_input;
-    info.pInputAssemblyState = &assembly;
-    info.pViewportState = &viewport;
-    info.pRasterizationState = &raster;
-    info.pMultisampleState = &multisample;
-    info.pDepthStencilState = &depth;
-    info.pColorBlendState = &blend;
-    info.pDynamicState = &dynamic;
-    info.layout = pipeline_layout_;
-
-    VkPipeline pipeline = VK_NULL_HANDLE;
-    if (vkCreateGraphicsPipelines(device_->device(), VK_NULL_HANDLE, 1, &info, nullptr, &pipeline) != VK_SUCCESS) {
+    desc.blend = BlendKind::PremultipliedAlpha;
+    desc.color_format = color_format;
+    VkPipeline pipeline = create_graphics_pipeline(device_->device(), desc);
+    if (!pipeline)
         log::error(kTarget, "ui pipeline could not be created", {{"format", static_cast<std::int64_t>(color_format)}});
-        pipeline = VK_NULL_HANDLE;
-    }
     pipelines_.emplace(color_format, pipeline);
     return pipeline;
 }
 
-bool UiRenderResources::upload_vertices(std::span<const UiVertex> vertices) {
-    const VkDeviceSize bytes = vertices.size_bytes();
-    if (bytes == 0)
+bool UiRenderResources::upload_vertices(RenderFrame& frame, std::span<const UiVertex> vertices) {
+    vertices_ = {};
+    if (vertices.empty())
         return true;
-    if (!vertices_ || vertices_.size() < bytes) {
-        // Grows to the next power of two so a slowly growing UI does not make a new buffer every frame.
-        VkDeviceSize capacity = 64 * 1024;
-        while (capacity < bytes)
-            capacity *= 2;
-        auto buffer =
-            GpuBuffer::create(device_, capacity, VK_BUFFER_USAGE_VERTEX_BUFFER_BIT, GpuBuffer::Memory::HostVisible);
-        if (!buffer) {
-            log::error(kTarget, "ui vertex buffer could not be created",
-                       {{"bytes", static_cast<std::uint64_t>(capacity)}, {"reason", to_string(buffer.error())}});
-            return false;
-        }
-        vertices_ = std::move(*buffer);
-    }
-    std::memcpy(vertices_.mapped(), vertices.data(), bytes);
-    return true;
+    vertices_ = frame.upload(std::as_bytes(vertices), alignof(UiVertex));
+    if (!vertices_)
+        log::error(kTarget, "ui vertices could not be uploaded", {{"bytes", vertices.size_bytes()}});
+    return static_cast<bool>(vertices_);
 }
 
 void prepare_ui(World& render) {
@@ -277,14 +203,17 @@ void prepare_ui(World& render) {
         for (auto& [index, image] : pages->changed) {
             if (ui.atlas_pages.size() <= index)
                 ui.atlas_pages.resize(index + 1);
+            // Glyphs are drawn at their own size: no mip chain, which would blend neighbouring glyphs.
+            image.generate_mipmaps = false;
             ui.atlas_pages[index] =
-                upload_texture(context->device, samplers, image, "glyph atlas page " + std::to_string(index));
+                upload_texture(context->device, samplers, image, "glyph atlas page " + std::to_string(index),
+                               &render.resource<RenderFrame>());
         }
         pages->changed.clear();
     }
 
     build_ui_batches(quads->quads, ui.scratch, ui.batches);
-    if (!ui.upload_vertices(ui.scratch))
+    if (!ui.upload_vertices(render.resource<RenderFrame>(), ui.scratch))
         ui.batches.clear();
 }
 
@@ -336,7 +265,7 @@ void ui_pass(World& render) {
     const glm::vec2 size(static_cast<float>(area.extent.width), static_cast<float>(area.extent.height));
     vkCmdPushConstants(cmd, ui->pipeline_layout(), VK_SHADER_STAGE_VERTEX_BIT, 0, sizeof(size), &size);
     VkBuffer buffer = ui->vertex_buffer();
-    VkDeviceSize offset = 0;
+    VkDeviceSize offset = ui->vertex_offset();
     vkCmdBindVertexBuffers(cmd, 0, 1, &buffer, &offset);
 
     // One descriptor set per texture this camera uses.

@@ -16,6 +16,7 @@
 #include "engine/ecs/ecs.hpp"
 #include "engine/render/gpu_resources.hpp"
 #include "engine/render/render_assets.hpp"
+#include "engine/render/render_frame.hpp"
 #include "engine/ui/ui_extraction.hpp"
 
 namespace engine {
@@ -60,9 +61,10 @@ public:
     VkPipelineLayout pipeline_layout() const { return pipeline_layout_; }
     VkDescriptorSetLayout set_layout() const { return set_layout_; }
 
-    // This frame's vertices, in a host-visible buffer that grows as needed.
-    bool upload_vertices(std::span<const UiVertex> vertices);
-    VkBuffer vertex_buffer() const { return vertices_.handle(); }
+    // This frame's vertices, in the frame's upload memory.
+    bool upload_vertices(RenderFrame& frame, std::span<const UiVertex> vertices);
+    VkBuffer vertex_buffer() const { return vertices_.buffer; }
+    VkDeviceSize vertex_offset() const { return vertices_.offset; }
 
     std::vector<std::optional<GpuTexture>> atlas_pages;
     std::unordered_map<Entity, std::vector<UiBatch>> batches;
@@ -77,7 +79,7 @@ private:
     VkShaderModule vertex_ = VK_NULL_HANDLE;
     VkShaderModule fragment_ = VK_NULL_HANDLE;
     std::unordered_map<VkFormat, VkPipeline> pipelines_;
-    GpuBuffer vertices_;
+    UniformSlice vertices_;
 };
 
 // Render, Queue step: uploads changed atlas pages and this frame's vertices.

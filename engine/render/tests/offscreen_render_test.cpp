@@ -49,6 +49,9 @@ protected:
         if (!app_)
             return;
         EXPECT_EQ(app_->validation_errors(), 0u) << "the validation layer reported errors";
+        // Synchronisation and best-practices findings come as warnings.
+        EXPECT_EQ(app_->world().resource<engine::RenderDiagnostics>().validation_warnings(), 0u)
+            << "the validation layer reported warnings";
         if (engine::validation_requested(engine::ValidationMode::FromEnvironment)) {
             EXPECT_TRUE(app_->world().resource<engine::RenderDiagnostics>().adapter.validation_enabled)
                 << "validation was asked for but is not on";
@@ -263,6 +266,81 @@ TEST_F(OffscreenRender, UnlitTexturedQuadShowsTheTextureExactly) {
         EXPECT_THAT(pixel_at(*image, 0.75f, 0.75f), PixelNear(kWhite, 1));
         EXPECT_EQ(app().validation_errors(), 0u);
     }
+}
+
+// Each level of a 64 x 64 chain is one colour; the quad is drawn 16 pixels wide (4 texels a pixel), so sampling
+// reads level 2, with plain trilinear filtering or with anisotropy.
+TEST_F(OffscreenRender, TexturesDrawnSmallSampleTheSmallerMipLevel) {
+    const Rgba level_colours[] = {kRed, kGreen, kBlue, kWhite, {255, 0, 255, 255}, {0, 255, 255, 255}, kBlack};
+    std::vector<std::uint8_t> chain;
+    for (std::uint32_t level = 0; level < 7; ++level)
+        for (std::uint32_t i = 0; i < (64u >> level) * (64u >> level); ++i)
+            chain.insert(chain.end(), level_colours[level].begin(), level_colours[level].end());
+    struct Case {
+        const char* name;
+        std::uint8_t anisotropy;
+    };
+    for (const Case& c : {Case{"trilinear", 1}, Case{"anisotropic", 16}}) {
+        SCOPED_TRACE(c.name);
+        app_.reset();
+        auto target = app().add_target(64, 64);
+        spawn_ortho_camera(target, 8.0f);  // 8 pixels a world unit
+        Image texture = *Image::create_with_mips(64, 64, ImageFormat::Rgba8Unorm, 7, chain);
+        texture.sampler.anisotropy_clamp = c.anisotropy;
+        StandardMaterial material = unlit(Color::WHITE);
+        material.base_color_texture = app().add(std::move(texture));
+        app().spawn_mesh(app().add(Mesh::rectangle(2, 2)), material);
+
+        std::optional<Image> image = app().capture(target, std::string("_") + c.name);
+        ASSERT_TRUE(image);
+        for (std::uint32_t y = 26; y < 38; y += 3)
+            for (std::uint32_t x = 26; x < 38; x += 3)
+                EXPECT_THAT(image->pixel_rgba8(x, y), PixelNear(kBlue, 8)) << x << ", " << y;
+        EXPECT_THAT(image->pixel_rgba8(4, 4), PixelNear(kBlack, 0));
+    }
+}
+
+// A single-level texture gets its chain on upload: a one-texel checkerboard drawn 20 pixels wide (3.2 texels a
+// pixel) averages to 50% grey everywhere, where sampling level 0 alone would alias into uneven stripes.
+TEST_F(OffscreenRender, SingleLevelTexturesGetAGeneratedMipChain) {
+    std::vector<std::uint8_t> checker;
+    for (std::uint32_t y = 0; y < 64; ++y)
+        for (std::uint32_t x = 0; x < 64; ++x) {
+            const std::uint8_t v = (x + y) % 2 ? 255 : 0;
+            checker.insert(checker.end(), {v, v, v, 255});
+        }
+    auto target = app().add_target(64, 64);
+    spawn_ortho_camera(target, 8.0f);
+    StandardMaterial material = unlit(Color::WHITE);
+    material.base_color_texture = app().add(*Image::create(64, 64, ImageFormat::Rgba8Unorm, checker));
+    app().spawn_mesh(app().add(Mesh::rectangle(2.5f, 2.5f)), material);
+
+    std::optional<Image> image = app().capture(target);
+    ASSERT_TRUE(image);
+    for (std::uint32_t y = 24; y < 40; ++y)
+        for (std::uint32_t x = 24; x < 40; ++x)
+            ASSERT_THAT(image->pixel_rgba8(x, y), PixelNear(encode(glm::vec3(0.5f)), 6)) << x << ", " << y;
+}
+
+// Thousands of meshes and textures uploaded in one frame stay within a few device allocations.
+TEST_F(OffscreenRender, ThousandsOfMeshesAndTexturesFitInAFewDeviceAllocations) {
+    auto target = app().add_target(32, 32);
+    spawn_ortho_camera(target, 2.0f);
+    constexpr int kEach = 2000;
+    for (int i = 0; i < kEach; ++i) {
+        const auto shade = static_cast<std::uint8_t>(i % 256);
+        StandardMaterial material = unlit(Color::WHITE);
+        material.base_color_texture = app().add(*Image::filled(8, 8, ImageFormat::Rgba8UnormSrgb, {shade, 0, 0, 255}));
+        app().spawn_mesh(app().add(Mesh::rectangle(0.01f, 0.01f)), material,
+                         Transform::from_xyz(-0.9f + 0.0009f * static_cast<float>(i), 0, 0));
+    }
+    ASSERT_TRUE(app().capture(target));
+    engine::World& render = app().app().sub_app(engine::kRenderApp).world();
+    EXPECT_EQ(render.resource<engine::GpuMeshes>().assets.size(), std::size_t{kEach});
+    EXPECT_EQ(render.resource<engine::GpuTextures>().assets.size(), std::size_t{kEach} + 1) << "and the target";
+    const auto& device = render.resource<engine::RenderContext>().device;
+    EXPECT_LE(device->allocator().device_allocation_count(), 16u);
+    EXPECT_LT(device->allocator().device_allocation_count(), device->limits().maxMemoryAllocationCount);
 }
 
 TEST_F(OffscreenRender, BlockCompressedTexturesLookTheSameUploadedOrDecoded) {

@@ -58,6 +58,49 @@ TEST(Image, RefusesSizesAndDataThatDoNotFit) {
     }
 }
 
+TEST(Image, MipChainsHoldEveryLevelInTurn) {
+    struct Case {
+        const char* name;
+        std::uint32_t width;
+        std::uint32_t height;
+        ImageFormat format;
+        std::uint32_t levels;
+        std::size_t bytes;
+        std::optional<ImageError> error;
+    };
+    const Case cases[] = {
+        {"rgba8 full chain", 4, 2, ImageFormat::Rgba8Unorm, 3, (8 + 2 + 1) * 4, std::nullopt},
+        {"r8 partial chain", 5, 5, ImageFormat::R8Unorm, 2, 25 + 4, std::nullopt},
+        {"bc1 levels below a block take a block", 8, 8, ImageFormat::Bc1RgbaUnorm, 4, (4 + 1 + 1 + 1) * 8,
+         std::nullopt},
+        {"one level too many", 4, 2, ImageFormat::Rgba8Unorm, 4, (8 + 2 + 1 + 1) * 4, ImageError::TooManyMipLevels},
+        {"no level", 4, 4, ImageFormat::R8Unorm, 0, 0, ImageError::TooManyMipLevels},
+        {"a level missing from the data", 4, 4, ImageFormat::R8Unorm, 3, 16 + 4, ImageError::DataSizeMismatch},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto image = Image::create_with_mips(c.width, c.height, c.format, c.levels, std::vector<std::uint8_t>(c.bytes));
+        if (c.error) {
+            ASSERT_FALSE(image);
+            EXPECT_EQ(image.error(), *c.error);
+        } else {
+            ASSERT_TRUE(image);
+            EXPECT_EQ(image->mip_level_count(), c.levels);
+            EXPECT_EQ(image->mip_level_offset(c.levels), c.bytes);
+        }
+    }
+
+    // Converting keeps every level: R8 levels of 0x40 and 0x80 become grey RGBA levels.
+    std::vector<std::uint8_t> grey(4 * 2, 0x40);
+    grey.insert(grey.end(), 2, 0x80);
+    const Image rgba = Image::create_with_mips(4, 2, ImageFormat::R8Unorm, 2, grey)->to_rgba8();
+    ASSERT_EQ(rgba.mip_level_count(), 2u);
+    ASSERT_EQ(rgba.data().size(), (8u + 2u) * 4u);
+    EXPECT_EQ(rgba.data()[rgba.mip_level_offset(1)], 0x80);
+    EXPECT_EQ(rgba.data()[rgba.mip_level_offset(1) - 4], 0x40);
+    EXPECT_FALSE(Image::render_target(4, 4)->generate_mipmaps) << "render targets are drawn at their own size";
+}
+
 TEST(Image, ConvertsToRgba8KeepingTheColourSpace) {
     Image grey = *Image::create(2, 1, ImageFormat::R8Unorm, {10, 200});
     Image rgba = grey.to_rgba8();

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/render/extract.hpp"
+#include "engine/render/gpu_resources.hpp"
 #include "engine/render/render_device.hpp"
 #include "engine/render/shader_library.hpp"
 #include "engine/render/tests/render_test_app.hpp"
@@ -80,6 +81,31 @@ TEST(RenderDevice, CountsAndLogsValidationErrors) {
                e.message == "vulkan validation error" && e.field("message_id");
     });
     EXPECT_TRUE(logged);
+}
+
+// Validation includes the synchronisation checks: two fills of one buffer without a barrier between them are a
+// write-after-write hazard.
+TEST(RenderDevice, ValidationReportsSynchronisationHazards) {
+    engine::DeviceRequest request;
+    request.validation = engine::ValidationMode::Enabled;
+    kelvane_testing::logging::LogCapture log(engine::log::Level::Warn);
+    auto device = engine::RenderDevice::create(request);
+    ASSERT_TRUE(device) << engine::to_string(device.error());
+    if (!(*device)->info().validation_enabled)
+        GTEST_SKIP() << "the validation layer is not installed";
+    auto buffer = engine::GpuBuffer::create(*device, 256, VK_BUFFER_USAGE_TRANSFER_DST_BIT,
+                                            engine::GpuBuffer::Memory::DeviceLocal);
+    ASSERT_TRUE(buffer);
+    (*device)->submit_and_wait([&](VkCommandBuffer cmd) {
+        vkCmdFillBuffer(cmd, buffer->handle(), 0, 256, 1);
+        vkCmdFillBuffer(cmd, buffer->handle(), 0, 256, 2);
+    });
+    const auto events = log.events();
+    const bool hazard = std::any_of(events.begin(), events.end(), [](const engine::log::Event& e) {
+        const auto* id = e.field("message_id");
+        return id && id->find("SYNC-HAZARD-WRITE-AFTER-WRITE") != std::string::npos;
+    });
+    EXPECT_TRUE(hazard);
 }
 
 TEST(RenderDevice, ValidationFollowsItsSettingAndTheEnvironment) {

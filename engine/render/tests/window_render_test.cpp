@@ -74,6 +74,7 @@ TEST(WindowRender, AWindowShowsWhatAnOffscreenTargetShows) {
 
     std::optional<Image> windowed;
     std::uint32_t validation_errors = 0;
+    std::uint32_t validation_warnings = 0;
     {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
         engine::App app;
@@ -102,8 +103,10 @@ TEST(WindowRender, AWindowShowsWhatAnOffscreenTargetShows) {
         ASSERT_TRUE(app.world().resource<engine::RenderDiagnostics>().adapter.presentation);
         windowed = *captured;
         validation_errors = app.world().resource<engine::RenderDiagnostics>().validation_errors();
+        validation_warnings = app.world().resource<engine::RenderDiagnostics>().validation_warnings();
     }
     EXPECT_EQ(validation_errors, 0u);
+    EXPECT_EQ(validation_warnings, 0u);
     ASSERT_TRUE(windowed);
     EXPECT_TRUE(engine::write_png(*windowed, render_test::output_folder() / "WindowRender.window.png"));
 
@@ -113,6 +116,7 @@ TEST(WindowRender, AWindowShowsWhatAnOffscreenTargetShows) {
     std::optional<Image> image = offscreen.capture(target, "_offscreen");
     ASSERT_TRUE(image);
     EXPECT_EQ(offscreen.validation_errors(), 0u);
+    EXPECT_EQ(offscreen.world().resource<engine::RenderDiagnostics>().validation_warnings(), 0u);
 
     EXPECT_EQ(windowed->width(), kWidth);
     EXPECT_EQ(windowed->height(), kHeight);

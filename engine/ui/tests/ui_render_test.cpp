@@ -222,6 +222,7 @@ TEST_F(UiRenderTest, PanelWithTextImagesAndClipping) {
     EXPECT_TRUE(near(img.pixel_rgba8(70, 154), kPanel));
 
     EXPECT_EQ(world().resource<RenderDiagnostics>().validation_errors(), 0u);
+    EXPECT_EQ(world().resource<RenderDiagnostics>().validation_warnings(), 0u);
 }
 
 TEST_F(UiRenderTest, HiddenNodesAndLaterSiblingsFollowTheStackingOrder) {
@@ -238,6 +239,7 @@ TEST_F(UiRenderTest, HiddenNodesAndLaterSiblingsFollowTheStackingOrder) {
     EXPECT_TRUE(near(shot->pixel_rgba8(140, 140), kGreen));
     EXPECT_TRUE(near(shot->pixel_rgba8(220, 40), kBlack));  // hidden
     EXPECT_EQ(world().resource<RenderDiagnostics>().validation_errors(), 0u);
+    EXPECT_EQ(world().resource<RenderDiagnostics>().validation_warnings(), 0u);
 }
 
 TEST_F(UiRenderTest, UiDrawsOverThe3dScene) {
@@ -254,6 +256,7 @@ TEST_F(UiRenderTest, UiDrawsOverThe3dScene) {
     EXPECT_TRUE(near(shot->pixel_rgba8(30, 30), kGreen));
     EXPECT_TRUE(near(shot->pixel_rgba8(100, 100), kBlue));
     EXPECT_EQ(world().resource<RenderDiagnostics>().validation_errors(), 0u);
+    EXPECT_EQ(world().resource<RenderDiagnostics>().validation_warnings(), 0u);
 }
 
 }  // namespace
