@@ -464,9 +464,11 @@ struct JpegErrorManager {
     std::longjmp(manager->jump, 1);
 }
 
-// A stream that ends early is an error; other warnings leave the picture as the library decoded it.
+// A stream that ends early is an error, whether the file stops or a marker cuts a scan's data short (the library
+// would fill the rest of the picture with grey, so a few hundred bytes could pass for a full-size image); other
+// warnings leave the picture as the library decoded it.
 void jpeg_warning(j_common_ptr info, int level) {
-    if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF)
+    if (level < 0 && (info->err->msg_code == JWRN_JPEG_EOF || info->err->msg_code == JWRN_HIT_MARKER))
         jpeg_fail(info);
 }
 

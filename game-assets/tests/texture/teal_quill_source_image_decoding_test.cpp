@@ -411,9 +411,10 @@ TEST(SourceImageSizeLimits, PngImageDataMayNotInflateFarPastItsRows) {
 // The last scan of a progressive file repeated: every repeat passes over the whole image again, so thousands of
 // them in a small file decoded for minutes.
 TEST(SourceImageSizeLimits, JpegScanCountIsBounded) {
+    // One flat colour: with no AC coefficients, a repeated refinement scan reads its data as the first did.
     Bytes rgb;
     for (std::uint32_t i = 0; i < 16 * 16; ++i)
-        rgb.insert(rgb.end(), {200, 40, static_cast<std::uint8_t>(i)});
+        rgb.insert(rgb.end(), {200, 40, 90});
     const Bytes progressive = jpeg_file(16, 16, rgb, true);
     // The last start-of-scan segment with its entropy-coded data runs up to the end-of-image marker.
     std::size_t last_scan = 0;
@@ -441,6 +442,30 @@ TEST(SourceImageSizeLimits, JpegScanCountIsBounded) {
     const auto too_many = decode_standard_source_image(StandardImageFormat::Jpeg, span_of(repeated(91)));
     ASSERT_FALSE(too_many);
     EXPECT_EQ(too_many.error().text(), "JPEG decoding failed: too many scans");
+}
+
+// Scan data cut short but closed with an end-of-image marker: the library fills the rest with grey, so a few
+// hundred bytes whose header claims 16384 x 16384 pixels decoded into a gigabyte image.
+TEST(SourceImageSizeLimits, JpegScanDataCutShortIsAnError) {
+    Bytes rgb;
+    for (std::uint32_t i = 0; i < 32 * 32; ++i)
+        rgb.insert(rgb.end(), {static_cast<std::uint8_t>(i), 90, static_cast<std::uint8_t>(i * 7)});
+    for (const bool progressive : {false, true}) {
+        const Bytes whole = jpeg_file(32, 32, rgb, progressive);
+        std::size_t first_scan = 0;
+        for (std::size_t i = 2; i + 1 < whole.size() && first_scan == 0; ++i) {
+            if (whole[i] == 0xFF && whole[i + 1] == 0xDA)
+                first_scan = i;
+        }
+        ASSERT_GT(first_scan, 0u);
+        const std::size_t data = first_scan + 2 + (whole[first_scan + 2] << 8 | whole[first_scan + 3]);
+        Bytes cut(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(data + 8));
+        cut.insert(cut.end(), {0xFF, 0xD9});
+        const auto decoded = decode_standard_source_image(StandardImageFormat::Jpeg, span_of(cut));
+        ASSERT_FALSE(decoded) << progressive;
+        EXPECT_EQ(decoded.error().text(), "JPEG decoding failed: Corrupt JPEG data: premature end of data segment");
+        EXPECT_TRUE(decode_standard_source_image(StandardImageFormat::Jpeg, span_of(whole)));
+    }
 }
 
 // --- Hit masks and the interactive decoding ------------------------------------------------------------------
