@@ -260,8 +260,11 @@ tl::expected<void, SourceImageError> decode_bmp_run_lengths(const DibHeader& hea
         if (*count > 0) {
             if (row >= out.height)
                 return past_image();
-            for (std::uint32_t i = 0; i < *count; ++i)
+            // Only the pixels inside the row are drawn: two bytes may not buy 255 steps past its end.
+            const std::uint64_t drawn = x < out.width ? std::min<std::uint64_t>(*count, out.width - x) : 0;
+            for (std::uint32_t i = 0; i < drawn; ++i)
                 put(four ? (i % 2 == 0 ? *value >> 4 : *value & 0x0F) : *value);
+            x += *count - drawn;
             continue;
         }
         switch (*value) {
@@ -497,9 +500,20 @@ tl::expected<DecodedRgbaImage, SourceImageError> decode_tga_image(std::span<cons
         return colour_map[index - *map_first];
     };
 
-    std::vector<Rgba> stored(static_cast<std::size_t>(pixel_count));
+    // Stored pixels go straight to their place in the image: no second full-size buffer.
+    const bool top_down = *descriptor & 0x20, right_to_left = *descriptor & 0x10;
+    image->pixels.resize(static_cast<std::size_t>(pixel_count) * 4);
     std::size_t filled = 0;
-    while (filled < stored.size()) {
+    const auto put = [&](const Rgba& colour) {
+        const auto row = static_cast<std::uint32_t>(filled / image->width);
+        const auto column = static_cast<std::uint32_t>(filled % image->width);
+        const std::uint32_t y = top_down ? row : image->height - 1 - row;
+        const std::uint32_t x = right_to_left ? image->width - 1 - column : column;
+        std::copy(colour.begin(), colour.end(),
+                  image->pixels.begin() + (static_cast<std::ptrdiff_t>(y) * image->width + x) * 4);
+        ++filled;
+    };
+    while (filled < pixel_count) {
         std::size_t run = 1;
         bool repeat = false;
         if (rle) {
@@ -508,7 +522,7 @@ tl::expected<DecodedRgbaImage, SourceImageError> decode_tga_image(std::span<cons
                 return fail("TGA pixel data is truncated");
             run = (*packet & 0x7F) + 1u;
             repeat = *packet & 0x80;
-            if (run > stored.size() - filled)
+            if (run > pixel_count - filled)
                 return fail("TGA run-length packet runs past the image");
         }
         const auto first = reader.take(pixel_size);
@@ -517,7 +531,7 @@ tl::expected<DecodedRgbaImage, SourceImageError> decode_tga_image(std::span<cons
         auto colour = to_rgba(first->data());
         if (!colour)
             return tl::unexpected(colour.error());
-        stored[filled++] = *colour;
+        put(*colour);
         for (std::size_t i = 1; i < run; ++i) {
             if (!repeat) {
                 const auto next = reader.take(pixel_size);
@@ -527,19 +541,7 @@ tl::expected<DecodedRgbaImage, SourceImageError> decode_tga_image(std::span<cons
                 if (!colour)
                     return tl::unexpected(colour.error());
             }
-            stored[filled++] = *colour;
-        }
-    }
-
-    const bool top_down = *descriptor & 0x20, right_to_left = *descriptor & 0x10;
-    image->pixels.resize(stored.size() * 4);
-    for (std::uint32_t row = 0; row < image->height; ++row) {
-        const std::uint32_t y = top_down ? row : image->height - 1 - row;
-        for (std::uint32_t column = 0; column < image->width; ++column) {
-            const std::uint32_t x = right_to_left ? image->width - 1 - column : column;
-            const Rgba& colour = stored[static_cast<std::size_t>(row) * image->width + column];
-            std::copy(colour.begin(), colour.end(),
-                      image->pixels.begin() + (static_cast<std::ptrdiff_t>(y) * image->width + x) * 4);
+            put(*colour);
         }
     }
     return image;

@@ -9,6 +9,7 @@
 
 #include <fmt/format.h>
 #include <squish.h>
+#include <zlib.h>
 
 #include "fpk/archive/archive_path_key.hpp"
 #include "game-assets/texture/bitmap_image_decoding.hpp"
@@ -300,6 +301,88 @@ std::optional<ImageSize> read_cursor_image_size(std::span<const std::uint8_t> da
     return read_icon_bitmap_size(data);
 }
 
+// --- PNG -------------------------------------------------------------------------------------------------------
+
+// The filtered image data an IHDR payload calls for (a filter byte per row, rows of each interlace pass), when
+// its size and format are ones stb_image goes on to decode.
+std::optional<std::uint64_t> png_filtered_size(std::span<const std::uint8_t> ihdr) {
+    if (ihdr.size() < 13)
+        return std::nullopt;
+    const std::uint64_t width = read_be32(ihdr.data()), height = read_be32(ihdr.data() + 4);
+    const std::uint32_t depth = ihdr[8], colour_type = ihdr[9], interlace = ihdr[12];
+    if (width == 0 || height == 0 || width > kMaxSourceImageDimension || height > kMaxSourceImageDimension)
+        return std::nullopt;
+    std::uint32_t channels = 0;
+    switch (colour_type) {
+        case 0:
+        case 3:
+            channels = 1;
+            break;
+        case 2:
+            channels = 3;
+            break;
+        case 4:
+            channels = 2;
+            break;
+        case 6:
+            channels = 4;
+            break;
+        default:
+            return std::nullopt;
+    }
+    const std::uint64_t bits = static_cast<std::uint64_t>(channels) * depth;
+    const auto pass_size = [&](std::uint64_t x0, std::uint64_t y0, std::uint64_t dx, std::uint64_t dy) {
+        const std::uint64_t w = width > x0 ? (width - x0 + dx - 1) / dx : 0;
+        const std::uint64_t h = height > y0 ? (height - y0 + dy - 1) / dy : 0;
+        return w == 0 || h == 0 ? 0 : h * (1 + (w * bits + 7) / 8);
+    };
+    if (interlace == 0)
+        return pass_size(0, 0, 1, 1);
+    return pass_size(0, 0, 8, 8) + pass_size(4, 0, 8, 8) + pass_size(0, 4, 4, 8) + pass_size(2, 0, 4, 4) +
+           pass_size(0, 2, 2, 4) + pass_size(1, 0, 2, 2) + pass_size(0, 1, 1, 2);
+}
+
+// Trailing image data beyond what the rows need, which other readers skip with a warning, is let through up to
+// this many bytes.
+constexpr std::uint64_t kPngSurplusImageData = 64 * 1024;
+
+// Inflates the IDAT stream through a small window, failing once it passes `limit` bytes. stb_image inflates all of
+// it into one growing buffer, so without this a few kilobytes could claim gigabytes for a one-pixel image. The
+// stream is read as raw deflate data after its two-byte header, as stb_image reads it (no window size, no
+// checksum), but more strictly in what it accepts: data this refuses is refused here, before stb_image sees it.
+// A stream that stops early is left to stb_image, which reports it.
+tl::expected<void, SourceImageError> check_png_image_data(const std::vector<std::span<const std::uint8_t>>& chunks,
+                                                          std::uint64_t limit) {
+    z_stream stream{};
+    if (inflateInit2(&stream, -MAX_WBITS) != Z_OK)
+        return fail("PNG image data could not be inflated");
+    std::array<Bytef, 16 * 1024> window{};
+    std::uint64_t produced = 0;
+    std::size_t header_left = 2;
+    int status = Z_OK;
+    for (auto chunk : chunks) {
+        const std::size_t header = std::min(header_left, chunk.size());
+        header_left -= header;
+        chunk = chunk.subspan(header);
+        stream.next_in = const_cast<Bytef*>(chunk.data());
+        stream.avail_in = static_cast<uInt>(chunk.size());
+        do {
+            stream.next_out = window.data();
+            stream.avail_out = static_cast<uInt>(window.size());
+            status = inflate(&stream, Z_NO_FLUSH);
+            produced += window.size() - stream.avail_out;
+        } while (status == Z_OK && produced <= limit && (stream.avail_in > 0 || stream.avail_out == 0));
+        if (produced > limit || (status != Z_OK && status != Z_BUF_ERROR))
+            break;
+    }
+    inflateEnd(&stream);
+    if (produced > limit)
+        return fail("PNG image data inflates past the size of its image");
+    if (status != Z_OK && status != Z_BUF_ERROR && status != Z_STREAM_END)
+        return fail("PNG image data is corrupt");
+    return {};
+}
+
 tl::expected<DecodedRgbaImage, SourceImageError> decode_cursor_image(std::span<const std::uint8_t> data) {
     if (starts_with_png_signature(data))
         return decode_standard_source_image(StandardImageFormat::Png, data);
@@ -381,9 +464,11 @@ struct JpegErrorManager {
     std::longjmp(manager->jump, 1);
 }
 
-// A stream that ends early is an error; other warnings leave the picture as the library decoded it.
+// A stream that ends early is an error, whether the file stops or a marker cuts a scan's data short (the library
+// would fill the rest of the picture with grey, so a few hundred bytes could pass for a full-size image); other
+// warnings leave the picture as the library decoded it.
 void jpeg_warning(j_common_ptr info, int level) {
-    if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF)
+    if (level < 0 && (info->err->msg_code == JWRN_JPEG_EOF || info->err->msg_code == JWRN_HIT_MARKER))
         jpeg_fail(info);
 }
 
@@ -400,15 +485,32 @@ void cmyk_row_to_rgba(std::uint8_t* row, std::uint32_t width) {
 
 constexpr long kMaxJpegWorkingMemory = 512L * 1024 * 1024;
 
-// Fills `pixels` (already sized by the caller's second call) or reports the image size; false with `message` set
-// on failure.
-bool run_jpeg_decoder(std::span<const std::uint8_t> bytes, std::vector<std::uint8_t>& pixels, std::uint32_t& width,
-                      std::uint32_t& height, std::string& message) {
+// Each scan of a progressive file passes over every block of its components again, so a small file repeating
+// one scan thousands of times decodes for minutes. Encoders write about ten (at most a few dozen).
+constexpr int kMaxJpegScans = 100;
+
+[[noreturn]] void jpeg_fail_with(j_common_ptr info, const char* text) {
+    auto* manager = reinterpret_cast<JpegErrorManager*>(info->err);
+    std::snprintf(manager->message, sizeof manager->message, "%s", text);
+    std::longjmp(manager->jump, 1);
+}
+
+void jpeg_count_scans(j_common_ptr info) {
+    const auto* decompress = reinterpret_cast<j_decompress_ptr>(info);
+    if (decompress->input_scan_number > kMaxJpegScans)
+        jpeg_fail_with(info, "too many scans");
+}
+
+// Decodes into `image`; false with `message` set on failure. `image` belongs to the caller, so a long jump out of
+// the library leaves nothing behind but what `jpeg_destroy_decompress` releases.
+bool run_jpeg_decoder(std::span<const std::uint8_t> bytes, DecodedRgbaImage& image, std::string& message) {
     jpeg_decompress_struct info{};
     JpegErrorManager errors{};
+    jpeg_progress_mgr progress{};
     info.err = jpeg_std_error(&errors.base);
     errors.base.error_exit = jpeg_fail;
     errors.base.emit_message = jpeg_warning;
+    progress.progress_monitor = jpeg_count_scans;
     if (setjmp(errors.jump) != 0) {
         message = errors.message;
         jpeg_destroy_decompress(&info);
@@ -416,6 +518,7 @@ bool run_jpeg_decoder(std::span<const std::uint8_t> bytes, std::vector<std::uint
     }
     jpeg_create_decompress(&info);
     info.mem->max_memory_to_use = kMaxJpegWorkingMemory;
+    info.progress = &progress;
     jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
     jpeg_read_header(&info, TRUE);
     if (info.image_width > kMaxSourceImageDimension || info.image_height > kMaxSourceImageDimension) {
@@ -428,16 +531,13 @@ bool run_jpeg_decoder(std::span<const std::uint8_t> bytes, std::vector<std::uint
     // CMYK and YCCK streams come out as CMYK, converted to RGB row by row below.
     const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
     info.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_RGBA;
+    jpeg_calc_output_dimensions(&info);
+    image.width = info.output_width;
+    image.height = info.output_height;
+    image.pixels.resize(static_cast<std::size_t>(info.output_width) * info.output_height * 4);
     jpeg_start_decompress(&info);
-    if (pixels.size() != static_cast<std::size_t>(info.output_width) * info.output_height * 4) {
-        // First pass: only the size is wanted.
-        width = info.output_width;
-        height = info.output_height;
-        jpeg_destroy_decompress(&info);
-        return true;
-    }
     while (info.output_scanline < info.output_height) {
-        JSAMPROW row = pixels.data() + static_cast<std::size_t>(info.output_scanline) * info.output_width * 4;
+        JSAMPROW row = image.pixels.data() + static_cast<std::size_t>(info.output_scanline) * info.output_width * 4;
         jpeg_read_scanlines(&info, &row, 1);
         if (cmyk)
             cmyk_row_to_rgba(row, info.output_width);
@@ -450,13 +550,8 @@ bool run_jpeg_decoder(std::span<const std::uint8_t> bytes, std::vector<std::uint
 tl::expected<DecodedRgbaImage, SourceImageError> decode_jpeg(std::span<const std::uint8_t> bytes) {
     DecodedRgbaImage image;
     std::string message;
-    if (!run_jpeg_decoder(bytes, image.pixels, image.width, image.height, message)) {
+    if (!run_jpeg_decoder(bytes, image, message))
         return fail(fmt::format("JPEG decoding failed: {}", message));
-    }
-    image.pixels.resize(static_cast<std::size_t>(image.width) * image.height * 4);
-    if (!run_jpeg_decoder(bytes, image.pixels, image.width, image.height, message)) {
-        return fail(fmt::format("JPEG decoding failed: {}", message));
-    }
     return image;
 }
 
@@ -748,15 +843,27 @@ tl::expected<DecodedRgbaImage, SourceImageError> decode_standard_source_image(St
         return fail("PNG file does not start with the PNG signature");
     // The image data is complete only when the chunk list reaches IEND.
     std::size_t offset = kPngSignature.size();
+    std::optional<std::uint64_t> raw_size;
+    std::vector<std::span<const std::uint8_t>> image_data;
     for (;;) {
         if (bytes.size() - offset < 12)
             return fail("PNG file ends before its IEND chunk");
         const std::uint64_t length = read_be32(bytes.data() + offset);
-        if (std::memcmp(bytes.data() + offset + 4, "IEND", 4) == 0)
+        const std::uint8_t* type = bytes.data() + offset + 4;
+        if (std::memcmp(type, "IEND", 4) == 0)
             break;
         if (length + 12 > bytes.size() - offset)
             return fail("PNG file ends before its IEND chunk");
+        const auto payload = bytes.subspan(offset + 8, static_cast<std::size_t>(length));
+        if (std::memcmp(type, "IHDR", 4) == 0 && offset == kPngSignature.size())
+            raw_size = png_filtered_size(payload);
+        else if (std::memcmp(type, "IDAT", 4) == 0)
+            image_data.push_back(payload);
         offset += static_cast<std::size_t>(length) + 12;
+    }
+    if (raw_size) {
+        if (auto checked = check_png_image_data(image_data, *raw_size + kPngSurplusImageData); !checked)
+            return tl::unexpected(checked.error());
     }
     if (bytes.size() > static_cast<std::size_t>(INT_MAX))
         return fail("PNG file is too large");

@@ -60,6 +60,11 @@ TEST(BmpRunLengths, DecodeAsImageMagickReadsThem) {
         {"rle8 runs and absolute runs into the padding",
          bmp_file(3, 2, 8, 1, kPalette, {4, 1, 0, 0, 1, 0, 0, 3, 2, 3, 3, 0, 0, 1}, 4), 3, 2,
          pixels({R, B, N, G, G, G})},
+        // Runs of 255 on a row two pixels wide: only the pixels inside it are drawn, the rest are skipped whole.
+        {"rle8 runs far past the right edge",
+         bmp_file(2, 2, 8, 1, kPalette, {255, 1, 255, 2, 1, 3, 0, 0, 1, 2, 0, 1}, 4), 2, 2, pixels({B, R, G, G})},
+        {"rle4 run cut at the right edge keeps its alternation", bmp_file(3, 1, 4, 2, palette16(), {255, 0x12, 0, 1}),
+         3, 1, pixels({G, B, G})},
         {"data ending after the last row needs no end of bitmap", bmp_file(2, 1, 8, 1, kPalette, {2, 3, 0, 0}, 4), 2, 1,
          pixels({N, N})},
     };

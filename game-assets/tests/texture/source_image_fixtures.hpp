@@ -1,5 +1,5 @@
 // Image files built for the decoder tests: DDS, cursor, BMP and TGA bytes written field by field, PNG and JPEG
-// (RGB, CMYK and YCCK) files written by libpng and libjpeg.
+// (RGB, CMYK and YCCK) files written by libpng, libjpeg and zlib.
 #pragma once
 
 #include <array>
@@ -12,6 +12,7 @@
 
 #include <jpeglib.h>
 #include <png.h>
+#include <zlib.h>
 
 namespace source_image_fixtures {
 
@@ -181,6 +182,46 @@ inline Bytes bmp_file(std::int32_t width, std::int32_t height, std::uint16_t bit
 
 // --- PNG and JPEG through the system libraries ---------------------------------------------------------------
 
+// A PNG whose single IDAT chunk deflates `image_data` (filter bytes and rows) with zlib, for image data that does
+// not match its header.
+inline Bytes png_with_image_data(std::uint32_t width, std::uint32_t height, std::uint8_t colour_type,
+                                 const Bytes& image_data) {
+    uLongf size = compressBound(static_cast<uLong>(image_data.size()));
+    Bytes deflated(size);
+    if (compress2(deflated.data(), &size, image_data.data(), static_cast<uLong>(image_data.size()), 9) != Z_OK)
+        throw std::runtime_error("zlib could not deflate the fixture");
+    deflated.resize(size);
+    Bytes out = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    const auto chunk = [&](const char* type, const Bytes& payload) {
+        Bytes body(type, type + 4);
+        body.insert(body.end(), payload.begin(), payload.end());
+        const auto be32 = [&](std::uint32_t v) {
+            out.insert(out.end(), {static_cast<std::uint8_t>(v >> 24), static_cast<std::uint8_t>(v >> 16),
+                                   static_cast<std::uint8_t>(v >> 8), static_cast<std::uint8_t>(v)});
+        };
+        be32(static_cast<std::uint32_t>(payload.size()));
+        out.insert(out.end(), body.begin(), body.end());
+        be32(static_cast<std::uint32_t>(crc32(0, body.data(), static_cast<uInt>(body.size()))));
+    };
+    const Bytes header = {static_cast<std::uint8_t>(width >> 24),
+                          static_cast<std::uint8_t>(width >> 16),
+                          static_cast<std::uint8_t>(width >> 8),
+                          static_cast<std::uint8_t>(width),
+                          static_cast<std::uint8_t>(height >> 24),
+                          static_cast<std::uint8_t>(height >> 16),
+                          static_cast<std::uint8_t>(height >> 8),
+                          static_cast<std::uint8_t>(height),
+                          8,
+                          colour_type,
+                          0,
+                          0,
+                          0};
+    chunk("IHDR", header);
+    chunk("IDAT", deflated);
+    chunk("IEND", {});
+    return out;
+}
+
 inline Bytes png_file(std::uint32_t width, std::uint32_t height, const Bytes& rgba) {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
@@ -199,7 +240,7 @@ inline Bytes png_file(std::uint32_t width, std::uint32_t height, const Bytes& rg
     return out;
 }
 
-inline Bytes jpeg_file(std::uint32_t width, std::uint32_t height, const Bytes& rgb) {
+inline Bytes jpeg_file(std::uint32_t width, std::uint32_t height, const Bytes& rgb, bool progressive = false) {
     jpeg_compress_struct compress{};
     jpeg_error_mgr errors{};
     compress.err = jpeg_std_error(&errors);
@@ -213,6 +254,8 @@ inline Bytes jpeg_file(std::uint32_t width, std::uint32_t height, const Bytes& r
     compress.in_color_space = JCS_RGB;
     jpeg_set_defaults(&compress);
     jpeg_set_quality(&compress, 95, TRUE);
+    if (progressive)
+        jpeg_simple_progression(&compress);
     jpeg_start_compress(&compress, TRUE);
     while (compress.next_scanline < compress.image_height) {
         JSAMPROW row = const_cast<JSAMPROW>(&rgb[compress.next_scanline * width * 3]);

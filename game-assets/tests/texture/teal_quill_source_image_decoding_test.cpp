@@ -368,6 +368,106 @@ TEST(SourceImageSizeLimits, EveryDecoderRefusesEmptyAndOversizedImagesBeforeAllo
     EXPECT_EQ(surfaces.error().text(), "DDS surface has no pixels");
 }
 
+// A PNG's image data inflated into one growing buffer: a one-pixel image whose IDAT chunk inflates to a megabyte
+// (a thousandfold) once took gigabytes from a few megabytes of file, and a cursor repeating such an entry hung.
+TEST(SourceImageSizeLimits, PngImageDataMayNotInflateFarPastItsRows) {
+    const Bytes one_pixel = {0, 10, 20, 30, 40};  // filter byte, RGBA
+    const auto with_surplus = [&](std::size_t surplus) {
+        Bytes data = one_pixel;
+        data.resize(data.size() + surplus, 0);
+        return data;
+    };
+    const Bytes bomb = png_with_image_data(1, 1, 6, with_surplus(1 << 20));
+    Bytes corrupt = png_with_image_data(1, 1, 6, one_pixel);
+    corrupt[8 + 25 + 8 + 2] = 0xFF;  // the first deflate block header, after the zlib header: a reserved block type
+    struct Case {
+        const char* path;
+        Bytes bytes;
+        std::string message;  // empty: decodes to the one pixel
+    };
+    const Case cases[] = {
+        {"exact.png", png_with_image_data(1, 1, 6, one_pixel), ""},
+        // Other readers skip a little data past the last row with a warning.
+        {"surplus.png", png_with_image_data(1, 1, 6, with_surplus(100)), ""},
+        {"bomb.png", bomb, "PNG image data inflates past the size of its image"},
+        {"bomb.cur", cursor_file({CursorImage{1, 1, 0, 0, bomb}, CursorImage{1, 1, 0, 0, bomb}}),
+         "PNG image data inflates past the size of its image"},
+        {"corrupt.png", corrupt, "PNG image data is corrupt"},
+    };
+    for (const Case& c : cases) {
+        const auto decoded = decode_interactive_texture(c.path, span_of(c.bytes));
+        if (c.message.empty()) {
+            ASSERT_TRUE(decoded) << c.path << ": " << decoded.error().text();
+            const auto image = decode_standard_source_image(StandardImageFormat::Png, span_of(c.bytes));
+            ASSERT_TRUE(image) << c.path;
+            EXPECT_EQ(image->pixels, (Bytes{10, 20, 30, 40})) << c.path;
+            continue;
+        }
+        ASSERT_FALSE(decoded) << c.path;
+        EXPECT_EQ(decoded.error().text(), c.message) << c.path;
+    }
+}
+
+// The last scan of a progressive file repeated: every repeat passes over the whole image again, so thousands of
+// them in a small file decoded for minutes.
+TEST(SourceImageSizeLimits, JpegScanCountIsBounded) {
+    // One flat colour: with no AC coefficients, a repeated refinement scan reads its data as the first did.
+    Bytes rgb;
+    for (std::uint32_t i = 0; i < 16 * 16; ++i)
+        rgb.insert(rgb.end(), {200, 40, 90});
+    const Bytes progressive = jpeg_file(16, 16, rgb, true);
+    // The last start-of-scan segment with its entropy-coded data runs up to the end-of-image marker.
+    std::size_t last_scan = 0;
+    for (std::size_t i = 2; i + 1 < progressive.size(); ++i) {
+        if (progressive[i] == 0xFF && progressive[i + 1] == 0xDA)
+            last_scan = i;
+    }
+    ASSERT_GT(last_scan, 0u);
+    const std::size_t end = progressive.size() - 2;
+    const auto repeated = [&](int times) {
+        Bytes out(progressive.begin(), progressive.begin() + static_cast<std::ptrdiff_t>(end));
+        for (int i = 0; i < times; ++i)
+            out.insert(out.end(), progressive.begin() + static_cast<std::ptrdiff_t>(last_scan),
+                       progressive.begin() + static_cast<std::ptrdiff_t>(end));
+        out.insert(out.end(), {0xFF, 0xD9});
+        return out;
+    };
+    const auto plain = decode_standard_source_image(StandardImageFormat::Jpeg, span_of(progressive));
+    ASSERT_TRUE(plain) << plain.error().text();
+    for (std::size_t i = 0; i < 16 * 16; ++i)
+        EXPECT_NEAR(plain->pixels[i * 4], 200, 12) << i;
+    // Ten scans of the simple progression plus 90 repeats is the most allowed; one more is refused.
+    const auto most = decode_standard_source_image(StandardImageFormat::Jpeg, span_of(repeated(90)));
+    EXPECT_TRUE(most) << most.error().text();
+    const auto too_many = decode_standard_source_image(StandardImageFormat::Jpeg, span_of(repeated(91)));
+    ASSERT_FALSE(too_many);
+    EXPECT_EQ(too_many.error().text(), "JPEG decoding failed: too many scans");
+}
+
+// Scan data cut short but closed with an end-of-image marker: the library fills the rest with grey, so a few
+// hundred bytes whose header claims 16384 x 16384 pixels decoded into a gigabyte image.
+TEST(SourceImageSizeLimits, JpegScanDataCutShortIsAnError) {
+    Bytes rgb;
+    for (std::uint32_t i = 0; i < 32 * 32; ++i)
+        rgb.insert(rgb.end(), {static_cast<std::uint8_t>(i), 90, static_cast<std::uint8_t>(i * 7)});
+    for (const bool progressive : {false, true}) {
+        const Bytes whole = jpeg_file(32, 32, rgb, progressive);
+        std::size_t first_scan = 0;
+        for (std::size_t i = 2; i + 1 < whole.size() && first_scan == 0; ++i) {
+            if (whole[i] == 0xFF && whole[i + 1] == 0xDA)
+                first_scan = i;
+        }
+        ASSERT_GT(first_scan, 0u);
+        const std::size_t data = first_scan + 2 + (whole[first_scan + 2] << 8 | whole[first_scan + 3]);
+        Bytes cut(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(data + 8));
+        cut.insert(cut.end(), {0xFF, 0xD9});
+        const auto decoded = decode_standard_source_image(StandardImageFormat::Jpeg, span_of(cut));
+        ASSERT_FALSE(decoded) << progressive;
+        EXPECT_EQ(decoded.error().text(), "JPEG decoding failed: Corrupt JPEG data: premature end of data segment");
+        EXPECT_TRUE(decode_standard_source_image(StandardImageFormat::Jpeg, span_of(whole)));
+    }
+}
+
 // --- Hit masks and the interactive decoding ------------------------------------------------------------------
 
 TEST(AlphaHitMask, SetsBitsAbove64LeastSignificantFirst) {
