@@ -63,10 +63,13 @@ bool MessageRegistry::contains(TypeId id) const {
     return false;
 }
 
-void MessageRegistry::update_all(World& world) const {
+void MessageRegistry::update_all(World& world, bool standing) const {
     for (auto& [_, update] : updaters)
         update(world);
-    world.update_removed_components();
+    // Removals are not dropped by a swap made while time stands still (fixed-step readers must see each one once
+    // the clock runs again), unless a long pause has piled up more of them than the bound allows.
+    if (!standing || world.held_removal_count() >= kMaxHeldRemovals)
+        world.update_removed_components();
 }
 
 void MessageRegistry::fixed_loop_ran(bool stepped, bool time_advanced) {
@@ -75,9 +78,11 @@ void MessageRegistry::fixed_loop_ran(bool stepped, bool time_advanced) {
     if (stepped) {
         mode = Mode::Ready;
         standing_frames = 0;
+        standing_swap = false;
     } else if (!time_advanced && ++standing_frames >= kStandingFramesPerSwap) {
         mode = Mode::Ready;
         standing_frames = 0;
+        standing_swap = true;
     }
 }
 
@@ -94,7 +99,9 @@ void message_update_system(World& world) {
         case MessageRegistry::Mode::Waiting:
             return;
     }
-    registry.update_all(world);
+    const bool standing = registry.standing_swap;
+    registry.standing_swap = false;
+    registry.update_all(world, standing);
 }
 
 void install_core(World& world) {

@@ -126,18 +126,23 @@ struct AppExit {
 // fixed-step loop present, the swap waits until at least one fixed step has run since the previous swap, so
 // fixed-step readers never miss a message or a removal. While virtual time stands still (paused, or at speed
 // zero) no fixed step can run; the swap then still happens after `kStandingFramesPerSwap` such frames, so a paused
-// game holds a bounded number of messages.
+// game holds a bounded number of messages. Such a swap keeps the removals (up to `kMaxHeldRemovals` of them), so a
+// fixed-step reader still sees every removal made during a pause.
 struct MessageRegistry {
     enum class Mode { Always, Waiting, Ready };
     static constexpr std::uint32_t kStandingFramesPerSwap = 64;
+    // Removals held through swaps made while time stands still, at most (8 MiB of entity ids).
+    static constexpr std::size_t kMaxHeldRemovals = std::size_t{1} << 20;
     Mode mode = Mode::Always;
     // Frames without virtual time since the last swap, while waiting for a fixed step.
     std::uint32_t standing_frames = 0;
+    // The coming swap is one made while time stands still.
+    bool standing_swap = false;
     std::vector<std::pair<TypeId, void (*)(World&)>> updaters;
 
     bool contains(TypeId id) const;
-    // Swaps every message buffer and the removed-component buffers.
-    void update_all(World& world) const;
+    // Swaps every message buffer and the removed-component buffers; a `standing` swap keeps the removals.
+    void update_all(World& world, bool standing = false) const;
     // Called by the fixed loop once per frame: whether a step ran, and whether virtual time advanced.
     void fixed_loop_ran(bool stepped, bool time_advanced);
 };

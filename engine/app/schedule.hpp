@@ -70,6 +70,21 @@ SystemSet system_set(const S& s) {
 // deduced like a system's) or combined with &&, || and !, which short-circuit. Every copy is a new instance with
 // its own state (locals, last-run tick), so one condition value used on several systems or sets answers for each
 // of them on its own.
+namespace detail {
+template <class Args>
+struct OnlyReadingParams;
+template <class... A>
+struct OnlyReadingParams<std::tuple<A...>> {
+    static constexpr bool value = !((IsExclusive<ParamOf<A>> || HasApply<ParamOf<A>>) || ...);
+};
+}  // namespace detail
+
+// A function a run condition can be made of. A condition only reads: what it queued would never be applied, so
+// parameters that write later (Commands, a bundle holding them) or take the whole world are refused.
+template <class F>
+concept ConditionFunction =
+    SystemFunction<F> && detail::OnlyReadingParams<typename detail::FunctionTraits<std::decay_t<F>>::Args>::value;
+
 class Condition {
 public:
     struct Node {
@@ -82,7 +97,7 @@ public:
     };
 
     Condition() = default;
-    template <SystemFunction F>
+    template <ConditionFunction F>
     requires(!std::is_same_v<std::decay_t<F>, Condition>) Condition(F f)
         : Condition(from_factory(make_factory(std::move(f)))) {}
     Condition(const Condition& other) : node_(other.node_ ? other.node_->clone() : nullptr) {}

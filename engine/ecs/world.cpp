@@ -367,6 +367,14 @@ void World::update_removed_components() {
             buffer->update();
 }
 
+std::size_t World::held_removal_count() const {
+    std::size_t held = 0;
+    for (const auto& buffer : removed_)
+        if (buffer)
+            held += buffer->len();
+    return held;
+}
+
 void World::clear_trackers() {
     last_change_tick_ = change_tick_;
 }

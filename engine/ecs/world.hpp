@@ -308,6 +308,8 @@ public:
     }
     // Swaps the removed-component buffers. The application calls it together with the message swap.
     void update_removed_components();
+    // Removals held in every removed-component buffer.
+    std::size_t held_removal_count() const;
     // Ends a change-tracking period for direct world accesses. Called once per frame by the application.
     void clear_trackers();
 

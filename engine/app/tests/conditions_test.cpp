@@ -4,6 +4,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "engine/app/app.hpp"
@@ -154,6 +155,14 @@ TEST_F(ConditionTest, EachUseOfAConditionValueHasItsOwnState) {
     EXPECT_EQ(run(), (std::vector<std::string>{"a", "b"}));
     EXPECT_EQ(run(), (std::vector<std::string>{"x"}));
 }
+
+// A condition only reads: commands it queued would never be applied, so such conditions do not compile.
+constexpr auto kReads = [](engine::Res<Gate> gate, engine::Local<int>) { return gate->open; };
+constexpr auto kQueues = [](engine::Commands) { return true; };
+constexpr auto kTakesTheWorld = [](engine::World&) { return true; };
+static_assert(std::is_constructible_v<Condition, decltype(kReads)>);
+static_assert(!std::is_constructible_v<Condition, decltype(kQueues)>);
+static_assert(!std::is_constructible_v<Condition, decltype(kTakesTheWorld)>);
 
 TEST_F(ConditionTest, AGroupConditionIsEvaluatedOncePerRunForAllItsSystems) {
     schedule.add_systems(systems(closing("first"), traced("second")).chain().run_if(gate_open(evaluations)));

@@ -159,29 +159,35 @@ TEST(RemovalsWithAFixedLoop, AFixedStepReaderSeesEveryRemovalOnce) {
     EXPECT_EQ(seen, expected);
 }
 
-// A paused virtual clock takes no fixed step, yet the buffers still swap after a bounded number of frames; a
-// fixed-step reader still gets the newest messages once the clock runs again.
-TEST(MessagesWithAFixedLoop, APausedClockHoldsABoundedNumberOfMessagesAndRemovals) {
+// A paused virtual clock takes no fixed step, yet the message buffers still swap after a bounded number of frames;
+// a fixed-step reader still gets the newest messages once the clock runs again. Removals made during the pause are
+// kept, so the fixed-step reader sees every one of them exactly once.
+TEST(MessagesWithAFixedLoop, APausedClockBoundsMessagesAndKeepsRemovals) {
     engine::App app;
     use_game_clocks(app);
-    app.add_message<Numbered>().init_resource<Received>();
+    app.add_message<Numbered>().init_resource<Received>().init_resource<Removals>();
     app.world().resource<engine::Time<engine::Virtual>>().pause();
-    app.add_systems(engine::Update,
-                    [](engine::Local<int> frame, engine::MessageWriter<Numbered> out, engine::Commands commands) {
-                        out.write(Numbered{++*frame});
-                        engine::Entity e = commands.spawn(Guest{}).id();
-                        commands.entity(e).despawn();
-                    });
-    app.add_systems(engine::FixedUpdate, [](engine::MessageReader<Numbered> in, engine::ResMut<Received> got) {
-        for (const Numbered& m : in.read())
-            got.write().in_fixed.push_back(m.n);
+    app.add_systems(engine::Update, [](engine::Local<int> frame, engine::MessageWriter<Numbered> out,
+                                       engine::Commands commands, engine::ResMut<Removals> removals) {
+        out.write(Numbered{++*frame});
+        engine::Entity e = commands.spawn(Guest{}).id();
+        commands.entity(e).despawn();
+        removals.write().from_update.push_back(e);
     });
+    app.add_systems(engine::FixedUpdate,
+                    [](engine::MessageReader<Numbered> in, engine::RemovedComponents<Guest> removed,
+                       engine::ResMut<Received> got, engine::ResMut<Removals> removals) {
+                        for (const Numbered& m : in.read())
+                            got.write().in_fixed.push_back(m.n);
+                        for (engine::Entity e : removed.read())
+                            removals.write().seen_in_fixed.push_back(e);
+                    });
 
     constexpr std::size_t kBound = 2 * engine::MessageRegistry::kStandingFramesPerSwap;
     for (int i = 0; i < 1000; ++i)
         app.update();
     EXPECT_LE(app.world().resource<engine::Messages<Numbered>>().len(), kBound);
-    EXPECT_LE(app.world().removed(engine::type_id<Guest>())->len(), kBound);
+    EXPECT_EQ(app.world().removed(engine::type_id<Guest>())->len(), 1000u) << "removals are kept while paused";
 
     app.world().resource<engine::Time<engine::Virtual>>().unpause();
     for (int i = 0; i < 2; ++i)
@@ -190,6 +196,13 @@ TEST(MessagesWithAFixedLoop, APausedClockHoldsABoundedNumberOfMessagesAndRemoval
     ASSERT_FALSE(got.empty());
     EXPECT_EQ(got.back(), 1001) << "the newest message, written in the frame of the first step";
     EXPECT_TRUE(std::is_sorted(got.begin(), got.end()));
+
+    const Removals& r = app.world().resource<Removals>();
+    std::vector<engine::Entity> made(r.from_update.begin(), r.from_update.begin() + 1001);
+    std::vector<engine::Entity> seen = r.seen_in_fixed;
+    std::sort(made.begin(), made.end());
+    std::sort(seen.begin(), seen.end());
+    EXPECT_EQ(seen, made) << "every removal up to the first step, each once";
 }
 
 }  // namespace
