@@ -22,70 +22,16 @@
 #include "engine/transform/transform.hpp"
 #include "engine/transform/transform_plugin.hpp"
 #include "engine/ui/node.hpp"
+#include "engine/ui/tests/offscreen_ui.hpp"
 #include "engine/ui/ui_image.hpp"
 #include "engine/ui/ui_plugin.hpp"
 #include "engine/ui/ui_target.hpp"
 #include "engine/ui/ui_text.hpp"
-#include "testing/harness/headless_app.hpp"
 
 namespace engine {
 namespace {
 
-// A UI drawn into an off-screen target of the given size.
-class TextRender {
-public:
-    TextRender(std::uint32_t width, std::uint32_t height) {
-        RenderSettings settings;
-        settings.headless = true;
-        harness.app()
-            .add_plugins(AssetPlugin{})
-            .add_plugins(TransformPlugin{})
-            .add_plugins(RenderPlugin{settings})
-            .add_plugins(UiPlugin{});
-        harness.app().finish();
-        target = world().resource<Assets<Image>>().add(*Image::render_target(width, height));
-        Camera camera;
-        camera.clear_color = clear_color_config::Custom{Color::BLACK};
-        camera.target = ImageTarget{target};
-        this->camera = world().spawn(camera, Camera2d{}, Transform{});
-    }
-
-    World& world() { return harness.world(); }
-    bool has_device() {
-        return world().contains_resource<RenderDiagnostics>() &&
-               world().resource<RenderDiagnostics>().adapter.name.size() > 0;
-    }
-
-    static Node at(float x, float y, float w, float h) {
-        Node n;
-        n.position_type = PositionType::Absolute;
-        n.left = Val::px(x);
-        n.top = Val::px(y);
-        n.width = Val::px(w);
-        n.height = Val::px(h);
-        return n;
-    }
-
-    // Draws until the screenshot arrives and keeps it as `<name>.png`.
-    std::optional<Image> capture(const std::string& name) {
-        auto captured = std::make_shared<std::optional<Image>>();
-        Entity shot = world().spawn(Screenshot::image(target));
-        observe<ScreenshotCaptured>(world(), shot,
-                                    [captured](On<ScreenshotCaptured> event) { *captured = event->image; });
-        for (int frame = 0; frame < 5 && !*captured; ++frame)
-            harness.update();
-        if (*captured) {
-            std::filesystem::path folder = std::filesystem::current_path() / "ui_render_test_output";
-            std::filesystem::create_directories(folder);
-            EXPECT_TRUE(write_png(**captured, folder / (name + ".png")).has_value());
-        }
-        return *captured;
-    }
-
-    kelvane_testing::harness::HeadlessApp harness;
-    Handle<Image> target;
-    Entity camera;
-};
+using TextRender = OffscreenUi;
 
 // Mean coverage over a box as the stored sRGB values show it: 0 where the background is, 1 where the text colour
 // is. The browser figures are measured the same way.

@@ -18,59 +18,23 @@
 #include "engine/transform/transform.hpp"
 #include "engine/transform/transform_plugin.hpp"
 #include "engine/transform/visibility.hpp"
+#include "engine/ui/tests/offscreen_ui.hpp"
 #include "engine/ui/ui_clipping.hpp"
 #include "engine/ui/ui_image.hpp"
 #include "engine/ui/ui_plugin.hpp"
 #include "engine/ui/ui_stack.hpp"
 #include "engine/ui/ui_target.hpp"
 #include "engine/ui/ui_text.hpp"
-#include "testing/harness/headless_app.hpp"
 
 namespace engine {
 namespace {
 
 using Rgba = std::array<std::uint8_t, 4>;
 
-std::filesystem::path output_folder() {
-    std::filesystem::path folder = std::filesystem::current_path() / "ui_render_test_output";
-    std::filesystem::create_directories(folder);
-    return folder;
-}
-
-class UiRenderTest : public ::testing::Test {
+class UiRenderTest : public ::testing::Test, public OffscreenUi {
 protected:
-    UiRenderTest() {
-        RenderSettings settings;
-        settings.headless = true;
-        harness.app()
-            .add_plugins(AssetPlugin{})
-            .add_plugins(TransformPlugin{})
-            .add_plugins(RenderPlugin{settings})
-            .add_plugins(UiPlugin{});
-        harness.app().finish();
-        target = world().resource<Assets<Image>>().add(*Image::render_target(kWidth, kHeight));
-        Camera camera;
-        camera.clear_color = clear_color_config::Custom{Color::BLACK};
-        camera.target = ImageTarget{target};
-        // The renderer draws only cameras that have a transform.
-        this->camera = world().spawn(camera, Camera2d{}, Transform{});
-    }
+    UiRenderTest() : OffscreenUi(kWidth, kHeight) {}
 
-    World& world() { return harness.world(); }
-    bool has_device() {
-        return world().contains_resource<RenderDiagnostics>() &&
-               world().resource<RenderDiagnostics>().adapter.name.size() > 0;
-    }
-
-    Node at(float x, float y, float w, float h) {
-        Node n;
-        n.position_type = PositionType::Absolute;
-        n.left = Val::px(x);
-        n.top = Val::px(y);
-        n.width = Val::px(w);
-        n.height = Val::px(h);
-        return n;
-    }
     Handle<Image> image(std::uint32_t w, std::uint32_t h, const std::function<Rgba(std::uint32_t, std::uint32_t)>& at) {
         std::vector<std::uint8_t> pixels;
         for (std::uint32_t y = 0; y < h; ++y)
@@ -84,25 +48,12 @@ protected:
     }
 
     std::optional<Image> capture() {
-        auto captured = std::make_shared<std::optional<Image>>();
-        Entity shot = world().spawn(Screenshot::image(target));
-        observe<ScreenshotCaptured>(world(), shot,
-                                    [captured](On<ScreenshotCaptured> event) { *captured = event->image; });
-        for (int frame = 0; frame < 5 && !*captured; ++frame)
-            harness.update();
-        if (*captured) {
-            const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-            const auto path = output_folder() / (std::string(info->test_suite_name()) + "." + info->name() + ".png");
-            EXPECT_TRUE(write_png(**captured, path).has_value()) << path;
-        }
-        return *captured;
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        return OffscreenUi::capture(std::string(info->test_suite_name()) + "." + info->name());
     }
 
     static constexpr std::uint32_t kWidth = 320;
     static constexpr std::uint32_t kHeight = 200;
-    kelvane_testing::harness::HeadlessApp harness;
-    Handle<Image> target;
-    Entity camera;
 };
 
 ::testing::AssertionResult near(Rgba got, Rgba want, int tolerance = 6) {
