@@ -15,6 +15,7 @@
 #include "engine/window/sdl_window_plugin.hpp"
 #include "engine/window/window_plugin.hpp"
 #include "testing/display/virtual_display.hpp"
+#include "testing/gpu/window_capture.hpp"
 
 namespace {
 
@@ -40,30 +41,6 @@ void spawn_scene(engine::World& world, engine::RenderTarget target) {
                 engine::Transform{});
     world.spawn(engine::DirectionalLight{Color::WHITE, 8000.0f},
                 engine::Transform::from_xyz(0, 0, 0).looking_to(glm::vec3(-0.3f, -1.0f, -0.5f), glm::vec3(0, 1, 0)));
-}
-
-// Steps through frames from Update: the screenshot is asked for once the window has shown a few frames.
-struct WindowRun {
-    std::uint32_t frame = 0;
-    std::chrono::steady_clock::time_point deadline;
-    std::shared_ptr<std::optional<Image>> captured = std::make_shared<std::optional<Image>>();
-};
-
-void drive_window_run(engine::World& world) {
-    auto& run = world.resource<WindowRun>();
-    if (std::chrono::steady_clock::now() > run.deadline) {
-        world.write_message(engine::AppExit::error(99));
-        return;
-    }
-    if (*run.captured) {
-        world.write_message(engine::AppExit::success());
-        return;
-    }
-    if (++run.frame == 4) {
-        const engine::Entity shot = world.spawn(engine::Screenshot::primary_window());
-        engine::observe<engine::ScreenshotCaptured>(
-            world, shot, [captured = run.captured](engine::On<engine::ScreenshotCaptured> e) { *captured = e->image; });
-    }
 }
 
 TEST(WindowRender, AWindowShowsWhatAnOffscreenTargetShows) {
@@ -93,10 +70,10 @@ TEST(WindowRender, AWindowShowsWhatAnOffscreenTargetShows) {
             .add_plugins(engine::AssetPlugin{})
             .add_plugins(engine::TransformPlugin{})
             .add_plugins(engine::RenderPlugin{});
-        app.insert_resource(WindowRun{0, std::chrono::steady_clock::now() + std::chrono::seconds(60)});
-        app.add_systems(engine::Update, drive_window_run);
+        app.insert_resource(kelvane_testing::gpu::WindowCapture{});
+        app.add_systems(engine::Update, kelvane_testing::gpu::drive_window_capture);
         spawn_scene(app.world(), engine::WindowTarget{});
-        auto captured = app.world().resource<WindowRun>().captured;
+        auto captured = app.world().resource<kelvane_testing::gpu::WindowCapture>().captured;
 
         const engine::AppExit exit = app.run();
         ASSERT_TRUE(exit.is_success()) << "exit code " << int(exit.code);

@@ -13,34 +13,11 @@
 #include "engine/ui/ui_text.hpp"
 #include "game/missing_game_content_screen/missing_game_content_screen.hpp"
 #include "testing/display/virtual_display.hpp"
+#include "testing/gpu/window_capture.hpp"
 
 namespace {
 
 using kelvane_game::missing_game_content_screen::build_missing_game_content_app;
-
-// Asks for a screenshot of the window once it has shown a few frames, then ends the run.
-struct ScreenRun {
-    std::uint32_t frame = 0;
-    std::chrono::steady_clock::time_point deadline;
-    std::shared_ptr<std::optional<engine::Image>> captured = std::make_shared<std::optional<engine::Image>>();
-};
-
-void drive_screen_run(engine::World& world) {
-    auto& run = world.resource<ScreenRun>();
-    if (std::chrono::steady_clock::now() > run.deadline) {
-        world.write_message(engine::AppExit::error(99));
-        return;
-    }
-    if (*run.captured) {
-        world.write_message(engine::AppExit::success());
-        return;
-    }
-    if (++run.frame == 4) {
-        const engine::Entity shot = world.spawn(engine::Screenshot::primary_window());
-        engine::observe<engine::ScreenshotCaptured>(
-            world, shot, [captured = run.captured](engine::On<engine::ScreenshotCaptured> e) { *captured = e->image; });
-    }
-}
 
 // A 300-character folder path with no white space or hyphen, so nothing in it is a break opportunity at words.
 std::string long_folder_path() {
@@ -65,9 +42,9 @@ TEST(MissingGameContentScreen, ALongFolderPathWrapsInsideTheNodeAndStaysVisible)
     ASSERT_EQ(folder.size(), 300u);
     engine::App app;
     build_missing_game_content_app(app, "Missing: x302_000.fpk\nSearched: " + folder);
-    app.insert_resource(ScreenRun{0, std::chrono::steady_clock::now() + std::chrono::seconds(60)});
-    app.add_systems(engine::Update, drive_screen_run);
-    auto captured = app.world().resource<ScreenRun>().captured;
+    app.insert_resource(kelvane_testing::gpu::WindowCapture{});
+    app.add_systems(engine::Update, kelvane_testing::gpu::drive_window_capture);
+    auto captured = app.world().resource<kelvane_testing::gpu::WindowCapture>().captured;
     const engine::AppExit exit = app.run();
     ASSERT_TRUE(exit.is_success()) << "exit code " << int(exit.code);
 
