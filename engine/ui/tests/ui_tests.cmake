@@ -6,3 +6,6 @@ set_tests_properties(
   PROPERTIES ENVIRONMENT
              "KELVANE_VULKAN_VALIDATION=1;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/testing/gpu/lsan.supp:print_suppressions=0"
              TIMEOUT 600)
+# The layout conformance table: case files and the rectangles Chromium gave for them.
+target_compile_definitions(engine_ui_tests
+                           PRIVATE KELVANE_UI_LAYOUT_CASES="${PROJECT_SOURCE_DIR}/engine/ui/tests/layout_conformance")
