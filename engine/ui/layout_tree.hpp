@@ -81,6 +81,7 @@ private:
         Available available;
         Known containing_block;
         int content_axis = -1;
+        int unclamped_axis = -1;
         glm::vec2 size{0.0f};
     };
     struct TreeNode {
@@ -106,9 +107,13 @@ private:
 
     Box resolve_box(const Node& style, Known containing_block) const;
     // A `content_axis` of 0 or 1 measures what the content needs on that axis, ignoring the node's own size style
-    // there (as the automatic minimum of a flex item asks).
+    // there (as the automatic minimum of a flex item asks). An `unclamped_axis` of 0 or 1 ignores the node's own
+    // min and max sizes on that axis (as a flex base size asks).
     glm::vec2 compute_node(NodeIndex n, Known known, Available available, Known containing_block, bool perform,
-                           int content_axis = -1);
+                           int content_axis = -1, int unclamped_axis = -1);
+    // The distance from the node's top border edge to its first baseline, after the node was laid out: its first
+    // item's (or first baseline-aligned item's) baseline, or its bottom border edge when it has no items.
+    float baseline(NodeIndex n) const;
     glm::vec2 layout_leaf(NodeIndex n, Known known, Available available, const Box& box, bool perform);
     glm::vec2 layout_flex(NodeIndex n, Known known, Available available, const Box& box, bool perform);
     glm::vec2 layout_grid(NodeIndex n, Known known, Available available, const Box& box, bool perform);
