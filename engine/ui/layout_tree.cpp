@@ -157,14 +157,15 @@ Distribution distribute(Spread spread, float free, std::size_t count) {
             if (count > 1 && free > 0.0f)
                 return {0.0f, free / (n - 1.0f)};
             return {};
+        // Without room to spread, these fall back to a centre that never pushes items past the start.
         case Spread::SpaceAround:
             if (free > 0.0f && count > 0)
                 return {free / n * 0.5f, free / n};
-            return {free * 0.5f, 0.0f};
+            return {std::max(free * 0.5f, 0.0f), 0.0f};
         case Spread::SpaceEvenly:
             if (free > 0.0f)
                 return {free / (n + 1.0f), free / (n + 1.0f)};
-            return {free * 0.5f, 0.0f};
+            return {std::max(free * 0.5f, 0.0f), 0.0f};
     }
     return {};
 }
@@ -616,12 +617,11 @@ glm::vec2 LayoutTree::layout_flex(NodeIndex n, Known known, Available available,
                 sum += items[i].hyp_main + margins(items[i], m);
             inner_main = std::max(inner_main, sum);
         }
-        if (inner_avail.get(m).is_definite())
-            inner_main = std::min(inner_main, inner_avail.get(m).value);
         inner_main = std::max(clamp_size(inner_main, inner_limit(box.min.get(m), m), own_max_main), 0.0f);
     }
 
-    // Growing and shrinking, line by line.
+    // Growing and shrinking, line by line. Shrinking weighs each item's base size without padding and border.
+    const auto inner_basis = [&](const FlexItem& it) { return it.basis - it.box.padding_border()[m]; };
     for (const Line& l : lines) {
         const float gaps = line_gaps(l);
         float sum_hyp = 0.0f;
@@ -650,7 +650,7 @@ glm::vec2 LayoutTree::layout_flex(NodeIndex n, Known known, Available available,
                     continue;
                 any = true;
                 sum_grow += items[i].grow;
-                sum_scaled += items[i].shrink * items[i].basis;
+                sum_scaled += items[i].shrink * inner_basis(items[i]);
             }
             if (!any)
                 break;
@@ -664,7 +664,8 @@ glm::vec2 LayoutTree::layout_flex(NodeIndex n, Known known, Available available,
                 if (growing)
                     it.target = it.basis + (sum_grow > 0.0f ? remaining * it.grow / sum_grow : 0.0f);
                 else
-                    it.target = it.basis + (sum_scaled > 0.0f ? remaining * it.shrink * it.basis / sum_scaled : 0.0f);
+                    it.target =
+                        it.basis + (sum_scaled > 0.0f ? remaining * it.shrink * inner_basis(it) / sum_scaled : 0.0f);
                 const float clamped =
                     std::max(clamp_size(it.target, min_of(it), it.max_main), it.box.padding_border()[m]);
                 it.violation = clamped - it.target;
@@ -1070,10 +1071,18 @@ void LayoutTree::layout_absolute_children(NodeIndex n, glm::vec2 size, const Box
                 location[a] =
                     start_of(box.border, a) + padding_box[a] - *inset_end[a] - child_size[a] - end_of(b.margin, a);
             } else {
-                // Where it would sit as the container's only item.
+                // Where it would sit as the container's only item; in a grid, aligned in the padding box as
+                // the grid's items are in their cells.
                 const bool main_axis = s.display == Display::Flex && (a == 0) == row;
                 float offset = 0.0f;
                 const float free = content_size[a] - outer;
+                if (s.display == Display::Grid) {
+                    const Place place = a == 0 ? justify_items_place(s.justify_items)
+                                               : cross_place(cs.align_self, s.align_items, false);
+                    location[a] =
+                        start_of(box.border, a) + place_offset(place, padding_box[a] - outer) + start_of(b.margin, a);
+                    continue;
+                }
                 if (s.display == Display::Flex) {
                     if (main_axis) {
                         const Spread spread = justify_spread(s.justify_content, reversed);
