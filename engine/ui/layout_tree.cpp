@@ -987,6 +987,8 @@ glm::vec2 LayoutTree::layout_grid(NodeIndex n, Known known, Available available,
         col_start[t] = col_start[t - 1] + cols[t - 1] + gap_x;
     for (std::size_t t = 1; t < nrows; ++t)
         row_start[t] = row_start[t - 1] + rows[t - 1] + gap_y;
+    // Items on a row's baseline share the lowest baseline among them.
+    std::vector<float> heights(count, 0.0f), baselines(count, 0.0f), row_baseline(nrows, 0.0f);
     for (std::size_t k = 0; k < count; ++k) {
         const Node& cs = *nodes_[items[k]].style;
         const glm::vec2 cell(cols[cells[k].x], rows[cells[k].y]);
@@ -1004,10 +1006,24 @@ glm::vec2 LayoutTree::layout_grid(NodeIndex n, Known known, Available available,
                              Available{AvailableSpace::definite(w), AvailableSpace::definite(cell.y)}, cell_block,
                              false)
                     .y;
+        heights[k] = h;
         compute_node(items[k], Known{w, h}, Available{AvailableSpace::definite(w), AvailableSpace::definite(h)},
                      cell_block, true);
+        if (vertical == Place::Baseline) {
+            baselines[k] = b.margin.top + baseline(items[k]);
+            row_baseline[cells[k].y] = std::max(row_baseline[cells[k].y], baselines[k]);
+        }
+    }
+    for (std::size_t k = 0; k < count; ++k) {
+        const Node& cs = *nodes_[items[k]].style;
+        const glm::vec2 cell(cols[cells[k].x], rows[cells[k].y]);
+        const Box b = resolve_box(cs, Known{cell.x, cell.y});
+        const float w = widths[k];
+        const float h = heights[k];
+        const Place vertical = cross_place(cs.align_self, s.align_items, false);
         const glm::vec2 offset(place_offset(justify, cell.x - w - sum_of(b.margin, 0)),
-                               place_offset(vertical, cell.y - h - sum_of(b.margin, 1)));
+                               vertical == Place::Baseline ? row_baseline[cells[k].y] - baselines[k]
+                                                           : place_offset(vertical, cell.y - h - sum_of(b.margin, 1)));
         glm::vec2 shift(0.0f);
         if (auto left = resolve(cs.left, cell.x, scale_))
             shift.x = *left;
