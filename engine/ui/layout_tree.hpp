@@ -1,8 +1,10 @@
 // The layout solver, apart from the world: a tree of node styles (with a content measure for text and image
 // leaves) laid out in physical pixels. Flex containers follow the CSS flexible box algorithm (base sizes, lines,
-// growing and shrinking with min and max sizes, alignment); grids place their items automatically into fixed or
-// automatic tracks; absolute nodes are placed by their insets in the parent's padding box. A root is laid out as the
-// only item of a default flex container the size of the viewport.
+// growing and shrinking with min and max sizes, automatic minimum sizes, intrinsic sizes from the items'
+// contributions, alignment including baselines); grids place their items automatically into fixed or automatic
+// tracks; absolute nodes are placed by their insets in the parent's padding box. A root is laid out as the only item
+// of a default flex container the size of the viewport. The rectangles are those headless Chromium gives for the
+// same trees written as HTML (engine/ui/tests/layout_conformance).
 #pragma once
 
 #include <cstdint>

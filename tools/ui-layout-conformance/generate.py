@@ -66,7 +66,9 @@ def node_css(node, scale, where):
                 sys.exit(f"{where}: {key}: {value!r} is not one of {sorted(KEYWORDS[key])}")
             parts.append(f"{key}:{value}")
         elif key in LENGTHS:
-            if not isinstance(value, str) or "auto" in value.split() and key in ("margin",):
+            # Automatic margins count as zero in the engine, so cases use none; borders take no percentages.
+            if not isinstance(value, str) or (key == "margin" and "auto" in value.split()) or (
+                    key == "border-width" and "%" in value):
                 sys.exit(f"{where}: {key}: {value!r} is not a supported length")
             parts.append(f"{key}:{scaled(value, scale)}")
         elif key in NUMBERS:
