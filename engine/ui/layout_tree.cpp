@@ -13,7 +13,7 @@ namespace {
 constexpr float kInf = std::numeric_limits<float>::infinity();
 // Lines and tracks that overflow by less than this still fit.
 constexpr float kEpsilon = 0.001f;
-constexpr std::size_t kCacheEntries = 8;
+constexpr std::size_t kCacheEntries = 64;
 
 std::optional<float> resolve(Val v, std::optional<float> basis, float scale) {
     if (!std::isfinite(v.value))
@@ -342,6 +342,7 @@ glm::vec2 LayoutTree::compute_node(NodeIndex n, Known known, Available available
     if (style.display == Display::None) {
         if (perform)
             hide_subtree(n);
+        baseline_ = 0.0f;
         return glm::vec2(0.0f);
     }
     Box box = resolve_box(style, cb);
@@ -361,8 +362,10 @@ glm::vec2 LayoutTree::compute_node(NodeIndex n, Known known, Available available
     if (!perform) {
         for (const CacheEntry& e : node.cache)
             if (e.known == known && e.available == available && e.containing_block == cb &&
-                e.content_axis == content_axis && e.unclamped_axis == unclamped_axis)
+                e.content_axis == content_axis && e.unclamped_axis == unclamped_axis) {
+                baseline_ = e.baseline;
                 return e.size;
+            }
     }
 
     glm::vec2 size;
@@ -377,7 +380,7 @@ glm::vec2 LayoutTree::compute_node(NodeIndex n, Known known, Available available
         std::vector<CacheEntry>& cache = nodes_[n].cache;
         if (cache.size() >= kCacheEntries)
             cache.erase(cache.begin());
-        cache.push_back(CacheEntry{known, available, cb, content_axis, unclamped_axis, size});
+        cache.push_back(CacheEntry{known, available, cb, content_axis, unclamped_axis, size, baseline_});
     }
     return size;
 }
@@ -414,6 +417,7 @@ glm::vec2 LayoutTree::layout_leaf(NodeIndex n, Known known, Available available,
         LayoutOutput& out = nodes_[n].output;
         out.content_size = glm::max(out.content_size, content + pb);
     }
+    baseline_ = size.y;
     return size;
 }
 
@@ -692,8 +696,8 @@ glm::vec2 LayoutTree::layout_flex(NodeIndex n, Known known, Available available,
         if (on_baseline(it)) {
             compute_node(it.node, Known{it.target, it.hyp_cross},
                          Available{AvailableSpace::definite(it.target), AvailableSpace::definite(it.hyp_cross)}, inner,
-                         true);
-            it.baseline = it.box.margin.top + baseline(it.node);
+                         false);
+            it.baseline = it.box.margin.top + baseline_;
         }
     }
     const std::optional<float> own_min_cross = inner_limit(box.min.get(c), c);
@@ -781,12 +785,39 @@ glm::vec2 LayoutTree::layout_flex(NodeIndex n, Known known, Available available,
     glm::vec2 size;
     size[m] = known.get(m) ? *known.get(m) : inner_main + pb[m];
     size[c] = known.get(c) ? *known.get(c) : inner_cross + pb[c];
-    if (!perform)
-        return size;
-
     Known final_inner;
     final_inner.set(m, inner_main);
     final_inner.set(c, inner_cross);
+
+    // The container's first baseline: its first item's (in a row, its first item on the baseline), or its bottom
+    // border edge when it has no items.
+    float own_baseline = size.y;
+    const FlexItem* first = nullptr;
+    for (const FlexItem& it : items) {
+        if (!first)
+            first = &it;
+        if (on_baseline(it)) {
+            first = &it;
+            break;
+        }
+    }
+    if (first) {
+        float item_baseline = first->baseline - first->box.margin.top;
+        if (!on_baseline(*first)) {
+            glm::vec2 item_size;
+            item_size[m] = first->target;
+            item_size[c] = first->cross;
+            compute_node(first->node, Known{item_size.x, item_size.y},
+                         Available{AvailableSpace::definite(item_size.x), AvailableSpace::definite(item_size.y)},
+                         final_inner, false);
+            item_baseline = baseline_;
+        }
+        own_baseline = box.border.top + box.padding.top + first->position.y + item_baseline;
+    }
+    if (!perform) {
+        baseline_ = own_baseline;
+        return size;
+    }
     for (const FlexItem& it : items) {
         const Node& cs = *nodes_[it.node].style;
         glm::vec2 item_size;
@@ -810,6 +841,7 @@ glm::vec2 LayoutTree::layout_flex(NodeIndex n, Known known, Available available,
     }
     layout_absolute_children(n, size, box, final_inner);
     finish_node(n, size, box, glm::vec2(0.0f));
+    baseline_ = own_baseline;
     return size;
 }
 
@@ -979,8 +1011,6 @@ glm::vec2 LayoutTree::layout_grid(NodeIndex n, Known known, Available available,
     }
     const glm::vec2 size(known.width ? *known.width : inner_size.x + pb.x,
                          known.height ? *known.height : inner_size.y + pb.y);
-    if (!perform)
-        return size;
 
     std::vector<float> col_start(ncols, 0.0f), row_start(nrows, 0.0f);
     for (std::size_t t = 1; t < ncols; ++t)
@@ -988,7 +1018,8 @@ glm::vec2 LayoutTree::layout_grid(NodeIndex n, Known known, Available available,
     for (std::size_t t = 1; t < nrows; ++t)
         row_start[t] = row_start[t - 1] + rows[t - 1] + gap_y;
     // Items on a row's baseline share the lowest baseline among them.
-    std::vector<float> heights(count, 0.0f), baselines(count, 0.0f), row_baseline(nrows, 0.0f);
+    std::vector<float> heights(count, 0.0f), item_baselines(count, 0.0f), baselines(count, 0.0f),
+        row_baseline(nrows, 0.0f);
     for (std::size_t k = 0; k < count; ++k) {
         const Node& cs = *nodes_[items[k]].style;
         const glm::vec2 cell(cols[cells[k].x], rows[cells[k].y]);
@@ -1008,22 +1039,36 @@ glm::vec2 LayoutTree::layout_grid(NodeIndex n, Known known, Available available,
                     .y;
         heights[k] = h;
         compute_node(items[k], Known{w, h}, Available{AvailableSpace::definite(w), AvailableSpace::definite(h)},
-                     cell_block, true);
+                     cell_block, perform);
+        item_baselines[k] = baseline_;
         if (vertical == Place::Baseline) {
-            baselines[k] = b.margin.top + baseline(items[k]);
+            baselines[k] = b.margin.top + baseline_;
             row_baseline[cells[k].y] = std::max(row_baseline[cells[k].y], baselines[k]);
         }
+    }
+    const auto offset_y = [&](std::size_t k, const Box& b) {
+        const Place vertical = cross_place(nodes_[items[k]].style->align_self, s.align_items, false);
+        return vertical == Place::Baseline
+                   ? row_baseline[cells[k].y] - baselines[k]
+                   : place_offset(vertical, rows[cells[k].y] - heights[k] - sum_of(b.margin, 1));
+    };
+    // The grid's first baseline: its first item's, or its bottom border edge when it has no items.
+    float own_baseline = size.y;
+    if (count > 0) {
+        const Box b = resolve_box(*nodes_[items[0]].style, Known{cols[cells[0].x], rows[cells[0].y]});
+        own_baseline = box.border.top + box.padding.top + row_start[cells[0].y] + offset_y(0, b) + b.margin.top +
+                       item_baselines[0];
+    }
+    if (!perform) {
+        baseline_ = own_baseline;
+        return size;
     }
     for (std::size_t k = 0; k < count; ++k) {
         const Node& cs = *nodes_[items[k]].style;
         const glm::vec2 cell(cols[cells[k].x], rows[cells[k].y]);
         const Box b = resolve_box(cs, Known{cell.x, cell.y});
         const float w = widths[k];
-        const float h = heights[k];
-        const Place vertical = cross_place(cs.align_self, s.align_items, false);
-        const glm::vec2 offset(place_offset(justify, cell.x - w - sum_of(b.margin, 0)),
-                               vertical == Place::Baseline ? row_baseline[cells[k].y] - baselines[k]
-                                                           : place_offset(vertical, cell.y - h - sum_of(b.margin, 1)));
+        const glm::vec2 offset(place_offset(justify, cell.x - w - sum_of(b.margin, 0)), offset_y(k, b));
         glm::vec2 shift(0.0f);
         if (auto left = resolve(cs.left, cell.x, scale_))
             shift.x = *left;
@@ -1040,6 +1085,7 @@ glm::vec2 LayoutTree::layout_grid(NodeIndex n, Known known, Available available,
     }
     layout_absolute_children(n, size, box, Known{inner_size.x, inner_size.y});
     finish_node(n, size, box, glm::vec2(0.0f));
+    baseline_ = own_baseline;
     return size;
 }
 
@@ -1115,28 +1161,6 @@ void LayoutTree::layout_absolute_children(NodeIndex n, glm::vec2 size, const Box
         nodes_[child].output.location = location;
         nodes_[child].margin = b.margin;
     }
-}
-
-float LayoutTree::baseline(NodeIndex n) const {
-    const TreeNode& node = nodes_[n];
-    const Node& s = *node.style;
-    const bool row = s.display == Display::Flex &&
-                     (s.flex_direction == FlexDirection::Row || s.flex_direction == FlexDirection::RowReverse);
-    std::optional<NodeIndex> first;
-    for (NodeIndex child : node.children) {
-        const Node& cs = *nodes_[child].style;
-        if (cs.display == Display::None || cs.position_type == PositionType::Absolute)
-            continue;
-        if (!first)
-            first = child;
-        if (row && cross_place(cs.align_self, s.align_items, false) == Place::Baseline) {
-            first = child;
-            break;
-        }
-    }
-    if (!first || node.measure)
-        return node.output.size.y;
-    return nodes_[*first].output.location.y + baseline(*first);
 }
 
 void LayoutTree::finish_node(NodeIndex n, glm::vec2 size, const Box& box, glm::vec2 own_content) {

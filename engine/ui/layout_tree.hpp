@@ -85,6 +85,7 @@ private:
         int content_axis = -1;
         int unclamped_axis = -1;
         glm::vec2 size{0.0f};
+        float baseline = 0.0f;
     };
     struct TreeNode {
         const Node* style = nullptr;
@@ -113,9 +114,7 @@ private:
     // min and max sizes on that axis (as a flex base size asks).
     glm::vec2 compute_node(NodeIndex n, Known known, Available available, Known containing_block, bool perform,
                            int content_axis = -1, int unclamped_axis = -1);
-    // The distance from the node's top border edge to its first baseline, after the node was laid out: its first
-    // item's (or first baseline-aligned item's) baseline, or its bottom border edge when it has no items.
-    float baseline(NodeIndex n) const;
+
     glm::vec2 layout_leaf(NodeIndex n, Known known, Available available, const Box& box, bool perform);
     glm::vec2 layout_flex(NodeIndex n, Known known, Available available, const Box& box, bool perform);
     glm::vec2 layout_grid(NodeIndex n, Known known, Available available, const Box& box, bool perform);
@@ -125,6 +124,8 @@ private:
 
     std::vector<TreeNode> nodes_;
     float scale_ = 1.0f;
+    // The first baseline of the node compute_node last returned for, from its top border edge.
+    float baseline_ = 0.0f;
 };
 
 }  // namespace engine
