@@ -13,7 +13,7 @@ namespace {
 constexpr float kInf = std::numeric_limits<float>::infinity();
 // Lines and tracks that overflow by less than this still fit.
 constexpr float kEpsilon = 0.001f;
-constexpr std::size_t kCacheEntries = 8;
+constexpr std::size_t kCacheEntries = 64;
 
 std::optional<float> resolve(Val v, std::optional<float> basis, float scale) {
     if (!std::isfinite(v.value))
@@ -69,7 +69,8 @@ float sum_of(const BorderRect& r, int axis) {
     return start_of(r, axis) + end_of(r, axis);
 }
 
-enum class Place { Start, End, Center, Stretch };
+// Baseline: on a row's shared baseline (elsewhere as Start).
+enum class Place { Start, End, Center, Stretch, Baseline };
 
 // Where an item sits on the cross axis (or a grid item vertically), in the frame where 0 is the flex start.
 Place cross_place(AlignSelf self, AlignItems items, bool swapped) {
@@ -105,8 +106,9 @@ Place cross_place(AlignSelf self, AlignItems items, bool swapped) {
         case AlignSelf::Stretch:
             return Place::Stretch;
         case AlignSelf::FlexStart:
-        case AlignSelf::Baseline:
             return Place::Start;
+        case AlignSelf::Baseline:
+            return Place::Baseline;
         case AlignSelf::FlexEnd:
             return Place::End;
         case AlignSelf::Start:
@@ -127,6 +129,7 @@ float place_offset(Place place, float free) {
             return free * 0.5f;
         case Place::Start:
         case Place::Stretch:
+        case Place::Baseline:
             break;
     }
     return 0.0f;
@@ -154,14 +157,15 @@ Distribution distribute(Spread spread, float free, std::size_t count) {
             if (count > 1 && free > 0.0f)
                 return {0.0f, free / (n - 1.0f)};
             return {};
+        // Without room to spread, these fall back to a centre that never pushes items past the start.
         case Spread::SpaceAround:
             if (free > 0.0f && count > 0)
                 return {free / n * 0.5f, free / n};
-            return {free * 0.5f, 0.0f};
+            return {std::max(free * 0.5f, 0.0f), 0.0f};
         case Spread::SpaceEvenly:
             if (free > 0.0f)
                 return {free / (n + 1.0f), free / (n + 1.0f)};
-            return {free * 0.5f, 0.0f};
+            return {std::max(free * 0.5f, 0.0f), 0.0f};
     }
     return {};
 }
@@ -271,6 +275,8 @@ struct LayoutTree::FlexItem {
     float violation = 0.0f;
     float hyp_cross = 0.0f;
     float cross = 0.0f;
+    // From the margin box's top to the item's baseline, for items on a row's baseline.
+    float baseline = 0.0f;
     glm::vec2 position{0.0f};
 };
 
@@ -315,7 +321,10 @@ LayoutTree::Box LayoutTree::resolve_box(const Node& style, Known cb) const {
     };
     box.margin = sides(style.margin, true);
     box.padding = sides(style.padding, false);
-    box.border = sides(style.border, false);
+    // Border widths are whole physical pixels, as browsers draw them: rounded down, and a thin one to one pixel.
+    const auto snap = [](float w) { return w > 0.0f && w < 1.0f ? 1.0f : std::floor(w); };
+    const BorderRect border = sides(style.border, false);
+    box.border = BorderRect{snap(border.left), snap(border.right), snap(border.top), snap(border.bottom)};
     box.size = {resolve_size(style.width, cb.width, scale_), resolve_size(style.height, cb.height, scale_)};
     box.min = {resolve_size(style.min_width, cb.width, scale_), resolve_size(style.min_height, cb.height, scale_)};
     box.max = {resolve_size(style.max_width, cb.width, scale_), resolve_size(style.max_height, cb.height, scale_)};
@@ -327,15 +336,23 @@ LayoutTree::Box LayoutTree::resolve_box(const Node& style, Known cb) const {
 }
 
 glm::vec2 LayoutTree::compute_node(NodeIndex n, Known known, Available available, Known cb, bool perform,
-                                   int content_axis) {
+                                   int content_axis, int unclamped_axis) {
     TreeNode& node = nodes_[n];
     const Node& style = *node.style;
     if (style.display == Display::None) {
         if (perform)
             hide_subtree(n);
+        baseline_ = 0.0f;
         return glm::vec2(0.0f);
     }
     Box box = resolve_box(style, cb);
+    if (unclamped_axis == 0 || unclamped_axis == 1) {
+        const int a = unclamped_axis;
+        const std::optional<float> size = resolve_size(a == 0 ? style.width : style.height, cb.get(a), scale_);
+        box.size.set(a, size ? std::optional<float>(std::max(*size, box.padding_border()[a])) : std::nullopt);
+        box.min.set(a, std::nullopt);
+        box.max.set(a, std::nullopt);
+    }
     if (content_axis == 0 || content_axis == 1)
         box.size.set(content_axis, std::nullopt);
     // A size the style fixes counts as known.
@@ -345,8 +362,10 @@ glm::vec2 LayoutTree::compute_node(NodeIndex n, Known known, Available available
     if (!perform) {
         for (const CacheEntry& e : node.cache)
             if (e.known == known && e.available == available && e.containing_block == cb &&
-                e.content_axis == content_axis)
+                e.content_axis == content_axis && e.unclamped_axis == unclamped_axis) {
+                baseline_ = e.baseline;
                 return e.size;
+            }
     }
 
     glm::vec2 size;
@@ -361,7 +380,7 @@ glm::vec2 LayoutTree::compute_node(NodeIndex n, Known known, Available available
         std::vector<CacheEntry>& cache = nodes_[n].cache;
         if (cache.size() >= kCacheEntries)
             cache.erase(cache.begin());
-        cache.push_back(CacheEntry{known, available, cb, content_axis, size});
+        cache.push_back(CacheEntry{known, available, cb, content_axis, unclamped_axis, size, baseline_});
     }
     return size;
 }
@@ -398,6 +417,7 @@ glm::vec2 LayoutTree::layout_leaf(NodeIndex n, Known known, Available available,
         LayoutOutput& out = nodes_[n].output;
         out.content_size = glm::max(out.content_size, content + pb);
     }
+    baseline_ = size.y;
     return size;
 }
 
@@ -482,22 +502,72 @@ glm::vec2 LayoutTree::layout_flex(NodeIndex n, Known known, Available available,
         return it.min_main;
     };
 
-    // Base and hypothetical main sizes.
+    // Base and hypothetical main sizes. The base size ignores the item's min and max sizes; only the hypothetical
+    // size is clamped. Neither is below the item's padding and border.
     for (FlexItem& it : items) {
         const Node& cs = *nodes_[it.node].style;
         std::optional<float> basis = resolve_size(cs.flex_basis, inner.get(m), scale_);
         if (!basis)
-            basis = it.box.size.get(m);
-        if (!basis)
-            basis =
-                measure(it, std::nullopt, stretched_cross(it), AvailableSpace::max_content(), item_cross_avail(it))[m];
-        it.basis = *basis;
+            basis = resolve_size(m == 0 ? cs.width : cs.height, inner.get(m), scale_);
+        if (!basis) {
+            Known k;
+            k.set(c, stretched_cross(it));
+            Available av;
+            av.set(m, AvailableSpace::max_content());
+            av.set(c, item_cross_avail(it));
+            basis = compute_node(it.node, k, av, inner, false, -1, m)[m];
+        }
         const float pbm = it.box.padding_border()[m];
+        it.basis = std::max(*basis, pbm);
         it.min_main = std::max(it.box.min.get(m).value_or(0.0f), pbm);
         it.max_main = it.box.max.get(m).value_or(kInf);
-        const OverflowAxis overflow = m == 0 ? cs.overflow.x : cs.overflow.y;
-        it.min_auto = !it.box.min.get(m) && overflow == OverflowAxis::Visible;
+        // Scroll containers (hidden or scroll on either axis) have no automatic minimum; clipping keeps it.
+        const auto scrolls = [](OverflowAxis o) { return o == OverflowAxis::Hidden || o == OverflowAxis::Scroll; };
+        it.min_auto = !it.box.min.get(m) && !scrolls(cs.overflow.x) && !scrolls(cs.overflow.y);
         it.hyp_main = std::max(clamp_size(it.basis, it.min_main, it.max_main), pbm);
+    }
+
+    // A row container without a width takes its width from its items' contributions: each item's content or
+    // preferred width, whichever is larger, kept at its base size when it cannot grow (as a maximum) or shrink
+    // (as a minimum), within its min and max widths. Side by side on one line, the largest when lines wrap (at
+    // min-content); side by side at max-content; between the two to fit the room offered.
+    std::optional<float> own_max_main = inner_limit(box.max.get(m), m);
+    std::optional<float> intrinsic_main;
+    if (!inner.get(m) && m == 0) {
+        const auto contribution = [&](FlexItem& it, AvailableSpace::Kind kind) {
+            Known k;
+            k.set(c, stretched_cross(it));
+            Available av;
+            av.set(m, kind == AvailableSpace::Kind::MinContent ? AvailableSpace::min_content()
+                                                               : AvailableSpace::max_content());
+            av.set(c, item_cross_avail(it));
+            float size = compute_node(it.node, k, av, inner, false, m)[m];
+            if (auto preferred = it.box.size.get(m))
+                size = std::max(size, *preferred);
+            if (it.grow == 0.0f)
+                size = std::min(size, it.basis);
+            if (it.shrink == 0.0f)
+                size = std::max(size, it.basis);
+            return std::max(clamp_size(size, it.min_main, it.max_main), it.box.padding_border()[m]) + margins(it, m);
+        };
+        const bool wraps = s.flex_wrap != FlexWrap::NoWrap;
+        const float gaps = items.empty() ? 0.0f : gap_main * static_cast<float>(items.size() - 1);
+        float min_content = wraps ? 0.0f : gaps;
+        float max_content = gaps;
+        const AvailableSpace offered = inner_avail.get(m);
+        for (FlexItem& it : items) {
+            if (offered.kind != AvailableSpace::Kind::MaxContent) {
+                const float v = contribution(it, AvailableSpace::Kind::MinContent);
+                min_content = wraps ? std::max(min_content, v) : min_content + v;
+            }
+            if (offered.kind != AvailableSpace::Kind::MinContent)
+                max_content += contribution(it, AvailableSpace::Kind::MaxContent);
+        }
+        float v = offered.kind == AvailableSpace::Kind::MinContent ? min_content
+                  : offered.kind == AvailableSpace::Kind::MaxContent
+                      ? max_content
+                      : std::min(max_content, std::max(min_content, offered.value));
+        intrinsic_main = std::max(clamp_size(v, inner_limit(box.min.get(m), m), own_max_main), 0.0f);
     }
 
     // Lines.
@@ -506,9 +576,10 @@ glm::vec2 LayoutTree::layout_flex(NodeIndex n, Known known, Available available,
         std::size_t end = 0;
         float cross = 0.0f;
         float offset = 0.0f;
+        float baseline = 0.0f;
     };
-    std::optional<float> own_max_main = inner_limit(box.max.get(m), m);
     float line_limit = inner.get(m)                       ? *inner.get(m)
+                       : intrinsic_main                   ? *intrinsic_main
                        : inner_avail.get(m).is_definite() ? inner_avail.get(m).value
                                                           : kInf;
     if (!inner.get(m) && own_max_main)
@@ -537,23 +608,12 @@ glm::vec2 LayoutTree::layout_flex(NodeIndex n, Known known, Available available,
         return l.end > l.begin ? gap_main * static_cast<float>(l.end - l.begin - 1) : 0.0f;
     };
 
-    // The container's inner main size.
+    // The container's inner main size. A column's height is that of its longest line.
     float inner_main = 0.0f;
     if (inner.get(m)) {
         inner_main = *inner.get(m);
-    } else if (inner_avail.get(m).kind == AvailableSpace::Kind::MinContent) {
-        // Each item at its smallest: side by side on one line, the largest one when lines wrap.
-        for (const Line& l : lines) {
-            float sum = line_gaps(l);
-            for (std::size_t i = l.begin; i < l.end; ++i) {
-                const float smallest = std::min(items[i].hyp_main, min_of(items[i])) + margins(items[i], m);
-                sum += smallest;
-                if (s.flex_wrap != FlexWrap::NoWrap)
-                    inner_main = std::max(inner_main, smallest);
-            }
-            if (s.flex_wrap == FlexWrap::NoWrap)
-                inner_main = std::max(inner_main, sum);
-        }
+    } else if (intrinsic_main) {
+        inner_main = *intrinsic_main;
     } else {
         for (const Line& l : lines) {
             float sum = line_gaps(l);
@@ -561,13 +621,11 @@ glm::vec2 LayoutTree::layout_flex(NodeIndex n, Known known, Available available,
                 sum += items[i].hyp_main + margins(items[i], m);
             inner_main = std::max(inner_main, sum);
         }
-        if (inner_avail.get(m).is_definite())
-            inner_main = std::min(inner_main, inner_avail.get(m).value);
-    }
-    if (!inner.get(m))
         inner_main = std::max(clamp_size(inner_main, inner_limit(box.min.get(m), m), own_max_main), 0.0f);
+    }
 
-    // Growing and shrinking, line by line.
+    // Growing and shrinking, line by line. Shrinking weighs each item's base size without padding and border.
+    const auto inner_basis = [&](const FlexItem& it) { return it.basis - it.box.padding_border()[m]; };
     for (const Line& l : lines) {
         const float gaps = line_gaps(l);
         float sum_hyp = 0.0f;
@@ -596,7 +654,7 @@ glm::vec2 LayoutTree::layout_flex(NodeIndex n, Known known, Available available,
                     continue;
                 any = true;
                 sum_grow += items[i].grow;
-                sum_scaled += items[i].shrink * items[i].basis;
+                sum_scaled += items[i].shrink * inner_basis(items[i]);
             }
             if (!any)
                 break;
@@ -610,7 +668,8 @@ glm::vec2 LayoutTree::layout_flex(NodeIndex n, Known known, Available available,
                 if (growing)
                     it.target = it.basis + (sum_grow > 0.0f ? remaining * it.grow / sum_grow : 0.0f);
                 else
-                    it.target = it.basis + (sum_scaled > 0.0f ? remaining * it.shrink * it.basis / sum_scaled : 0.0f);
+                    it.target =
+                        it.basis + (sum_scaled > 0.0f ? remaining * it.shrink * inner_basis(it) / sum_scaled : 0.0f);
                 const float clamped =
                     std::max(clamp_size(it.target, min_of(it), it.max_main), it.box.padding_border()[m]);
                 it.violation = clamped - it.target;
@@ -629,18 +688,36 @@ glm::vec2 LayoutTree::layout_flex(NodeIndex n, Known known, Available available,
     }
 
     // Cross sizes of items and lines.
-    for (FlexItem& it : items)
+    // Only rows align baselines (a column's items' baselines run along its main axis).
+    const auto on_baseline = [&](const FlexItem& it) { return m == 0 && it.place == Place::Baseline; };
+    for (FlexItem& it : items) {
         it.hyp_cross =
             measure(it, it.target, std::nullopt, AvailableSpace::definite(it.target), item_cross_avail(it))[c];
+        if (on_baseline(it)) {
+            compute_node(it.node, Known{it.target, it.hyp_cross},
+                         Available{AvailableSpace::definite(it.target), AvailableSpace::definite(it.hyp_cross)}, inner,
+                         false);
+            it.baseline = it.box.margin.top + baseline_;
+        }
+    }
     const std::optional<float> own_min_cross = inner_limit(box.min.get(c), c);
     const std::optional<float> own_max_cross = inner_limit(box.max.get(c), c);
     for (Line& l : lines) {
+        float descent = 0.0f;
+        for (std::size_t i = l.begin; i < l.end; ++i) {
+            const float outer = items[i].hyp_cross + margins(items[i], c);
+            if (on_baseline(items[i])) {
+                l.baseline = std::max(l.baseline, items[i].baseline);
+                descent = std::max(descent, outer - items[i].baseline);
+            } else {
+                l.cross = std::max(l.cross, outer);
+            }
+        }
+        l.cross = std::max(l.cross, l.baseline + descent);
         if (s.flex_wrap == FlexWrap::NoWrap && inner.get(c)) {
             l.cross = *inner.get(c);
             continue;
         }
-        for (std::size_t i = l.begin; i < l.end; ++i)
-            l.cross = std::max(l.cross, items[i].hyp_cross + margins(items[i], c));
         if (s.flex_wrap == FlexWrap::NoWrap)
             l.cross = clamp_size(l.cross, own_min_cross, own_max_cross);
     }
@@ -695,7 +772,8 @@ glm::vec2 LayoutTree::layout_flex(NodeIndex n, Known known, Available available,
                 main_pos = inner_main - main_pos - it.target;
 
             const float outer_cross = it.cross + margins(it, c);
-            float cross_pos = l.offset + place_offset(it.place, l.cross - outer_cross);
+            float cross_pos =
+                l.offset + (on_baseline(it) ? l.baseline - it.baseline : place_offset(it.place, l.cross - outer_cross));
             if (wrap_reverse)
                 cross_pos = inner_cross - cross_pos - outer_cross;
             cross_pos += start_of(it.box.margin, c);
@@ -707,12 +785,39 @@ glm::vec2 LayoutTree::layout_flex(NodeIndex n, Known known, Available available,
     glm::vec2 size;
     size[m] = known.get(m) ? *known.get(m) : inner_main + pb[m];
     size[c] = known.get(c) ? *known.get(c) : inner_cross + pb[c];
-    if (!perform)
-        return size;
-
     Known final_inner;
     final_inner.set(m, inner_main);
     final_inner.set(c, inner_cross);
+
+    // The container's first baseline: its first item's (in a row, its first item on the baseline), or its bottom
+    // border edge when it has no items.
+    float own_baseline = size.y;
+    const FlexItem* first = nullptr;
+    for (const FlexItem& it : items) {
+        if (!first)
+            first = &it;
+        if (on_baseline(it)) {
+            first = &it;
+            break;
+        }
+    }
+    if (first) {
+        float item_baseline = first->baseline - first->box.margin.top;
+        if (!on_baseline(*first)) {
+            glm::vec2 item_size;
+            item_size[m] = first->target;
+            item_size[c] = first->cross;
+            compute_node(first->node, Known{item_size.x, item_size.y},
+                         Available{AvailableSpace::definite(item_size.x), AvailableSpace::definite(item_size.y)},
+                         final_inner, false);
+            item_baseline = baseline_;
+        }
+        own_baseline = box.border.top + box.padding.top + first->position.y + item_baseline;
+    }
+    if (!perform) {
+        baseline_ = own_baseline;
+        return size;
+    }
     for (const FlexItem& it : items) {
         const Node& cs = *nodes_[it.node].style;
         glm::vec2 item_size;
@@ -736,6 +841,7 @@ glm::vec2 LayoutTree::layout_flex(NodeIndex n, Known known, Available available,
     }
     layout_absolute_children(n, size, box, final_inner);
     finish_node(n, size, box, glm::vec2(0.0f));
+    baseline_ = own_baseline;
     return size;
 }
 
@@ -812,23 +918,41 @@ glm::vec2 LayoutTree::layout_grid(NodeIndex n, Known known, Available available,
         return sizes;
     };
 
+    // Items resolve percentages against their grid area: while tracks are sized, against the fixed tracks only
+    // (percentages of automatic tracks count as automatic).
+    const auto fixed_size = [&](const std::vector<GridTrack>& explicit_tracks,
+                                const std::vector<GridTrack>& auto_tracks, std::size_t index) -> std::optional<float> {
+        const GridTrack track = track_at(explicit_tracks, auto_tracks, index);
+        if (track.kind == GridTrack::Kind::Px && std::isfinite(track.value))
+            return std::max(track.value * scale_, 0.0f);
+        return std::nullopt;
+    };
+    std::vector<Known> areas(count);
     std::vector<Box> boxes(count);
-    for (std::size_t k = 0; k < count; ++k)
-        boxes[k] = resolve_box(*nodes_[items[k]].style, inner);
+    for (std::size_t k = 0; k < count; ++k) {
+        areas[k] = Known{fixed_size(template_cols, s.grid_auto_columns, cells[k].x),
+                         fixed_size(template_rows, s.grid_auto_rows, cells[k].y)};
+        boxes[k] = resolve_box(*nodes_[items[k]].style, areas[k]);
+    }
 
     struct ColumnContribution {
         LayoutTree* tree;
         const std::vector<NodeIndex>& items;
         const std::vector<glm::uvec2>& cells;
         const std::vector<Box>& boxes;
+        const std::vector<Known>& areas;
         std::size_t track(std::size_t k) const { return cells[k].x; }
         float size(std::size_t k) const {
-            const float w = tree->compute_node(items[k], Known{}, Available{}, Known{}, false).x;
+            const float w = tree->compute_node(items[k], Known{}, Available{}, areas[k], false).x;
             return w + sum_of(boxes[k].margin, 0);
         }
     };
     const std::vector<float> cols = size_tracks(ncols, template_cols, s.grid_auto_columns, inner.width, gap_x,
-                                                ColumnContribution{this, items, cells, boxes});
+                                                ColumnContribution{this, items, cells, boxes, areas});
+    for (std::size_t k = 0; k < count; ++k) {
+        areas[k].width = cols[cells[k].x];
+        boxes[k] = resolve_box(*nodes_[items[k]].style, areas[k]);
+    }
 
     const Place justify = justify_items_place(s.justify_items);
     const auto item_width = [&](std::size_t k) {
@@ -839,7 +963,7 @@ glm::vec2 LayoutTree::layout_grid(NodeIndex n, Known known, Available available,
             return std::max(clamp_size(cell, boxes[k].min.width, boxes[k].max.width), boxes[k].padding_border().x);
         const float content =
             compute_node(items[k], Known{}, Available{AvailableSpace::definite(cell), AvailableSpace::max_content()},
-                         Known{cols[cells[k].x], std::nullopt}, false)
+                         areas[k], false)
                 .x;
         return std::min(content, std::max(cell, boxes[k].padding_border().x));
     };
@@ -853,17 +977,18 @@ glm::vec2 LayoutTree::layout_grid(NodeIndex n, Known known, Available available,
         const std::vector<glm::uvec2>& cells;
         const std::vector<Box>& boxes;
         const std::vector<float>& widths;
+        const std::vector<Known>& areas;
         std::size_t track(std::size_t k) const { return cells[k].y; }
         float size(std::size_t k) const {
             const float h =
                 tree->compute_node(items[k], Known{widths[k], std::nullopt},
-                                   Available{AvailableSpace::definite(widths[k]), AvailableSpace{}}, Known{}, false)
+                                   Available{AvailableSpace::definite(widths[k]), AvailableSpace{}}, areas[k], false)
                     .y;
             return h + sum_of(boxes[k].margin, 1);
         }
     };
     const std::vector<float> rows = size_tracks(nrows, template_rows, s.grid_auto_rows, inner.height, gap_y,
-                                                RowContribution{this, items, cells, boxes, widths});
+                                                RowContribution{this, items, cells, boxes, widths, areas});
 
     const auto total = [](const std::vector<float>& tracks, float gap) {
         float sum = tracks.empty() ? 0.0f : gap * static_cast<float>(tracks.size() - 1);
@@ -886,19 +1011,20 @@ glm::vec2 LayoutTree::layout_grid(NodeIndex n, Known known, Available available,
     }
     const glm::vec2 size(known.width ? *known.width : inner_size.x + pb.x,
                          known.height ? *known.height : inner_size.y + pb.y);
-    if (!perform)
-        return size;
 
     std::vector<float> col_start(ncols, 0.0f), row_start(nrows, 0.0f);
     for (std::size_t t = 1; t < ncols; ++t)
         col_start[t] = col_start[t - 1] + cols[t - 1] + gap_x;
     for (std::size_t t = 1; t < nrows; ++t)
         row_start[t] = row_start[t - 1] + rows[t - 1] + gap_y;
+    // Items on a row's baseline share the lowest baseline among them.
+    std::vector<float> heights(count, 0.0f), item_baselines(count, 0.0f), baselines(count, 0.0f),
+        row_baseline(nrows, 0.0f);
     for (std::size_t k = 0; k < count; ++k) {
-        const Box& b = boxes[k];
         const Node& cs = *nodes_[items[k]].style;
         const glm::vec2 cell(cols[cells[k].x], rows[cells[k].y]);
         const Known cell_block{cell.x, cell.y};
+        const Box b = resolve_box(cs, cell_block);
         const float w = widths[k];
         const Place vertical = cross_place(cs.align_self, s.align_items, false);
         float h = 0.0f;
@@ -911,10 +1037,38 @@ glm::vec2 LayoutTree::layout_grid(NodeIndex n, Known known, Available available,
                              Available{AvailableSpace::definite(w), AvailableSpace::definite(cell.y)}, cell_block,
                              false)
                     .y;
+        heights[k] = h;
         compute_node(items[k], Known{w, h}, Available{AvailableSpace::definite(w), AvailableSpace::definite(h)},
-                     cell_block, true);
-        const glm::vec2 offset(place_offset(justify, cell.x - w - sum_of(b.margin, 0)),
-                               place_offset(vertical, cell.y - h - sum_of(b.margin, 1)));
+                     cell_block, perform);
+        item_baselines[k] = baseline_;
+        if (vertical == Place::Baseline) {
+            baselines[k] = b.margin.top + baseline_;
+            row_baseline[cells[k].y] = std::max(row_baseline[cells[k].y], baselines[k]);
+        }
+    }
+    const auto offset_y = [&](std::size_t k, const Box& b) {
+        const Place vertical = cross_place(nodes_[items[k]].style->align_self, s.align_items, false);
+        return vertical == Place::Baseline
+                   ? row_baseline[cells[k].y] - baselines[k]
+                   : place_offset(vertical, rows[cells[k].y] - heights[k] - sum_of(b.margin, 1));
+    };
+    // The grid's first baseline: its first item's, or its bottom border edge when it has no items.
+    float own_baseline = size.y;
+    if (count > 0) {
+        const Box b = resolve_box(*nodes_[items[0]].style, Known{cols[cells[0].x], rows[cells[0].y]});
+        own_baseline = box.border.top + box.padding.top + row_start[cells[0].y] + offset_y(0, b) + b.margin.top +
+                       item_baselines[0];
+    }
+    if (!perform) {
+        baseline_ = own_baseline;
+        return size;
+    }
+    for (std::size_t k = 0; k < count; ++k) {
+        const Node& cs = *nodes_[items[k]].style;
+        const glm::vec2 cell(cols[cells[k].x], rows[cells[k].y]);
+        const Box b = resolve_box(cs, Known{cell.x, cell.y});
+        const float w = widths[k];
+        const glm::vec2 offset(place_offset(justify, cell.x - w - sum_of(b.margin, 0)), offset_y(k, b));
         glm::vec2 shift(0.0f);
         if (auto left = resolve(cs.left, cell.x, scale_))
             shift.x = *left;
@@ -931,6 +1085,7 @@ glm::vec2 LayoutTree::layout_grid(NodeIndex n, Known known, Available available,
     }
     layout_absolute_children(n, size, box, Known{inner_size.x, inner_size.y});
     finish_node(n, size, box, glm::vec2(0.0f));
+    baseline_ = own_baseline;
     return size;
 }
 
@@ -978,10 +1133,18 @@ void LayoutTree::layout_absolute_children(NodeIndex n, glm::vec2 size, const Box
                 location[a] =
                     start_of(box.border, a) + padding_box[a] - *inset_end[a] - child_size[a] - end_of(b.margin, a);
             } else {
-                // Where it would sit as the container's only item.
+                // Where it would sit as the container's only item; in a grid, aligned in the padding box as
+                // the grid's items are in their cells.
                 const bool main_axis = s.display == Display::Flex && (a == 0) == row;
                 float offset = 0.0f;
                 const float free = content_size[a] - outer;
+                if (s.display == Display::Grid) {
+                    const Place place = a == 0 ? justify_items_place(s.justify_items)
+                                               : cross_place(cs.align_self, s.align_items, false);
+                    location[a] =
+                        start_of(box.border, a) + place_offset(place, padding_box[a] - outer) + start_of(b.margin, a);
+                    continue;
+                }
                 if (s.display == Display::Flex) {
                     if (main_axis) {
                         const Spread spread = justify_spread(s.justify_content, reversed);

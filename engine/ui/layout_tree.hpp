@@ -1,8 +1,10 @@
 // The layout solver, apart from the world: a tree of node styles (with a content measure for text and image
 // leaves) laid out in physical pixels. Flex containers follow the CSS flexible box algorithm (base sizes, lines,
-// growing and shrinking with min and max sizes, alignment); grids place their items automatically into fixed or
-// automatic tracks; absolute nodes are placed by their insets in the parent's padding box. A root is laid out as the
-// only item of a default flex container the size of the viewport.
+// growing and shrinking with min and max sizes, automatic minimum sizes, intrinsic sizes from the items'
+// contributions, alignment including baselines); grids place their items automatically into fixed or automatic
+// tracks; absolute nodes are placed by their insets in the parent's padding box. A root is laid out as the only item
+// of a default flex container the size of the viewport. The rectangles are those headless Chromium gives for the
+// same trees written as HTML (engine/ui/tests/layout_conformance).
 #pragma once
 
 #include <cstdint>
@@ -81,7 +83,9 @@ private:
         Available available;
         Known containing_block;
         int content_axis = -1;
+        int unclamped_axis = -1;
         glm::vec2 size{0.0f};
+        float baseline = 0.0f;
     };
     struct TreeNode {
         const Node* style = nullptr;
@@ -106,9 +110,11 @@ private:
 
     Box resolve_box(const Node& style, Known containing_block) const;
     // A `content_axis` of 0 or 1 measures what the content needs on that axis, ignoring the node's own size style
-    // there (as the automatic minimum of a flex item asks).
+    // there (as the automatic minimum of a flex item asks). An `unclamped_axis` of 0 or 1 ignores the node's own
+    // min and max sizes on that axis (as a flex base size asks).
     glm::vec2 compute_node(NodeIndex n, Known known, Available available, Known containing_block, bool perform,
-                           int content_axis = -1);
+                           int content_axis = -1, int unclamped_axis = -1);
+
     glm::vec2 layout_leaf(NodeIndex n, Known known, Available available, const Box& box, bool perform);
     glm::vec2 layout_flex(NodeIndex n, Known known, Available available, const Box& box, bool perform);
     glm::vec2 layout_grid(NodeIndex n, Known known, Available available, const Box& box, bool perform);
@@ -118,6 +124,8 @@ private:
 
     std::vector<TreeNode> nodes_;
     float scale_ = 1.0f;
+    // The first baseline of the node compute_node last returned for, from its top border edge.
+    float baseline_ = 0.0f;
 };
 
 }  // namespace engine

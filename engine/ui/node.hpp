@@ -1,6 +1,8 @@
 // The layout style of a UI node: the Node component. A node is an entity with Node; its place in the ChildOf
 // hierarchy is its place in the layout. Layout supports flex containers, a grid subset (fixed or automatic tracks
-// repeated N times, automatic placement), absolute positioning and display none; sizes are border-box sizes.
+// repeated N times, automatic placement), absolute positioning and display none; sizes are border-box sizes. Each
+// field means what the CSS property of the same name means, and layout gives the rectangles a browser gives (every
+// node is a `display: flex` box unless it says otherwise, `box-sizing: border-box`, `position: relative`).
 #pragma once
 
 #include <cstdint>
@@ -23,7 +25,10 @@ enum class FlexDirection : std::uint8_t { Row, Column, RowReverse, ColumnReverse
 enum class FlexWrap : std::uint8_t { NoWrap, Wrap, WrapReverse };
 
 // Start and End follow the text direction (left to right, top to bottom); FlexStart and FlexEnd follow the flex
-// direction, so they swap in the reversed directions.
+// direction, so they swap in the reversed directions. Baseline lines up the first baselines of a row's items (or a
+// grid row's); a node's first baseline is that of its first item (in a row, its first item on the baseline), or its
+// bottom border edge when it has none. Text and image nodes count as boxes here: their baseline is their bottom
+// border edge. In a column Baseline acts as FlexStart.
 enum class AlignItems : std::uint8_t { Default, Start, End, FlexStart, FlexEnd, Center, Baseline, Stretch };
 enum class AlignSelf : std::uint8_t { Auto, Start, End, FlexStart, FlexEnd, Center, Baseline, Stretch };
 enum class AlignContent : std::uint8_t {
@@ -54,7 +59,8 @@ enum class JustifyContent : std::uint8_t {
 enum class JustifyItems : std::uint8_t { Default, Start, End, Center, Stretch };
 
 // Visible: content may spill out. Clip and Hidden: children are clipped to the node. Scroll: clipped, and the
-// node's ScrollPosition moves its children.
+// node's ScrollPosition moves its children. Hidden or Scroll on either axis makes a flex item able to shrink below
+// its content (it has no automatic minimum size); Clip does not.
 enum class OverflowAxis : std::uint8_t { Visible, Clip, Hidden, Scroll };
 
 struct Overflow {
@@ -120,7 +126,8 @@ struct Node {
     Val max_width;
     Val max_height;
 
-    // Automatic margins count as zero.
+    // Automatic margins count as zero. Border widths are rounded down to whole physical pixels (a thinner one than a
+    // pixel to one), as browsers draw them.
     UiRect margin = kZeroRect;
     UiRect padding = kZeroRect;
     UiRect border = kZeroRect;
