@@ -372,7 +372,7 @@ int sandbox_table_foreach(lua_State* state) {
 int sandbox_collectgarbage(lua_State* state) {
     const char* option = luaL_optstring(state, 1, "collect");
     if (std::strcmp(option, "collect") == 0 || std::strcmp(option, "step") == 0)
-        charge_lua_budget(state, runtime_of(state).used / 16);
+        charge_lua_budget(state, runtime_of(state).used / 64);
     lua_pushvalue(state, lua_upvalueindex(1));
     lua_insert(state, 1);
     lua_call(state, lua_gettop(state) - 1, LUA_MULTRET);
