@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -184,9 +185,12 @@ int sandbox_load(lua_State* state) {
     return load_result(state, status);
 }
 
-// os.date with only the conversions that every C library handles: the original function is upvalue 1.
+// os.date with only the conversions that every C library handles, charged by the length of its format (each
+// conversion is a C library call): the original function is upvalue 1.
 int sandbox_os_date(lua_State* state) {
-    const char* format = luaL_optstring(state, 1, "%c");
+    std::size_t size = 0;
+    const char* format = luaL_optlstring(state, 1, "%c", &size);
+    charge_lua_budget(state, size);
     const char* conversion = format[0] == '!' ? format + 1 : format;
     if (std::strcmp(conversion, "*t") != 0) {
         for (const char* at = conversion; *at != '\0'; ++at) {
@@ -282,6 +286,29 @@ int sandbox_string_rep(lua_State* state) {
     lua_insert(state, 1);
     lua_call(state, lua_gettop(state) - 1, 1);
     return 1;
+}
+
+// print as the base library's, charged by the bytes it writes: one instruction may otherwise write a string of
+// the whole memory limit to the standard output.
+int sandbox_print(lua_State* state) {
+    const int n = lua_gettop(state);
+    lua_getglobal(state, "tostring");
+    for (int i = 1; i <= n; ++i) {
+        lua_pushvalue(state, -1);
+        lua_pushvalue(state, i);
+        lua_call(state, 1, 1);
+        std::size_t size = 0;
+        const char* text = lua_tolstring(state, -1, &size);
+        if (text == nullptr)
+            return luaL_error(state, LUA_QL("tostring") " must return a string to " LUA_QL("print"));
+        charge_lua_budget(state, 1 + size);
+        if (i > 1)
+            std::fputs("\t", stdout);
+        std::fputs(text, stdout);
+        lua_pop(state, 1);
+    }
+    std::fputs("\n", stdout);
+    return 0;
 }
 
 // The table functions below run their loops inside the interpreter's C code, where the instruction count does not
@@ -405,6 +432,7 @@ int open_sandbox_libraries(lua_State* state) {
     }
     lua_register(state, "loadstring", sandbox_loadstring);
     lua_register(state, "load", sandbox_load);
+    lua_register(state, "print", sandbox_print);
     // newproxy makes userdata with finalisers, which run inside lua_close where no hook can stop them.
     lua_pushnil(state);
     lua_setglobal(state, "newproxy");

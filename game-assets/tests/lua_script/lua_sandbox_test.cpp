@@ -135,14 +135,16 @@ TEST(LuaSandbox, ChargedLibraryFunctionsMatchTheInterpreters) {
         "return s, table.foreachi({4, 5}, function(i, v) if v == 5 then return 'stop' end end)",
         "local n = 0 table.foreach({x = 1, y = 2}, function(k, v) n = n + v end) return n, pcall(table.foreach, {})",
         "collectgarbage() collectgarbage('step') return type(collectgarbage('count')), pcall(collectgarbage, 'x')",
+        "return pcall(print, setmetatable({}, {__tostring = function() return {} end}), 1)",
+        "return os.date('!%Y', 0), pcall(os.date, {})",
     };
     for (const char* source : cases)
         EXPECT_EQ(run_source(source), run_with_stock_library(source)) << source;
 }
 
-// Loops inside the libraries' C code run no instruction the count could see: each is charged, so it ends with the
-// budget error rather than running for minutes (the time limit here is too far off to end them) and the state
-// stays usable.
+// Loops inside the libraries' C code, and output, run no instruction the count could see: each is charged, so it
+// ends with the budget error rather than running for minutes or writing megabytes (the time limit here is too far
+// off to end them) and the state stays usable.
 TEST(LuaSandbox, WorkInsideLibraryFunctionsIsCharged) {
     const char* border = "local t = {} for k = 29, 0, -1 do t[2 ^ k] = true end ";
     const std::string cases[] = {
@@ -154,6 +156,8 @@ TEST(LuaSandbox, WorkInsideLibraryFunctionsIsCharged) {
         "local t = {} for i = 1, 1e5 do t[i] = {} end for i = 1, 1e4 do collectgarbage() end",
         "local a = ('x'):rep(2 ^ 20) local b = a .. 'b' a = a .. 'a' local t = {} "
         "for i = 1, 2e4 do t[i] = i % 2 == 0 and a or b end table.sort(t)",
+        "print(('x'):rep(2 ^ 21))",
+        "os.date(('%d'):rep(2 ^ 20))",
     };
     for (const std::string& source : cases) {
         auto state = create_lua_sandbox_state(
