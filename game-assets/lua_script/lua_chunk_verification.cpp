@@ -386,6 +386,15 @@ private:
         }
     }
 
+    // Whether an instruction may write a register in [low, high]. CONCAT also writes its operands B to C: the
+    // interpreter turns numbers among them into strings in place and leaves partial results there.
+    static bool writes_registers(std::uint32_t i, std::uint32_t low, std::uint32_t high) {
+        const auto [first, last] = written_registers(i);
+        if (first <= high && last >= low)
+            return true;
+        return opcode(i) == CONCAT && arg_b(i) <= high && arg_c(i) >= low;
+    }
+
     // FORLOOP adds and compares its control registers without checking that they hold numbers; only FORPREP
     // checks. So each FORLOOP must be paired with a FORPREP of the same registers, in one of two shapes:
     //   checked each time: FORPREP right before FORLOOP, which is entered from nothing else; or
@@ -474,8 +483,7 @@ private:
                     continue;
                 if (!entered_only_from(pc, l.prep + 1, l.loop))
                     return fail_at(pc, "jump into the body of a numeric for");
-                const auto [first, last] = written_registers(f_.code[pc]);
-                if (first <= l.a + 2 && last >= l.a)
+                if (writes_registers(f_.code[pc], l.a, l.a + 2))
                     return fail_at(pc, fmt::format("writes the numeric for registers {} to {}", l.a, l.a + 2));
             }
         }

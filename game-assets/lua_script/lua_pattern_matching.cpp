@@ -235,6 +235,9 @@ const char* end_capture(MatchState* ms, const char* s, const char* p) {
 
 const char* match_capture(MatchState* ms, const char* s, int l) {
     l = check_capture(ms, l);
+    // A position capture matches no text, as in the interpreter's own matcher.
+    if (ms->capture[l].len == kCapturePosition)
+        return nullptr;
     const auto len = static_cast<std::size_t>(ms->capture[l].len);
     step(ms, len / 16);
     if (static_cast<std::size_t>(ms->src_end - s) >= len && std::memcmp(ms->capture[l].init, s, len) == 0)

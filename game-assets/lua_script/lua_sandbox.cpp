@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -184,9 +185,12 @@ int sandbox_load(lua_State* state) {
     return load_result(state, status);
 }
 
-// os.date with only the conversions that every C library handles: the original function is upvalue 1.
+// os.date with only the conversions that every C library handles, charged by the length of its format (each
+// conversion is a C library call): the original function is upvalue 1.
 int sandbox_os_date(lua_State* state) {
-    const char* format = luaL_optstring(state, 1, "%c");
+    std::size_t size = 0;
+    const char* format = luaL_optlstring(state, 1, "%c", &size);
+    charge_lua_budget(state, size);
     const char* conversion = format[0] == '!' ? format + 1 : format;
     if (std::strcmp(conversion, "*t") != 0) {
         for (const char* at = conversion; *at != '\0'; ++at) {
@@ -284,6 +288,124 @@ int sandbox_string_rep(lua_State* state) {
     return 1;
 }
 
+// print as the base library's, charged by the bytes it writes: one instruction may otherwise write a string of
+// the whole memory limit to the standard output.
+int sandbox_print(lua_State* state) {
+    const int n = lua_gettop(state);
+    lua_getglobal(state, "tostring");
+    for (int i = 1; i <= n; ++i) {
+        lua_pushvalue(state, -1);
+        lua_pushvalue(state, i);
+        lua_call(state, 1, 1);
+        std::size_t size = 0;
+        const char* text = lua_tolstring(state, -1, &size);
+        if (text == nullptr)
+            return luaL_error(state, LUA_QL("tostring") " must return a string to " LUA_QL("print"));
+        charge_lua_budget(state, 1 + size);
+        if (i > 1)
+            std::fputs("\t", stdout);
+        std::fputs(text, stdout);
+        lua_pop(state, 1);
+    }
+    std::fputs("\n", stdout);
+    return 0;
+}
+
+// The table functions below run their loops inside the interpreter's C code, where the instruction count does not
+// reach: a border of 2^29 costs a few table entries, and a callback that is itself a C function runs no
+// instruction. Each is charged for the elements it moves, and each callback call is charged and checks the time.
+
+// table.insert(t, [pos,] v): charged by the elements it moves up. The original is upvalue 1.
+int sandbox_table_insert(lua_State* state) {
+    luaL_checktype(state, 1, LUA_TTABLE);
+    if (lua_gettop(state) == 3) {
+        const std::int64_t end = static_cast<std::int64_t>(lua_objlen(state, 1)) + 1;
+        const std::int64_t position = static_cast<int>(luaL_checkinteger(state, 2));
+        if (end > position)
+            charge_lua_budget(state, static_cast<std::uint64_t>(end - position));
+    }
+    lua_pushvalue(state, lua_upvalueindex(1));
+    lua_insert(state, 1);
+    lua_call(state, lua_gettop(state) - 1, 0);
+    return 0;
+}
+
+// table.remove(t [, pos]): charged by the elements it moves down. The original is upvalue 1.
+int sandbox_table_remove(lua_State* state) {
+    luaL_checktype(state, 1, LUA_TTABLE);
+    const auto end = static_cast<std::int64_t>(lua_objlen(state, 1));
+    const std::int64_t position = static_cast<int>(luaL_optinteger(state, 2, static_cast<lua_Integer>(end)));
+    if (position >= 1 && position < end)
+        charge_lua_budget(state, static_cast<std::uint64_t>(end - position));
+    lua_pushvalue(state, lua_upvalueindex(1));
+    lua_insert(state, 1);
+    lua_call(state, lua_gettop(state) - 1, LUA_MULTRET);
+    return lua_gettop(state);
+}
+
+// The function (upvalue 1) called with all arguments, charged one step first.
+int charged_callback(lua_State* state) {
+    charge_lua_budget(state, 1);
+    lua_pushvalue(state, lua_upvalueindex(1));
+    lua_insert(state, 1);
+    lua_call(state, lua_gettop(state) - 1, LUA_MULTRET);
+    return lua_gettop(state);
+}
+
+// The comparison of table.sort: the script's (upvalue 1) or, without one, `<`, whose string comparison is charged
+// by the length it may compare.
+int charged_comparison(lua_State* state) {
+    std::uint64_t cost = 1;
+    if (lua_type(state, 1) == LUA_TSTRING && lua_type(state, 2) == LUA_TSTRING)
+        cost += std::min(lua_objlen(state, 1), lua_objlen(state, 2)) / 64;
+    charge_lua_budget(state, cost);
+    if (lua_isnil(state, lua_upvalueindex(1))) {
+        lua_pushboolean(state, lua_lessthan(state, 1, 2));
+        return 1;
+    }
+    lua_pushvalue(state, lua_upvalueindex(1));
+    lua_insert(state, 1);
+    lua_call(state, lua_gettop(state) - 1, 1);
+    return 1;
+}
+
+// table.sort(t [, comp]) with each comparison charged. The original is upvalue 1.
+int sandbox_table_sort(lua_State* state) {
+    luaL_checktype(state, 1, LUA_TTABLE);
+    if (!lua_isnoneornil(state, 2))
+        luaL_checktype(state, 2, LUA_TFUNCTION);
+    lua_settop(state, 2);
+    lua_pushcclosure(state, charged_comparison, 1);
+    lua_pushvalue(state, lua_upvalueindex(1));
+    lua_insert(state, 1);
+    lua_call(state, 2, 0);
+    return 0;
+}
+
+// table.foreach(t, f) and table.foreachi(t, f) with each call of f charged. The original is upvalue 1.
+int sandbox_table_foreach(lua_State* state) {
+    luaL_checktype(state, 1, LUA_TTABLE);
+    luaL_checktype(state, 2, LUA_TFUNCTION);
+    lua_settop(state, 2);
+    lua_pushcclosure(state, charged_callback, 1);
+    lua_pushvalue(state, lua_upvalueindex(1));
+    lua_insert(state, 1);
+    lua_call(state, 2, 1);
+    return 1;
+}
+
+// collectgarbage: a full cycle ("collect", or "step" with a large size) costs time in proportion to the heap, so
+// it is charged by the heap's size. The original is upvalue 1.
+int sandbox_collectgarbage(lua_State* state) {
+    const char* option = luaL_optstring(state, 1, "collect");
+    if (std::strcmp(option, "collect") == 0 || std::strcmp(option, "step") == 0)
+        charge_lua_budget(state, runtime_of(state).used / 64);
+    lua_pushvalue(state, lua_upvalueindex(1));
+    lua_insert(state, 1);
+    lua_call(state, lua_gettop(state) - 1, LUA_MULTRET);
+    return lua_gettop(state);
+}
+
 void open_library(lua_State* state, lua_CFunction open, const char* name) {
     lua_pushcfunction(state, open);
     lua_pushstring(state, name);
@@ -310,6 +432,7 @@ int open_sandbox_libraries(lua_State* state) {
     }
     lua_register(state, "loadstring", sandbox_loadstring);
     lua_register(state, "load", sandbox_load);
+    lua_register(state, "print", sandbox_print);
     // newproxy makes userdata with finalisers, which run inside lua_close where no hook can stop them.
     lua_pushnil(state);
     lua_setglobal(state, "newproxy");
@@ -321,6 +444,14 @@ int open_sandbox_libraries(lua_State* state) {
     wrap_field(state, "pcall", sandbox_catching_call);
     lua_pushcfunction(state, sandbox_unpack);
     lua_setfield(state, -2, "unpack");
+    wrap_field(state, "collectgarbage", sandbox_collectgarbage);
+    lua_pop(state, 1);
+    lua_getglobal(state, LUA_TABLIBNAME);
+    wrap_field(state, "insert", sandbox_table_insert);
+    wrap_field(state, "remove", sandbox_table_remove);
+    wrap_field(state, "sort", sandbox_table_sort);
+    wrap_field(state, "foreach", sandbox_table_foreach);
+    wrap_field(state, "foreachi", sandbox_table_foreach);
     lua_pop(state, 1);
     lua_getglobal(state, "coroutine");
     wrap_field(state, "resume", sandbox_catching_call);

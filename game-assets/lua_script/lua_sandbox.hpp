@@ -3,8 +3,9 @@
 // io, no debug, no package system or native modules, no file access (dofile and loadfile are absent until the
 // script host installs the archive-backed include functions), no userdata with finalisers (no newproxy), and no
 // loading of precompiled chunks from scripts. Its memory is bounded, and so is the work of each sandboxed call:
-// Lua instructions and pattern-matching steps count against an instruction budget, and a time limit ends calls
-// whose single instructions move ever more data. Once a call's budget runs out every hook, pcall, xpcall and
+// Lua instructions, pattern-matching steps and the work library functions do in C (moving table elements, sort
+// comparisons, callbacks, full collections, printed bytes) count against an instruction budget, and a time limit ends
+// calls whose single instructions move ever more data. Once a call's budget runs out every hook, pcall, xpcall and
 // coroutine.resume raises the budget error again, so a script cannot catch it and go on. Chunks reach the
 // interpreter only through `load_lua_chunk`, which passes precompiled chunks through the bytecode verifier first.
 //
@@ -36,7 +37,7 @@ using LuaStatePtr = std::unique_ptr<lua_State, LuaStateDeleter>;
 struct LuaSandboxSettings {
     // Allocations that would take the state past this many bytes fail with the interpreter's memory error.
     std::size_t memory_limit_bytes = std::size_t{256} << 20;
-    // Lua instructions and pattern-matching steps that one sandboxed call may run.
+    // Lua instructions, pattern-matching steps and library work that one sandboxed call may run.
     std::uint64_t instruction_budget = 100'000'000;
     // Wall time one sandboxed call may run before it ends as if its budget ran out: the instruction count alone
     // does not bound instructions whose cost grows with the data they move (a tail call passing ever more values).

@@ -33,8 +33,17 @@ struct ModuleRun {
     std::vector<std::string>* calling_modules;
 };
 
+int raise_text(lua_State* state) {
+    const auto* text = static_cast<const std::string_view*>(lua_touserdata(state, 1));
+    lua_pushlstring(state, text->data(), text->size());
+    return lua_error(state);
+}
+
+// Pushes the text as an error value without raising: when the state's memory cannot hold it, the interpreter's
+// memory error is pushed instead. Raising here would unwind past the callers' strings and handles, and leak them
+// outside the state's memory limit.
 void push_text(lua_State* state, std::string_view text) {
-    lua_pushlstring(state, text.data(), text.size());
+    lua_cpcall(state, raise_text, &text);
 }
 
 // Runs the module; on failure the error value is left on top of the stack.
@@ -45,7 +54,7 @@ bool run_module(lua_State* state, const ModuleRun& run) {
     const LuaScriptAsset* asset = run.assets != nullptr ? run.assets->get(run.handle->id()) : nullptr;
     if (asset == nullptr || !asset->bytes) {
         run.executed_modules->erase(id);
-        lua_pushstring(state, kDependencyNotLoaded);
+        push_text(state, kDependencyNotLoaded);
         return false;
     }
     const std::shared_ptr<const std::vector<std::byte>> bytes = asset->bytes;
@@ -73,7 +82,7 @@ int run_module_protected(lua_State* state) {
 // The body of `include` and `dofile` after the argument check; on failure the error value is left on the stack.
 bool include_module(lua_State* state, LuaScriptModuleContext& context, std::string_view requested) {
     if (context.calling_modules.empty()) {
-        lua_pushstring(state, kNoCallingModule);
+        push_text(state, kNoCallingModule);
         return false;
     }
     const std::string caller = context.calling_modules.back();

@@ -319,6 +319,13 @@ TEST(LuaChunkVerification, PatchedCompiledChunksAreRefused) {
              f.code[p + 1] = make_abc(MOVE, arg_a(f.code[p]), 0, 0);
          },
          "writes the numeric for registers"},
+        {"loop body turns the index into a string as a CONCAT operand", loop,
+         [](LuaPrototype& f) {
+             const std::size_t p = find_op(f, FORPREP);
+             const std::uint32_t a = arg_a(f.code[p]);
+             f.code[p + 1] = make_abc(CONCAT, a + 3, a, a + 1);
+         },
+         "writes the numeric for registers"},
         {"loop body writes the step through a call", loop,
          [](LuaPrototype& f) {
              const std::size_t p = find_op(f, FORPREP);

@@ -2,6 +2,7 @@
 // scripts, bounded memory and patterns; and the loader that lets only verified chunks reach the interpreter.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -112,9 +113,65 @@ TEST(LuaSandbox, PatternFunctionsMatchTheInterpreters) {
         "return ('abc'):gsub('b', function() return {} end)",
         "return ('x'):find('%f'), 1",
         "return string.rep('ab', 3), string.rep('x', 0), string.rep('', 5)",
+        "return ('abc'):find('()%1'), ('abc'):match('()(b)%1'), ('aa'):find('(a)()%1')",
     };
     for (const char* source : cases)
         EXPECT_EQ(run_source(source), run_with_stock_library(source)) << source;
+}
+
+// The table functions and collectgarbage are wrapped to charge their work: they must still answer as the
+// interpreter's do.
+TEST(LuaSandbox, ChargedLibraryFunctionsMatchTheInterpreters) {
+    const char* cases[] = {
+        "local t = {5, 3, 1, 4} table.sort(t) return table.concat(t, ',')",
+        "local t = {'b', 'a', 'c'} table.sort(t, function(a, b) return a > b end) return table.concat(t, ',')",
+        "return pcall(table.sort, {1, 'x'})",
+        "return pcall(table.sort, {3, 2, 1}, 5)",
+        "local t = {1, 2} table.insert(t, 1, 0) table.insert(t, 9) table.insert(t, 7, 7) "
+        "return table.concat(t, ','), t[7], #t",
+        "return pcall(table.insert, {}, 1, 2, 3), pcall(table.insert, 1, 2), pcall(table.insert, {}, 'x', 1)",
+        "local t = {1, 2, 3} return table.remove(t, 1), table.remove(t), table.remove(t, 5), table.remove({}), #t",
+        "local s = '' table.foreachi({4, 5}, function(i, v) s = s .. i .. v end) "
+        "return s, table.foreachi({4, 5}, function(i, v) if v == 5 then return 'stop' end end)",
+        "local n = 0 table.foreach({x = 1, y = 2}, function(k, v) n = n + v end) return n, pcall(table.foreach, {})",
+        "collectgarbage() collectgarbage('step') return type(collectgarbage('count')), pcall(collectgarbage, 'x')",
+        "return pcall(print, setmetatable({}, {__tostring = function() return {} end}), 1)",
+        "return os.date('!%Y', 0), pcall(os.date, {})",
+    };
+    for (const char* source : cases)
+        EXPECT_EQ(run_source(source), run_with_stock_library(source)) << source;
+}
+
+// Loops inside the libraries' C code, and output, run no instruction the count could see: each is charged, so it
+// ends with the budget error rather than running for minutes or writing megabytes (the time limit here is too far
+// off to end them) and the state stays usable.
+TEST(LuaSandbox, WorkInsideLibraryFunctionsIsCharged) {
+    const char* border = "local t = {} for k = 29, 0, -1 do t[2 ^ k] = true end ";
+    const std::string cases[] = {
+        std::string(border) + "table.insert(t, 1, 0)",
+        std::string(border) + "table.remove(t, 1)",
+        "table.insert({}, -2 ^ 31 + 2, 1)",
+        std::string(border) + "table.sort(t, getmetatable)",
+        std::string(border) + "table.foreachi(t, getmetatable)",
+        "local t = {} for i = 1, 1e5 do t[i] = {} end for i = 1, 1e4 do collectgarbage() end",
+        "local a = ('x'):rep(2 ^ 20) local b = a .. 'b' a = a .. 'a' local t = {} "
+        "for i = 1, 2e4 do t[i] = i % 2 == 0 and a or b end table.sort(t)",
+        "print(('x'):rep(2 ^ 21))",
+        "os.date(('%d'):rep(2 ^ 20))",
+    };
+    for (const std::string& source : cases) {
+        auto state = create_lua_sandbox_state(
+            {.memory_limit_bytes = 32u << 20, .instruction_budget = 2'000'000, .time_limit = std::chrono::hours(1)});
+        ASSERT_TRUE(state.has_value());
+        lua_State* L = state->get();
+        ASSERT_TRUE(load_lua_chunk(L, bytes_of(source), "=charged").has_value()) << source;
+        const auto ran = call_lua_sandboxed(L, 0, 0);
+        ASSERT_FALSE(ran.has_value()) << source;
+        EXPECT_EQ(ran.error(), kLuaBudgetExceeded) << source;
+        ASSERT_TRUE(load_lua_chunk(L, bytes_of("return 1"), "=after").has_value());
+        EXPECT_TRUE(call_lua_sandboxed(L, 0, 1).has_value()) << source;
+        lua_settop(L, 0);
+    }
 }
 
 TEST(LuaSandbox, MemoryIsBounded) {

@@ -249,6 +249,11 @@ TEST(LuaScriptModuleExecution, HostileScriptsEndAndTheStateStaysUsable) {
          budget.c_str()},
         {"endless coroutines", "while true do coroutine.resume(coroutine.create(function() while true do end end)) end",
          budget.c_str()},
+        {"an include whose error text does not fit the memory left",
+         "local name, t, e = ('a'):rep(1000), {} pcall(function() while true do t[#t + 1] = {} end end) "
+         "for i = 1, 3 do e = select(2, pcall(include, name)) if e ~= 'not enough memory' then break end end "
+         "t = nil error(e, 0)",
+         "not enough memory"},
         {"a megabyte copied by each instruction", "local s = string.rep('x', 2^20) while true do local t = s .. s end",
          budget.c_str()},
     };
