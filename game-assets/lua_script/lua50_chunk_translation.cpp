@@ -265,20 +265,17 @@ private:
     }
 
     bool translate_generic_for_prep(std::size_t pc, std::vector<Emitted>& out) {
-        // 5.0 lets the generic for iterate a table directly: a table in the generator slot is replaced by the
-        // global next with the table as its state.
+        // 5.0 lets the generic for iterate a table directly: a table as the generator is replaced by `next` with
+        // the table as its state. The sandbox's helper decides, so that no global of the script can change it.
         const std::uint32_t a = lua50::arg_a(f_.code[pc]);
-        const auto type = constant(std::string("type"));
-        const auto table = constant(std::string("table"));
-        const auto next = constant(std::string("next"));
-        if (!type || !table || !next || !registers_fit(pc, a + 1) || !registers_fit(pc, scratch_ + 1))
-            return false;
-        need_stack(scratch_ + 2);
+        const auto helper = constant(std::string(kLua50ForIteratorGlobal));
         const std::uint32_t t = scratch_;
-        out = {plain(op51::make_abx(op51::GETGLOBAL, t, *type)), plain(op51::make_abc(op51::MOVE, t + 1, a, 0)),
-               plain(op51::make_abc(op51::CALL, t, 2, 2)),       plain(op51::make_abx(op51::LOADK, t + 1, *table)),
-               plain(op51::make_abc(op51::EQ, 0, t, t + 1)),     jump_to_local(8),
-               plain(op51::make_abc(op51::MOVE, a + 1, a, 0)),   plain(op51::make_abx(op51::GETGLOBAL, a, *next)),
+        if (!helper || !registers_fit(pc, a + 1) || !registers_fit(pc, t + 2))
+            return false;
+        need_stack(t + 3);
+        out = {plain(op51::make_abx(op51::GETGLOBAL, t, *helper)), plain(op51::make_abc(op51::MOVE, t + 1, a, 0)),
+               plain(op51::make_abc(op51::MOVE, t + 2, a + 1, 0)), plain(op51::make_abc(op51::CALL, t, 3, 3)),
+               plain(op51::make_abc(op51::MOVE, a, t, 0)),         plain(op51::make_abc(op51::MOVE, a + 1, t + 1, 0)),
                jump_to_old(op51::JMP, 0, old_jump_target(pc))};
         return true;
     }

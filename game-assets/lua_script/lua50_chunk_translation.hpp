@@ -5,9 +5,17 @@
 // third register on, SETLIST blocks of 32, constants past 255 in operands) become short instruction sequences that
 // use scratch registers above the function's own. Jumps, line information and local-variable ranges follow the
 // moved instructions. The result still has to pass the verifier.
+//
+// A 5.0 generic for may iterate a table directly, which 5.1 cannot: the translated loop start calls the global
+// `kLua50ForIteratorGlobal` with the generator and state and continues with the two values it returns. The
+// sandbox state installs that function (a table gives the interpreter's own `next` and the table, anything else
+// comes back unchanged), so translated 5.0 chunks run only in sandbox states. No identifier can spell the name, so
+// no script replaces it by accident; one that does so on purpose only breaks its own loops, since the loop's call
+// checks at run time what it calls.
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include <tl/expected.hpp>
 
@@ -23,5 +31,7 @@ tl::expected<void, LuaChunkError> translate_lua50_prototype(LuaPrototype& main);
 void bound_lua51_table_size_hints(LuaPrototype& main);
 
 inline constexpr std::uint64_t kMaxTableSizeHint = std::uint64_t{1} << 20;
+
+inline constexpr std::string_view kLua50ForIteratorGlobal = "(for iterator)";
 
 }  // namespace kelvane_game_assets::lua_script

@@ -12,6 +12,7 @@
 #include <lua.hpp>
 
 #include "engine/log/log.hpp"
+#include "game-assets/lua_script/lua50_chunk_translation.hpp"
 #include "game-assets/lua_script/lua_chunk_serialization.hpp"
 #include "game-assets/lua_script/lua_chunk_verification.hpp"
 #include "game-assets/lua_script/lua_pattern_matching.hpp"
@@ -406,6 +407,17 @@ int sandbox_collectgarbage(lua_State* state) {
     return lua_gettop(state);
 }
 
+// The start of a translated 5.0 generic for: (generator, state) as the loop calls them, a table as the generator
+// being iterated with the interpreter's own next (upvalue 1).
+int lua50_for_iterator(lua_State* state) {
+    lua_settop(state, 2);
+    if (lua_type(state, 1) != LUA_TTABLE)
+        return 2;
+    lua_pushvalue(state, lua_upvalueindex(1));
+    lua_pushvalue(state, 1);
+    return 2;
+}
+
 void open_library(lua_State* state, lua_CFunction open, const char* name) {
     lua_pushcfunction(state, open);
     lua_pushstring(state, name);
@@ -438,6 +450,10 @@ int open_sandbox_libraries(lua_State* state) {
     lua_setglobal(state, "newproxy");
 
     lua_pushvalue(state, LUA_GLOBALSINDEX);
+    lua_pushlstring(state, kLua50ForIteratorGlobal.data(), kLua50ForIteratorGlobal.size());
+    lua_getfield(state, -2, "next");
+    lua_pushcclosure(state, lua50_for_iterator, 1);
+    lua_rawset(state, -3);
     lua_getfield(state, -1, "pcall");
     lua_pushcclosure(state, sandbox_xpcall, 1);
     lua_setfield(state, -2, "xpcall");

@@ -2,7 +2,8 @@
 // sandbox state offers only the base, table, string and math libraries and the clock and date functions of os; no
 // io, no debug, no package system or native modules, no file access (dofile and loadfile are absent until the
 // script host installs the archive-backed include functions), no userdata with finalisers (no newproxy), and no
-// loading of precompiled chunks from scripts. Its memory is bounded, and so is the work of each sandboxed call:
+// loading of precompiled chunks from scripts. It also holds the helper that translated Lua 5.0 generic for loops
+// call (see lua50_chunk_translation.hpp). Its memory is bounded, and so is the work of each sandboxed call:
 // Lua instructions, pattern-matching steps and the work library functions do in C (moving table elements, sort
 // comparisons, callbacks, full collections, printed bytes) count against an instruction budget, and a time limit ends
 // calls whose single instructions move ever more data. Once a call's budget runs out every hook, pcall, xpcall and

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game-assets/lua_script/lua50_chunk_translation.hpp"
@@ -262,6 +263,26 @@ Function generic_for_sum(bool over_table) {
     return f;
 }
 
+// `f` preceded by global assignments: each name in `globals` set to the value, or (a string starting with
+// '=') to the value of the global so named.
+Function with_globals(Function f, std::vector<std::pair<std::string, Constant>> globals) {
+    std::vector<std::uint32_t> prologue;
+    const auto add = [&](Constant c) {
+        f.constants.push_back(std::move(c));
+        return static_cast<std::uint32_t>(f.constants.size() - 1);
+    };
+    for (auto& [name, value] : globals) {
+        const std::string* text = std::get_if<std::string>(&value);
+        if (text != nullptr && text->starts_with("="))
+            prologue.push_back(abx(GETGLOBAL, 0, add(text->substr(1))));
+        else
+            prologue.push_back(abx(LOADK, 0, add(value)));
+        prologue.push_back(abx(SETGLOBAL, 0, add(name)));
+    }
+    f.code.insert(f.code.begin(), prologue.begin(), prologue.end());
+    return f;
+}
+
 // local f; for k, v in pairs(t) do f = function() return v end end; return f()
 Function captured_loop_variable_program() {
     Function closure;
@@ -413,6 +434,43 @@ TEST(LuaChunkConversion, Lua50ChunksConvertAndBehaveAsThe50Interpreter) {
         {"constructor blocks of 32", constructor_blocks_program, "1,32,33,40"},
         {"aligned and open constructor blocks", aligned_and_open_blocks_program, "7,9,6"},
         {"constants beyond 255 in operands", far_constants_program, "261,259"},
+    };
+    for (const Lua50Case& c : cases)
+        EXPECT_EQ(convert_and_run(assemble(c.program())), c.expected) << c.name;
+}
+
+// 5.0 picks `next` for a table in the generator slot without consulting the script's globals; a script's own
+// `type` or `next` must not change its loops, and a script that replaces the loop's helper only breaks its loops.
+TEST(LuaChunkConversion, Lua50GenericForIgnoresTheScriptsGlobals) {
+    const std::pair<std::string, Constant> lion{"type", std::string("lion")};
+    const std::pair<std::string, Constant> next_number{"next", 1.0};
+    const std::string helper(kLua50ForIteratorGlobal);
+    const Lua50Case cases[] = {
+        {"over a table",
+         [&] {
+             return with_globals(generic_for_sum(true), {lion, next_number});
+         },
+         "60"},
+        {"over pairs",
+         [&] {
+             return with_globals(generic_for_sum(false), {lion, next_number});
+         },
+         "60"},
+        {"helper replaced by a number",
+         [&] {
+             return with_globals(generic_for_sum(true), {{helper, 1.0}});
+         },
+         "error: test.lua:0: attempt to call global '(for iterator)' (a number value)"},
+        {"helper replaced by a function returning no generator",
+         [&] {
+             return with_globals(generic_for_sum(true), {{helper, std::string("=type")}});
+         },
+         "error: test.lua:0: attempt to call a string value"},
+        {"helper replaced, loop over a function",
+         [&] {
+             return with_globals(generic_for_sum(false), {{helper, std::string("=type")}});
+         },
+         "error: test.lua:0: attempt to call a string value"},
     };
     for (const Lua50Case& c : cases)
         EXPECT_EQ(convert_and_run(assemble(c.program())), c.expected) << c.name;
