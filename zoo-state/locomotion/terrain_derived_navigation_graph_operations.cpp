@@ -29,7 +29,10 @@ std::optional<std::uint32_t> checked_add(std::uint32_t a, std::uint32_t b) {
 
 // Largest integer whose square does not exceed the value.
 std::uint64_t integer_square_root(Unsigned128 value) {
-    auto root = static_cast<std::uint64_t>(std::sqrt(static_cast<long double>(value)));
+    // Distances between neighbouring nodes stay far below 2^52, where the double root is already within one.
+    auto root = value < (Unsigned128{1} << 52U)
+                    ? static_cast<std::uint64_t>(std::sqrt(static_cast<double>(value)))
+                    : static_cast<std::uint64_t>(std::sqrt(static_cast<long double>(value)));
     while (root > 0 && static_cast<Unsigned128>(root) * root > value) {
         --root;
     }
