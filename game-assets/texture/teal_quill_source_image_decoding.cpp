@@ -3,33 +3,15 @@
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <climits>
 #include <cstring>
 #include <limits>
 
 #include <fmt/format.h>
 #include <squish.h>
-#include <zlib.h>
 
 #include "fpk/archive/archive_path_key.hpp"
 #include "game-assets/texture/bitmap_image_decoding.hpp"
 #include "game-assets/texture/source_image_byte_reader.hpp"
-
-// stb_image decodes PNG streams; its functions stay private to this file.
-#define STB_IMAGE_IMPLEMENTATION
-#define STB_IMAGE_STATIC
-#define STBI_NO_STDIO
-#define STBI_ONLY_PNG
-#define STBI_MAX_DIMENSIONS 16384
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#pragma GCC diagnostic ignored "-Wunused-parameter"
-#pragma GCC diagnostic ignored "-Wimplicit-fallthrough"
-#pragma GCC diagnostic ignored "-Wpedantic"
-#include <stb/stb_image.h>
-#pragma GCC diagnostic pop
 
 // libjpeg-turbo decodes JPEG streams: it reports a stream cut short, which must fail rather than be padded.
 #include <csetjmp>
@@ -37,6 +19,9 @@
 
 #include <jerror.h>
 #include <jpeglib.h>
+
+// libpng decodes PNG streams row by row into the output image.
+#include <png.h>
 
 namespace kelvane_game_assets::texture {
 namespace {
@@ -303,84 +288,118 @@ std::optional<ImageSize> read_cursor_image_size(std::span<const std::uint8_t> da
 
 // --- PNG -------------------------------------------------------------------------------------------------------
 
-// The filtered image data an IHDR payload calls for (a filter byte per row, rows of each interlace pass), when
-// its size and format are ones stb_image goes on to decode.
-std::optional<std::uint64_t> png_filtered_size(std::span<const std::uint8_t> ihdr) {
-    if (ihdr.size() < 13)
-        return std::nullopt;
-    const std::uint64_t width = read_be32(ihdr.data()), height = read_be32(ihdr.data() + 4);
-    const std::uint32_t depth = ihdr[8], colour_type = ihdr[9], interlace = ihdr[12];
-    if (width == 0 || height == 0 || width > kMaxSourceImageDimension || height > kMaxSourceImageDimension)
-        return std::nullopt;
-    std::uint32_t channels = 0;
-    switch (colour_type) {
-        case 0:
-        case 3:
-            channels = 1;
-            break;
-        case 2:
-            channels = 3;
-            break;
-        case 4:
-            channels = 2;
-            break;
-        case 6:
-            channels = 4;
-            break;
-        default:
-            return std::nullopt;
-    }
-    const std::uint64_t bits = static_cast<std::uint64_t>(channels) * depth;
-    const auto pass_size = [&](std::uint64_t x0, std::uint64_t y0, std::uint64_t dx, std::uint64_t dy) {
-        const std::uint64_t w = width > x0 ? (width - x0 + dx - 1) / dx : 0;
-        const std::uint64_t h = height > y0 ? (height - y0 + dy - 1) / dy : 0;
-        return w == 0 || h == 0 ? 0 : h * (1 + (w * bits + 7) / 8);
-    };
-    if (interlace == 0)
-        return pass_size(0, 0, 1, 1);
-    return pass_size(0, 0, 8, 8) + pass_size(4, 0, 8, 8) + pass_size(0, 4, 4, 8) + pass_size(2, 0, 4, 4) +
-           pass_size(0, 2, 2, 4) + pass_size(1, 0, 2, 2) + pass_size(0, 1, 1, 2);
+// Ancillary chunks that libpng inflates or copies (text, colour profiles) may hold at most this much.
+constexpr png_alloc_size_t kMaxPngChunkMemory = 1024 * 1024;
+
+// libpng reads the file through `PngDecoding` and reports fatal errors through a long jump back into
+// `run_png_decoder`; nothing with a destructor lives between the jump buffer and the calls that may jump.
+struct PngDecoding {
+    std::span<const std::uint8_t> bytes;
+    std::size_t offset = 0;
+    char message[128] = {};
+};
+
+[[noreturn]] void png_fail(png_structp png, png_const_charp text) {
+    auto* decoding = static_cast<PngDecoding*>(png_get_error_ptr(png));
+    std::snprintf(decoding->message, sizeof decoding->message, "%s", text);
+    png_longjmp(png, 1);
 }
 
-// Trailing image data beyond what the rows need, which other readers skip with a warning, is let through up to
-// this many bytes.
-constexpr std::uint64_t kPngSurplusImageData = 64 * 1024;
+// Warnings (a bad checksum on an ancillary chunk, surplus image data) leave the picture as libpng decodes it.
+void png_ignore_warning(png_structp, png_const_charp) {}
 
-// Inflates the IDAT stream through a small window, failing once it passes `limit` bytes. stb_image inflates all of
-// it into one growing buffer, so without this a few kilobytes could claim gigabytes for a one-pixel image. The
-// stream is read as raw deflate data after its two-byte header, as stb_image reads it (no window size, no
-// checksum), but more strictly in what it accepts: data this refuses is refused here, before stb_image sees it.
-// A stream that stops early is left to stb_image, which reports it.
-tl::expected<void, SourceImageError> check_png_image_data(const std::vector<std::span<const std::uint8_t>>& chunks,
-                                                          std::uint64_t limit) {
-    z_stream stream{};
-    if (inflateInit2(&stream, -MAX_WBITS) != Z_OK)
-        return fail("PNG image data could not be inflated");
-    std::array<Bytef, 16 * 1024> window{};
-    std::uint64_t produced = 0;
-    std::size_t header_left = 2;
-    int status = Z_OK;
-    for (auto chunk : chunks) {
-        const std::size_t header = std::min(header_left, chunk.size());
-        header_left -= header;
-        chunk = chunk.subspan(header);
-        stream.next_in = const_cast<Bytef*>(chunk.data());
-        stream.avail_in = static_cast<uInt>(chunk.size());
-        do {
-            stream.next_out = window.data();
-            stream.avail_out = static_cast<uInt>(window.size());
-            status = inflate(&stream, Z_NO_FLUSH);
-            produced += window.size() - stream.avail_out;
-        } while (status == Z_OK && produced <= limit && (stream.avail_in > 0 || stream.avail_out == 0));
-        if (produced > limit || (status != Z_OK && status != Z_BUF_ERROR))
-            break;
+void png_read_bytes(png_structp png, png_bytep out, std::size_t length) {
+    auto* decoding = static_cast<PngDecoding*>(png_get_io_ptr(png));
+    if (decoding->bytes.size() - decoding->offset < length)
+        png_fail(png, "file ends early");
+    std::memcpy(out, decoding->bytes.data() + decoding->offset, length);
+    decoding->offset += length;
+}
+
+// Decodes into `image` row by row, every row in place in the RGBA8 output (each interlace pass fills in its
+// pixels of the rows it holds); false with `message` set on failure. Only the image data the rows need is
+// inflated: data past the last row is never read, so it costs nothing however far it would inflate. The chunk
+// list up to IEND was checked by the caller. `image` belongs to the caller, so a long jump out of the library
+// leaves nothing behind but what `png_destroy_read_struct` releases.
+bool run_png_decoder(std::span<const std::uint8_t> bytes, DecodedRgbaImage& image, std::string& message) {
+    PngDecoding decoding;
+    decoding.bytes = bytes;
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &decoding, png_fail, png_ignore_warning);
+    if (png == nullptr) {
+        message = "out of memory";
+        return false;
     }
-    inflateEnd(&stream);
-    if (produced > limit)
-        return fail("PNG image data inflates past the size of its image");
-    if (status != Z_OK && status != Z_BUF_ERROR && status != Z_STREAM_END)
-        return fail("PNG image data is corrupt");
-    return {};
+    png_infop info = png_create_info_struct(png);
+    if (info == nullptr) {
+        png_destroy_read_struct(&png, nullptr, nullptr);
+        message = "out of memory";
+        return false;
+    }
+    if (setjmp(png_jmpbuf(png)) != 0) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        message = decoding.message;
+        return false;
+    }
+    png_set_read_fn(png, &decoding, png_read_bytes);
+    png_set_user_limits(png, kMaxSourceImageDimension, kMaxSourceImageDimension);
+    png_set_chunk_malloc_max(png, kMaxPngChunkMemory);
+    // Checksums of ancillary chunks are not checked (critical chunks still are); a zlib header claiming a smaller
+    // window than its data uses is read with the largest window.
+    png_set_crc_action(png, PNG_CRC_DEFAULT, PNG_CRC_QUIET_USE);
+    png_set_option(png, PNG_MAXIMUM_INFLATE_WINDOW, PNG_OPTION_ON);
+    png_set_benign_errors(png, 1);
+    png_read_info(png, info);
+
+    // Every layout becomes 8-bit RGBA: palettes and low bit depths expand, a tRNS colour becomes alpha, grey is
+    // copied to the three colours, 16-bit samples round to 8 bits and images without alpha are opaque.
+    png_set_expand(png);
+    png_set_scale_16(png);
+    png_set_gray_to_rgb(png);
+    png_set_add_alpha(png, 0xFFFF, PNG_FILLER_AFTER);
+    const int passes = png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    const png_uint_32 width = png_get_image_width(png, info), height = png_get_image_height(png, info);
+    if (png_get_rowbytes(png, info) != static_cast<std::size_t>(width) * 4)
+        png_fail(png, "unexpected row layout");
+    image.width = width;
+    image.height = height;
+    image.pixels.resize(static_cast<std::size_t>(width) * height * 4);
+    for (int pass = 0; pass < passes; ++pass) {
+        for (png_uint_32 y = 0; y < height; ++y)
+            png_read_row(png, image.pixels.data() + static_cast<std::size_t>(y) * width * 4, nullptr);
+    }
+    png_destroy_read_struct(&png, &info, nullptr);
+    return true;
+}
+
+tl::expected<DecodedRgbaImage, SourceImageError> decode_png(std::span<const std::uint8_t> bytes) {
+    if (!starts_with_png_signature(bytes))
+        return fail("PNG file does not start with the PNG signature");
+    // The image data is complete only when the chunk list reaches IEND.
+    std::size_t offset = kPngSignature.size();
+    for (;;) {
+        if (bytes.size() - offset < 12)
+            return fail("PNG file ends before its IEND chunk");
+        const std::uint64_t length = read_be32(bytes.data() + offset);
+        const std::uint8_t* type = bytes.data() + offset + 4;
+        if (std::memcmp(type, "IEND", 4) == 0)
+            break;
+        if (length + 12 > bytes.size() - offset)
+            return fail("PNG file ends before its IEND chunk");
+        if (std::memcmp(type, "IHDR", 4) == 0 && offset == kPngSignature.size() && length >= 8) {
+            const std::uint32_t width = read_be32(type + 4), height = read_be32(type + 8);
+            if (width == 0 || height == 0)
+                return fail("PNG image has no pixels");
+            if (width > kMaxSourceImageDimension || height > kMaxSourceImageDimension)
+                return fail(fmt::format("PNG image of {}x{} pixels exceeds the largest image size", width, height));
+        }
+        offset += static_cast<std::size_t>(length) + 12;
+    }
+    DecodedRgbaImage image;
+    std::string message;
+    if (!run_png_decoder(bytes, image, message))
+        return fail(fmt::format("PNG decoding failed: {}", message));
+    return image;
 }
 
 tl::expected<DecodedRgbaImage, SourceImageError> decode_cursor_image(std::span<const std::uint8_t> data) {
@@ -839,45 +858,7 @@ tl::expected<DecodedRgbaImage, SourceImageError> decode_standard_source_image(St
         }
         return decode_jpeg(bytes);
     }
-    if (!starts_with_png_signature(bytes))
-        return fail("PNG file does not start with the PNG signature");
-    // The image data is complete only when the chunk list reaches IEND.
-    std::size_t offset = kPngSignature.size();
-    std::optional<std::uint64_t> raw_size;
-    std::vector<std::span<const std::uint8_t>> image_data;
-    for (;;) {
-        if (bytes.size() - offset < 12)
-            return fail("PNG file ends before its IEND chunk");
-        const std::uint64_t length = read_be32(bytes.data() + offset);
-        const std::uint8_t* type = bytes.data() + offset + 4;
-        if (std::memcmp(type, "IEND", 4) == 0)
-            break;
-        if (length + 12 > bytes.size() - offset)
-            return fail("PNG file ends before its IEND chunk");
-        const auto payload = bytes.subspan(offset + 8, static_cast<std::size_t>(length));
-        if (std::memcmp(type, "IHDR", 4) == 0 && offset == kPngSignature.size())
-            raw_size = png_filtered_size(payload);
-        else if (std::memcmp(type, "IDAT", 4) == 0)
-            image_data.push_back(payload);
-        offset += static_cast<std::size_t>(length) + 12;
-    }
-    if (raw_size) {
-        if (auto checked = check_png_image_data(image_data, *raw_size + kPngSurplusImageData); !checked)
-            return tl::unexpected(checked.error());
-    }
-    if (bytes.size() > static_cast<std::size_t>(INT_MAX))
-        return fail("PNG file is too large");
-    int width = 0, height = 0, channels = 0;
-    stbi_uc* pixels =
-        stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width, &height, &channels, 4);
-    if (pixels == nullptr)
-        return fail(fmt::format("PNG decoding failed: {}", stbi_failure_reason()));
-    DecodedRgbaImage image;
-    image.width = static_cast<std::uint32_t>(width);
-    image.height = static_cast<std::uint32_t>(height);
-    image.pixels.assign(pixels, pixels + static_cast<std::size_t>(width) * height * 4);
-    stbi_image_free(pixels);
-    return image;
+    return decode_png(bytes);
 }
 
 tl::expected<DecodedInteractiveTexture, SourceImageError> decode_interactive_texture(

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <csetjmp>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -237,6 +238,56 @@ inline Bytes png_file(std::uint32_t width, std::uint32_t height, const Bytes& rg
         throw std::runtime_error("libpng could not write the fixture");
     }
     out.resize(size);
+    return out;
+}
+
+// A PNG of any layout written by libpng: `rows` holds the rows as stored (packed low bit depths, big-endian
+// 16-bit samples), `palette` RGB triples, `trns` the palette's alpha values or the transparent colour.
+struct PngLayout {
+    std::uint32_t width = 1, height = 1;
+    int bit_depth = 8;
+    int colour_type = PNG_COLOR_TYPE_RGBA;
+    bool interlaced = false;
+    Bytes rows;
+    Bytes palette;
+    Bytes trns_alpha;
+    std::optional<png_color_16> trns_colour;
+};
+
+inline Bytes png_file(const PngLayout& layout) {
+    Bytes out;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png)) != 0)
+        std::abort();  // the fixture's layout is wrong
+    png_set_write_fn(
+        png, &out,
+        [](png_structp p, png_bytep data, std::size_t size) {
+            auto* bytes = static_cast<Bytes*>(png_get_io_ptr(p));
+            bytes->insert(bytes->end(), data, data + size);
+        },
+        nullptr);
+    png_set_IHDR(png, info, layout.width, layout.height, layout.bit_depth, layout.colour_type,
+                 layout.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    std::vector<png_color> palette;
+    for (std::size_t i = 0; i + 2 < layout.palette.size(); i += 3)
+        palette.push_back(png_color{layout.palette[i], layout.palette[i + 1], layout.palette[i + 2]});
+    if (!palette.empty())
+        png_set_PLTE(png, info, palette.data(), static_cast<int>(palette.size()));
+    if (!layout.trns_alpha.empty() || layout.trns_colour) {
+        png_color_16 colour = layout.trns_colour.value_or(png_color_16{});
+        png_set_tRNS(png, info, layout.trns_alpha.data(), static_cast<int>(layout.trns_alpha.size()),
+                     layout.trns_colour ? &colour : nullptr);
+    }
+    png_write_info(png, info);
+    const std::size_t row_bytes = layout.rows.size() / layout.height;
+    std::vector<png_bytep> rows;
+    for (std::uint32_t y = 0; y < layout.height; ++y)
+        rows.push_back(const_cast<png_bytep>(layout.rows.data() + y * row_bytes));
+    png_write_image(png, rows.data());
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
     return out;
 }
 

@@ -348,14 +348,14 @@ TEST(SourceImageSizeLimits, EveryDecoderRefusesEmptyAndOversizedImagesBeforeAllo
          "BMP image of 1x2147483648 pixels exceeds the largest image size"},
         {"empty.tga", tga(2, 0), "TGA image has no pixels"},
         {"wide.tga", tga(16385, 1), "TGA image of 16385x1 pixels exceeds the largest image size"},
-        {"empty.png", with_be32(png, 16, 0), "PNG decoding failed: 0-pixel image"},
-        {"wide.png", with_be32(png, 16, 16385), "PNG decoding failed: too large"},
+        {"empty.png", with_be32(png, 16, 0), "PNG image has no pixels"},
+        {"wide.png", with_be32(png, 16, 16385), "PNG image of 16385x2 pixels exceeds the largest image size"},
         {"empty.jpg", with_be16(jpeg, sof + 2, 0), "JPEG decoding failed: Empty JPEG image (DNL not supported)"},
         {"tall.jpg", with_be16(jpeg, sof, 16385),
          "JPEG decoding failed: image of 8x16385 pixels exceeds the largest image size"},
         {"empty-frame.cur", empty_bitmap_cursor(), "cursor bitmap has no pixels"},
         {"tall-frame.cur", cursor_file({CursorImage{1, 1, 0, 0, with_be32(png, 20, 16385)}}),
-         "PNG decoding failed: too large"},
+         "PNG image of 2x16385 pixels exceeds the largest image size"},
     };
     for (const Case& c : cases) {
         const auto decoded = decode_interactive_texture(c.path, span_of(c.bytes));
@@ -368,9 +368,10 @@ TEST(SourceImageSizeLimits, EveryDecoderRefusesEmptyAndOversizedImagesBeforeAllo
     EXPECT_EQ(surfaces.error().text(), "DDS surface has no pixels");
 }
 
-// A PNG's image data inflated into one growing buffer: a one-pixel image whose IDAT chunk inflates to a megabyte
-// (a thousandfold) once took gigabytes from a few megabytes of file, and a cursor repeating such an entry hung.
-TEST(SourceImageSizeLimits, PngImageDataMayNotInflateFarPastItsRows) {
+// Image data is inflated only as far as the rows need it. It once went into one growing buffer: a one-pixel
+// image whose IDAT chunk inflates to a megabyte (a thousandfold) took gigabytes from a few megabytes of file, and a
+// cursor repeating such an entry hung.
+TEST(SourceImageSizeLimits, PngImageDataPastItsRowsIsNotInflated) {
     const Bytes one_pixel = {0, 10, 20, 30, 40};  // filter byte, RGBA
     const auto with_surplus = [&](std::size_t surplus) {
         Bytes data = one_pixel;
@@ -387,20 +388,25 @@ TEST(SourceImageSizeLimits, PngImageDataMayNotInflateFarPastItsRows) {
     };
     const Case cases[] = {
         {"exact.png", png_with_image_data(1, 1, 6, one_pixel), ""},
-        // Other readers skip a little data past the last row with a warning.
+        // Other readers skip data past the last row with a warning.
         {"surplus.png", png_with_image_data(1, 1, 6, with_surplus(100)), ""},
-        {"bomb.png", bomb, "PNG image data inflates past the size of its image"},
-        {"bomb.cur", cursor_file({CursorImage{1, 1, 0, 0, bomb}, CursorImage{1, 1, 0, 0, bomb}}),
-         "PNG image data inflates past the size of its image"},
-        {"corrupt.png", corrupt, "PNG image data is corrupt"},
+        {"bomb.png", bomb, ""},
+        {"bomb.cur", cursor_file({CursorImage{1, 1, 0, 0, bomb}, CursorImage{1, 1, 0, 0, bomb}}), ""},
+        {"short.png", png_with_image_data(1, 1, 6, {0, 10, 20}), "PNG decoding failed: Not enough image data"},
+        {"corrupt.png", corrupt, "PNG decoding failed: IDAT: invalid block type"},
     };
     for (const Case& c : cases) {
         const auto decoded = decode_interactive_texture(c.path, span_of(c.bytes));
         if (c.message.empty()) {
             ASSERT_TRUE(decoded) << c.path << ": " << decoded.error().text();
+            const Bytes expected = {10, 20, 30, 40};
+            if (decoded->largest_frame_image) {
+                EXPECT_EQ(decoded->largest_frame_image->pixels, expected) << c.path;
+                continue;
+            }
             const auto image = decode_standard_source_image(StandardImageFormat::Png, span_of(c.bytes));
             ASSERT_TRUE(image) << c.path;
-            EXPECT_EQ(image->pixels, (Bytes{10, 20, 30, 40})) << c.path;
+            EXPECT_EQ(image->pixels, expected) << c.path;
             continue;
         }
         ASSERT_FALSE(decoded) << c.path;
@@ -528,13 +534,67 @@ TEST(InteractiveTextureDecoding, UnsupportedOrMissingExtensionsNameThePath) {
 
 // --- Pictures written by other programs ----------------------------------------------------------------------
 
-TEST(StandardSourceImages, PngFromLibpngDecodesExactly) {
-    const Bytes rgba = pattern_rgba(5, 4, 33);
-    const auto image = decode_standard_source_image(StandardImageFormat::Png, span_of(png_file(5, 4, rgba)));
-    ASSERT_TRUE(image) << image.error().text();
-    EXPECT_EQ(image->width, 5u);
-    EXPECT_EQ(image->height, 4u);
-    EXPECT_EQ(image->pixels, rgba);
+// Every PNG layout decodes to 8-bit RGBA: 16-bit samples round to the nearest 8-bit value, low bit depths and
+// palettes expand, a tRNS colour (matched at the file's bit depth) becomes transparent, and interlaced passes
+// fill in the same picture.
+TEST(StandardSourceImages, PngLayoutsDecodeToRgba8) {
+    const Bytes pattern = pattern_rgba(11, 9, 33);
+    const auto layout = [](std::uint32_t width, int depth, int colour_type, Bytes rows) {
+        PngLayout l;
+        l.width = width;
+        l.bit_depth = depth;
+        l.colour_type = colour_type;
+        l.rows = std::move(rows);
+        return l;
+    };
+    PngLayout palette = layout(3, 4, PNG_COLOR_TYPE_PALETTE, {0x01, 0x20});
+    palette.palette = {255, 0, 0, 0, 255, 0, 0, 0, 255};
+    palette.trns_alpha = {0, 128};
+    PngLayout grey2 = layout(4, 2, PNG_COLOR_TYPE_GRAY, {0x1B});
+    grey2.trns_colour = png_color_16{0, 0, 0, 0, 1};
+    PngLayout rgb_key = layout(2, 8, PNG_COLOR_TYPE_RGB, {1, 2, 3, 4, 5, 6});
+    rgb_key.trns_colour = png_color_16{0, 4, 5, 6, 0};
+    // Both reds scale to 1; only the second matches the key at 16 bits.
+    PngLayout rgb16_key = layout(2, 16, PNG_COLOR_TYPE_RGB, {0x01, 0x00, 0, 0, 0, 0, 0x01, 0x01, 0, 0, 0, 0});
+    rgb16_key.trns_colour = png_color_16{0, 0x0101, 0, 0, 0};
+    PngLayout rgba = layout(11, 8, PNG_COLOR_TYPE_RGBA, pattern);
+    rgba.height = 9;
+    PngLayout interlaced = rgba;
+    interlaced.interlaced = true;
+    struct Case {
+        const char* name;
+        PngLayout layout;
+        Bytes pixels;
+    };
+    const Case cases[] = {
+        {"8-bit RGBA", rgba, pattern},
+        {"interlaced 8-bit RGBA", interlaced, pattern},
+        {"8-bit RGB is opaque",
+         layout(2, 8, PNG_COLOR_TYPE_RGB, {10, 20, 30, 40, 50, 60}),
+         {10, 20, 30, 255, 40, 50, 60, 255}},
+        // 0x12FF rounds up to 19 where dropping the low byte gives 18; 0x0081 rounds to 1.
+        {"16-bit RGBA",
+         layout(1, 16, PNG_COLOR_TYPE_RGBA, {0x12, 0xFF, 0xFF, 0xFF, 0x00, 0x81, 0x80, 0x00}),
+         {19, 255, 1, 128}},
+        {"16-bit grey",
+         layout(2, 16, PNG_COLOR_TYPE_GRAY, {0x80, 0x00, 0x01, 0x02}),
+         {128, 128, 128, 255, 1, 1, 1, 255}},
+        {"grey and alpha", layout(2, 8, PNG_COLOR_TYPE_GRAY_ALPHA, {10, 200, 20, 0}), {10, 10, 10, 200, 20, 20, 20, 0}},
+        {"4-bit palette with tRNS", palette, {255, 0, 0, 0, 0, 255, 0, 128, 0, 0, 255, 255}},
+        {"2-bit grey with a transparent level",
+         grey2,
+         {0, 0, 0, 255, 85, 85, 85, 0, 170, 170, 170, 255, 255, 255, 255, 255}},
+        {"8-bit RGB with a transparent colour", rgb_key, {1, 2, 3, 255, 4, 5, 6, 0}},
+        {"16-bit RGB with a transparent colour", rgb16_key, {1, 0, 0, 255, 1, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        const Bytes file = png_file(c.layout);
+        const auto image = decode_standard_source_image(StandardImageFormat::Png, span_of(file));
+        ASSERT_TRUE(image) << c.name << ": " << image.error().text();
+        EXPECT_EQ(image->width, c.layout.width) << c.name;
+        EXPECT_EQ(image->height, c.layout.height) << c.name;
+        EXPECT_EQ(image->pixels, c.pixels) << c.name;
+    }
 }
 
 TEST(StandardSourceImages, JpegFromLibjpegDecodesCloseToItsSource) {
