@@ -1,5 +1,6 @@
 // Shared locomotion state of the zoo: the terrain-derived navigation graph every ground agent moves over, the agent
-// record matched against it, and the navigation overlay, spatial grid and route-search workspace kept beside it.
+// record matched against it, the navigation overlay, spatial grid and route-search workspace kept beside it, and the
+// goals an agent is navigating or docking towards.
 #pragma once
 
 #include <cstddef>
@@ -9,6 +10,8 @@
 #include <vector>
 
 #include <glm/vec3.hpp>
+
+#include "engine/ecs/entity.hpp"
 
 namespace kelvane_zoo_state::locomotion {
 
@@ -167,6 +170,26 @@ struct PathSearchScratch {
 struct RoutePositionBuffer {
     std::vector<glm::vec3> positions;
     std::uint64_t counter = 0;
+};
+
+// The current navigation goal. Marking it changed without writing it asks navigation for a new plan.
+struct Destination {
+    // Number of the request that set it.
+    std::uint64_t request = 0;
+    // World space, metres.
+    glm::vec3 position{0.0f};
+    // Finite, >= 0: the distance to the goal at which the agent has arrived.
+    float arrival_radius = 0.0f;
+};
+
+// A docking goal; always present together with a Destination of the same request, position and radius.
+struct Docking {
+    engine::Entity target;
+    std::uint64_t request = 0;
+    glm::vec3 position{0.0f};
+    // Unit direction the docked agent faces, or zero when the requested facing had no length.
+    glm::vec3 facing{0.0f};
+    float arrival_radius = 0.0f;
 };
 
 }  // namespace kelvane_zoo_state::locomotion
