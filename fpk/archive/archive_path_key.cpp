@@ -1,9 +1,12 @@
 #include "fpk/archive/archive_path_key.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <exception>
 #include <functional>
+#include <random>
 
 #include "fpk/text/unicode_text.hpp"
 
@@ -85,10 +88,25 @@ std::uint64_t load_word(std::string_view text, std::size_t at) {
     return word;
 }
 
+// Drawn once per process. The hash indexes probe linearly, so names that an archive chose to share one slot of an
+// unseeded hash would make mounting quadratic in its entries; with the seed the slots cannot be known in advance.
+// Hashes never leave the process.
+std::uint64_t hash_seed() {
+    static const std::uint64_t seed = [] {
+        try {
+            std::random_device device;
+            return (std::uint64_t{device()} << 32) ^ device();
+        } catch (const std::exception&) {
+            return static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+        }
+    }();
+    return seed;
+}
+
 // The key hash, word by word: `hash_start`, then `hash_word` for each word of the text (the last one zero-padded),
 // then `hash_finish`.
-constexpr std::uint64_t hash_start(std::size_t length) {
-    return 0x9E3779B97F4A7C15ull ^ length;
+std::uint64_t hash_start(std::size_t length) {
+    return 0x9E3779B97F4A7C15ull ^ hash_seed() ^ length;
 }
 constexpr std::uint64_t hash_word(std::uint64_t hash, std::uint64_t word) {
     hash = (hash ^ word) * 0xBF58476D1CE4E5B9ull;

@@ -491,20 +491,23 @@ tl::expected<std::vector<std::byte>, io::IoError> ZipArchive::read_deflated(cons
             remaining -= std::min<std::uint64_t>(remaining, *got);
             offset += *got;
         }
-        if (produced == out.size()) {
-            if (out.size() > kMaxArchiveEntrySize)
-                return tl::unexpected(entry_too_large());
-            // One byte past the ceiling lets a stream that goes beyond it show itself.
-            out.resize(static_cast<std::size_t>(
-                std::min<std::uint64_t>(kMaxArchiveEntrySize + 1, std::max(out.size() * 2, kReadChunk))));
+        // At the ceiling the output is not grown further: one byte of scratch room shows whether the stream goes on.
+        std::byte past_ceiling{};
+        const bool at_ceiling = produced == kMaxArchiveEntrySize;
+        if (produced == out.size() && !at_ceiling) {
+            // Grown to an exact capacity: a vector's own growth could reserve twice the ceiling.
+            const auto grown = static_cast<std::size_t>(
+                std::min<std::uint64_t>(kMaxArchiveEntrySize, std::max(out.size() * 2, kReadChunk)));
+            out.reserve(grown);
+            out.resize(grown);
         }
-        const std::size_t room = std::min<std::size_t>(out.size() - produced, UINT_MAX);
-        z->next_out = reinterpret_cast<Bytef*>(out.data() + produced);
+        const std::size_t room = at_ceiling ? 1 : std::min<std::size_t>(out.size() - produced, UINT_MAX);
+        z->next_out = reinterpret_cast<Bytef*>(at_ceiling ? &past_ceiling : out.data() + produced);
         z->avail_out = static_cast<uInt>(room);
         const int result = inflate(z, Z_NO_FLUSH);
-        produced += room - z->avail_out;
-        if (produced > kMaxArchiveEntrySize)
+        if (at_ceiling && z->avail_out == 0)
             return tl::unexpected(entry_too_large());
+        produced += room - z->avail_out;
         if (result == Z_STREAM_END)
             break;
         if (result == Z_MEM_ERROR)

@@ -52,6 +52,27 @@ TEST(ArchivePathKey, LookupKeysMatchFullKeys) {
     }
 }
 
+// The tables probe linearly from a key's hash, so names that an archive chose to share the low bits of a fixed hash
+// would make mounting quadratic in its entries. These 32 names did, in their low 16 bits, before the hash was seeded
+// per process; now they scatter.
+TEST(ArchivePathKey, NamesChosenToShareAHashSlotDoNot) {
+    const std::string_view names[] = {
+        "c000000980wth9js", "c00000091y9uh9js", "c0000009xdkxh9js", "c0000009eavxh9js", "c00000097o22h9js",
+        "c0000009era3h9js", "c0000009tpq3h9js", "c0000009jd93h9js", "c0000009v2c4h9js", "c0000009yv74h9js",
+        "c0000009au96h9js", "c0000009hzedi9js", "c0000009f9hdi9js", "c0000009o00di9js", "c0000009x3zfi9js",
+        "c00000096bcgi9js", "c00000096hfgi9js", "c0000009ebbji9js", "c0000009skgji9js", "c0000009672ji9js",
+        "c0000009pmoki9js", "c0000009erjni9js", "c0000009q95ni9js", "c0000009sepoi9js", "c0000009ufusi9js",
+        "c0000009c5iui9js", "c0000009va3ui9js", "c000000973dvi9js", "c0000009yvmvi9js", "c00000098jtvi9js",
+        "c0000009648vi9js", "c00000097ypwi9js",
+    };
+    std::vector<std::size_t> slots;
+    for (std::string_view name : names)
+        slots.push_back(key(name).hash() & 0xFFFF);
+    std::sort(slots.begin(), slots.end());
+    const auto distinct = static_cast<std::size_t>(std::unique(slots.begin(), slots.end()) - slots.begin());
+    EXPECT_GT(distinct, std::size(names) / 2);
+}
+
 TEST(ArchivePathKey, ComparesComponentByComponent) {
     EXPECT_EQ(key("a/b"), key("a//b"));
     EXPECT_EQ(key("a/b"), key("a/./b"));
