@@ -17,7 +17,7 @@ constexpr float kInf = std::numeric_limits<float>::infinity();
 // Lines and tracks that overflow by less than this still fit.
 constexpr float kEpsilon = 0.001f;
 // Layout work a compute may do, in measuring passes (cache misses): enough for any tree a person would build.
-constexpr std::size_t kMinMeasureBudget = 200'000;
+constexpr std::size_t kMinMeasureBudget = 100'000;
 constexpr std::size_t kMeasuresPerNode = 64;
 
 // The largest length layout works with, in physical pixels (as browsers clamp theirs): sums and differences of
@@ -468,8 +468,14 @@ glm::vec2 LayoutTree::compute_node(NodeIndex n, Known known, Available available
 
     if (!perform) {
         cache_.insert_or_assign(key, CacheValue{size, baseline_});
-        if (wanted_axis == -1)
-            nodes_[n].last = CacheValue{size, baseline_};
+        // Answers on one axis update that axis only; any answer at all stops the node computing past the budget.
+        CacheValue& last = nodes_[n].last ? *nodes_[n].last : nodes_[n].last.emplace();
+        if (wanted_axis == 0 || wanted_axis == 1) {
+            last.size[wanted_axis] = size[wanted_axis];
+        } else {
+            last.size = size;
+            last.baseline = baseline_;
+        }
     }
     return size;
 }

@@ -104,7 +104,7 @@ private:
         LayoutOutput output;
         // Resolved when the parent placed the node; the node's margin box counts towards the parent's content.
         BorderRect margin;
-        // The last answer with both axes, what the node answers once the layout's work budget is spent.
+        // The node's latest measured sizes (per axis) and baseline: what it answers once the work budget is spent.
         std::optional<CacheValue> last;
     };
     // A node's own sizes resolved against its containing block.
