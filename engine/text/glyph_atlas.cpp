@@ -32,6 +32,9 @@ std::string_view to_string(AtlasError error) {
 }
 
 SubpixelPosition split_subpixel(float x) {
+    // A pen nowhere (a position that is not a number) draws at the origin, with no conversion of a NaN to a step.
+    if (!std::isfinite(x))
+        return {};
     const float steps = std::round(x * static_cast<float>(kSubpixelSteps));
     const float whole = std::floor(steps / static_cast<float>(kSubpixelSteps));
     return SubpixelPosition{whole, static_cast<std::uint32_t>(steps - whole * static_cast<float>(kSubpixelSteps))};

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include <glm/glm.hpp>
+
+#include "engine/log/log.hpp"
 
 namespace engine {
 
@@ -13,7 +16,17 @@ namespace {
 constexpr float kInf = std::numeric_limits<float>::infinity();
 // Lines and tracks that overflow by less than this still fit.
 constexpr float kEpsilon = 0.001f;
-constexpr std::size_t kCacheEntries = 64;
+// Layout work a compute may do, in measuring passes (cache misses): enough for any tree a person would build.
+constexpr std::size_t kMinMeasureBudget = 100'000;
+constexpr std::size_t kMeasuresPerNode = 64;
+
+// The largest length layout works with, in physical pixels (as browsers clamp theirs): sums and differences of
+// lengths this large stay finite.
+constexpr float kMaxLength = 33'554'431.0f;
+
+float clamp_length(float v) {
+    return std::clamp(v, -kMaxLength, kMaxLength);
+}
 
 std::optional<float> resolve(Val v, std::optional<float> basis, float scale) {
     if (!std::isfinite(v.value))
@@ -22,11 +35,11 @@ std::optional<float> resolve(Val v, std::optional<float> basis, float scale) {
         case Val::Kind::Auto:
             return std::nullopt;
         case Val::Kind::Px:
-            return v.value * scale;
+            return clamp_length(v.value * scale);
         case Val::Kind::Percent:
             if (!basis)
                 return std::nullopt;
-            return *basis * v.value / 100.0f;
+            return clamp_length(*basis * (v.value / 100.0f));
     }
     return std::nullopt;
 }
@@ -52,8 +65,9 @@ AvailableSpace shrink(AvailableSpace a, float by) {
     return a;
 }
 
+// A flex factor as layout uses it: at most a billion, so that sums and products of factors and lengths stay finite.
 float finite_factor(float f) {
-    return std::isfinite(f) && f > 0.0f ? f : 0.0f;
+    return std::isfinite(f) && f > 0.0f ? std::min(f, 1e9f) : 0.0f;
 }
 
 float axis_of(glm::vec2 v, int axis) {
@@ -254,6 +268,25 @@ GridTrack track_at(const std::vector<GridTrack>& explicit_tracks, const std::vec
 
 }  // namespace
 
+std::size_t LayoutTree::CacheKeyHash::operator()(const CacheKey& k) const {
+    std::size_t h = k.node;
+    const auto mix = [&h](std::uint64_t v) { h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2); };
+    const auto bits = [](float f) {
+        std::uint32_t u = 0;
+        std::memcpy(&u, &f, sizeof u);
+        return u;
+    };
+    const auto opt = [&](std::optional<float> v) { mix(v ? bits(*v) : 0xffffffffull << 8); };
+    opt(k.known.width);
+    opt(k.known.height);
+    mix(static_cast<std::uint64_t>(k.available.width.kind) << 32 | bits(k.available.width.value));
+    mix(static_cast<std::uint64_t>(k.available.height.kind) << 32 | bits(k.available.height.value));
+    opt(k.containing_block.width);
+    opt(k.containing_block.height);
+    mix(static_cast<std::uint64_t>((k.content_axis + 1) | (k.unclamped_axis + 1) << 4 | (k.wanted_axis + 1) << 8));
+    return h;
+}
+
 glm::vec2 LayoutTree::Box::padding_border() const {
     return padding.sum() + border.sum();
 }
@@ -298,12 +331,16 @@ void LayoutTree::clear() {
 
 void LayoutTree::compute(NodeIndex root, glm::vec2 viewport, float scale) {
     scale_ = std::isfinite(scale) && scale > 0.0f ? scale : 1.0f;
+    cache_.clear();
     for (TreeNode& node : nodes_)
-        node.cache.clear();
+        node.last.reset();
+    measures_ = 0;
+    measure_budget_ = std::max<std::size_t>(kMinMeasureBudget, kMeasuresPerNode * nodes_.size());
     static const Node kViewport{};
     const NodeIndex v = add(&kViewport);
     nodes_[v].children.push_back(root);
-    const Known size{std::max(viewport.x, 0.0f), std::max(viewport.y, 0.0f)};
+    const auto extent = [](float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, kMaxLength) : 0.0f; };
+    const Known size{extent(viewport.x), extent(viewport.y)};
     compute_node(v, size, Available{AvailableSpace::definite(*size.width), AvailableSpace::definite(*size.height)},
                  size, true);
     nodes_.pop_back();
@@ -336,7 +373,7 @@ LayoutTree::Box LayoutTree::resolve_box(const Node& style, Known cb) const {
 }
 
 glm::vec2 LayoutTree::compute_node(NodeIndex n, Known known, Available available, Known cb, bool perform,
-                                   int content_axis, int unclamped_axis) {
+                                   int content_axis, int unclamped_axis, int wanted_axis) {
     TreeNode& node = nodes_[n];
     const Node& style = *node.style;
     if (style.display == Display::None) {
@@ -359,28 +396,86 @@ glm::vec2 LayoutTree::compute_node(NodeIndex n, Known known, Available available
     for (int a = 0; a < 2; ++a)
         if (!known.get(a) && box.size.get(a))
             known.set(a, box.size.get(a));
+    // Requests that cannot change the result share one cache entry, so that the few distinct questions a parent
+    // asks of each child stay few at every depth (layout time stays polynomial in the tree's depth): an axis whose
+    // size is known offers exactly that size; a content or unclamped request on an axis without a style size or
+    // limits is a plain one; and the containing block counts only on axes the node resolves percentages against.
+    for (int a = 0; a < 2; ++a)
+        if (auto k = known.get(a))
+            available.set(a, AvailableSpace::definite(*k));
+    if (content_axis == 0 || content_axis == 1) {
+        const Val size = content_axis == 0 ? style.width : style.height;
+        if (!resolve_size(size, cb.get(content_axis), scale_))
+            content_axis = -1;
+    }
+    if (unclamped_axis == 0 || unclamped_axis == 1) {
+        const int a = unclamped_axis;
+        const Node& st = style;
+        if (!resolve_size(a == 0 ? st.min_width : st.min_height, cb.get(a), scale_) &&
+            !resolve_size(a == 0 ? st.max_width : st.max_height, cb.get(a), scale_))
+            unclamped_axis = -1;
+    }
+    const auto percent = [](Val v) { return v.kind == Val::Kind::Percent; };
+    const auto rect_percent = [&](const UiRect& r) {
+        return percent(r.left) || percent(r.right) || percent(r.top) || percent(r.bottom);
+    };
+    Known cb_key = cb;
+    if (!percent(style.width) && !percent(style.min_width) && !percent(style.max_width) &&
+        !rect_percent(style.margin) && !rect_percent(style.padding) && !rect_percent(style.border))
+        cb_key.width = std::nullopt;
+    if (!percent(style.height) && !percent(style.min_height) && !percent(style.max_height))
+        cb_key.height = std::nullopt;
+    if (!perform && (wanted_axis == 0 || wanted_axis == 1) && known.get(wanted_axis)) {
+        glm::vec2 size(0.0f);
+        size[wanted_axis] = *known.get(wanted_axis);
+        baseline_ = 0.0f;
+        return size;
+    }
+    CacheKey key{n, known, available, cb_key, content_axis, unclamped_axis, -1};
     if (!perform) {
-        for (const CacheEntry& e : node.cache)
-            if (e.known == known && e.available == available && e.containing_block == cb &&
-                e.content_axis == content_axis && e.unclamped_axis == unclamped_axis) {
-                baseline_ = e.baseline;
-                return e.size;
+        // An answer with both axes serves a request for one.
+        auto hit = cache_.find(key);
+        if (hit == cache_.end() && wanted_axis != -1) {
+            key.wanted_axis = wanted_axis;
+            hit = cache_.find(key);
+        }
+        if (hit != cache_.end()) {
+            baseline_ = hit->second.baseline;
+            return hit->second.size;
+        }
+        key.wanted_axis = wanted_axis;
+        // Past the budget, a node measured before answers every new question with its last answer: a tree built to
+        // make layout ask exponentially many distinct questions gets an approximate layout in bounded time.
+        if (measures_ >= measure_budget_ && nodes_[n].last) {
+            if (!budget_logged_) {
+                budget_logged_ = true;
+                log::warn("engine::ui", "ui layout work budget spent; further sizes reuse earlier answers",
+                          {{"nodes", nodes_.size()}, {"measures", measures_}});
             }
+            baseline_ = nodes_[n].last->baseline;
+            return nodes_[n].last->size;
+        }
+        ++measures_;
     }
 
     glm::vec2 size;
     if (node.measure)
         size = layout_leaf(n, known, available, box, perform);
     else if (style.display == Display::Grid)
-        size = layout_grid(n, known, available, box, perform);
+        size = layout_grid(n, known, available, box, perform, perform ? -1 : wanted_axis);
     else
-        size = layout_flex(n, known, available, box, perform);
+        size = layout_flex(n, known, available, box, perform, perform ? -1 : wanted_axis);
 
     if (!perform) {
-        std::vector<CacheEntry>& cache = nodes_[n].cache;
-        if (cache.size() >= kCacheEntries)
-            cache.erase(cache.begin());
-        cache.push_back(CacheEntry{known, available, cb, content_axis, unclamped_axis, size, baseline_});
+        cache_.insert_or_assign(key, CacheValue{size, baseline_});
+        // Answers on one axis update that axis only; any answer at all stops the node computing past the budget.
+        CacheValue& last = nodes_[n].last ? *nodes_[n].last : nodes_[n].last.emplace();
+        if (wanted_axis == 0 || wanted_axis == 1) {
+            last.size[wanted_axis] = size[wanted_axis];
+        } else {
+            last.size = size;
+            last.baseline = baseline_;
+        }
     }
     return size;
 }
@@ -396,24 +491,27 @@ glm::vec2 LayoutTree::layout_leaf(NodeIndex n, Known known, Available available,
     const AvailableSpace avail_h = shrink(available.height, pb.y);
 
     const MeasureFn& measure = nodes_[n].measure;
-    glm::vec2 content = measure(content_w, content_h, avail_w, avail_h);
-    if (!std::isfinite(content.x) || content.x < 0.0f)
-        content.x = 0.0f;
-    if (!std::isfinite(content.y) || content.y < 0.0f)
-        content.y = 0.0f;
+    // A measure's answer as a usable size: finite, not negative, no larger than layout works with.
+    const auto measured = [&] {
+        glm::vec2 v = measure(content_w, content_h, avail_w, avail_h);
+        for (int a = 0; a < 2; ++a)
+            v[a] = std::isfinite(v[a]) ? std::clamp(v[a], 0.0f, kMaxLength) : 0.0f;
+        return v;
+    };
+    glm::vec2 content = measured();
     glm::vec2 size;
     size.x = known.width ? *known.width : std::max(clamp_size(content.x + pb.x, box.min.width, box.max.width), pb.x);
     // A width the limits changed changes how the content wraps.
     if (!known.width && size.x - pb.x != content.x) {
         content_w = size.x - pb.x;
-        content = measure(content_w, content_h, avail_w, avail_h);
+        content = measured();
     }
     size.y =
         known.height ? *known.height : std::max(clamp_size(content.y + pb.y, box.min.height, box.max.height), pb.y);
 
     if (perform) {
         layout_flex(n, Known{size.x, size.y},
-                    Available{AvailableSpace::definite(size.x), AvailableSpace::definite(size.y)}, box, true);
+                    Available{AvailableSpace::definite(size.x), AvailableSpace::definite(size.y)}, box, true, -1);
         LayoutOutput& out = nodes_[n].output;
         out.content_size = glm::max(out.content_size, content + pb);
     }
@@ -421,7 +519,8 @@ glm::vec2 LayoutTree::layout_leaf(NodeIndex n, Known known, Available available,
     return size;
 }
 
-glm::vec2 LayoutTree::layout_flex(NodeIndex n, Known known, Available available, const Box& box, bool perform) {
+glm::vec2 LayoutTree::layout_flex(NodeIndex n, Known known, Available available, const Box& box, bool perform,
+                                  int wanted_axis) {
     const Node& s = *nodes_[n].style;
     const bool row = s.flex_direction == FlexDirection::Row || s.flex_direction == FlexDirection::RowReverse;
     const bool reversed =
@@ -473,7 +572,7 @@ glm::vec2 LayoutTree::layout_flex(NodeIndex n, Known known, Available available,
         Available av;
         av.set(m, avail_main);
         av.set(c, avail_cross);
-        return compute_node(it.node, k, av, inner, false);
+        return compute_node(it.node, k, av, inner, false, -1, -1, c);
     };
     const auto item_cross_avail = [&](const FlexItem& it) { return shrink(inner_avail.get(c), margins(it, c)); };
     // The cross size a stretched item will have when the container's cross size is known already.
@@ -493,7 +592,7 @@ glm::vec2 LayoutTree::layout_flex(NodeIndex n, Known known, Available available,
                 Available av;
                 av.set(m, AvailableSpace::min_content());
                 av.set(c, item_cross_avail(it));
-                float content = compute_node(it.node, k, av, inner, false, m)[m];
+                float content = compute_node(it.node, k, av, inner, false, m, -1, m)[m];
                 if (auto specified = it.box.size.get(m))
                     content = std::min(content, *specified);
                 it.min_main = std::max(it.min_main, std::min(content, it.max_main));
@@ -515,7 +614,7 @@ glm::vec2 LayoutTree::layout_flex(NodeIndex n, Known known, Available available,
             Available av;
             av.set(m, AvailableSpace::max_content());
             av.set(c, item_cross_avail(it));
-            basis = compute_node(it.node, k, av, inner, false, -1, m)[m];
+            basis = compute_node(it.node, k, av, inner, false, -1, m, m)[m];
         }
         const float pbm = it.box.padding_border()[m];
         it.basis = std::max(*basis, pbm);
@@ -541,7 +640,7 @@ glm::vec2 LayoutTree::layout_flex(NodeIndex n, Known known, Available available,
             av.set(m, kind == AvailableSpace::Kind::MinContent ? AvailableSpace::min_content()
                                                                : AvailableSpace::max_content());
             av.set(c, item_cross_avail(it));
-            float size = compute_node(it.node, k, av, inner, false, m)[m];
+            float size = compute_node(it.node, k, av, inner, false, m, -1, m)[m];
             if (auto preferred = it.box.size.get(m))
                 size = std::max(size, *preferred);
             if (it.grow == 0.0f)
@@ -622,6 +721,12 @@ glm::vec2 LayoutTree::layout_flex(NodeIndex n, Known known, Available available,
             inner_main = std::max(inner_main, sum);
         }
         inner_main = std::max(clamp_size(inner_main, inner_limit(box.min.get(m), m), own_max_main), 0.0f);
+    }
+    if (!perform && wanted_axis == m) {
+        glm::vec2 size(0.0f);
+        size[m] = known.get(m) ? *known.get(m) : inner_main + pb[m];
+        baseline_ = 0.0f;
+        return size;
     }
 
     // Growing and shrinking, line by line. Shrinking weighs each item's base size without padding and border.
@@ -845,7 +950,8 @@ glm::vec2 LayoutTree::layout_flex(NodeIndex n, Known known, Available available,
     return size;
 }
 
-glm::vec2 LayoutTree::layout_grid(NodeIndex n, Known known, Available available, const Box& box, bool perform) {
+glm::vec2 LayoutTree::layout_grid(NodeIndex n, Known known, Available available, const Box& box, bool perform,
+                                  int wanted_axis) {
     const Node& s = *nodes_[n].style;
     const glm::vec2 pb = box.padding_border();
     Known inner;
@@ -894,7 +1000,7 @@ glm::vec2 LayoutTree::layout_grid(NodeIndex n, Known known, Available available,
         for (std::size_t t = 0; t < track_count; ++t) {
             const GridTrack track = track_at(explicit_tracks, auto_tracks, t);
             if (track.kind == GridTrack::Kind::Px && std::isfinite(track.value))
-                sizes[t] = std::max(track.value * scale_, 0.0f);
+                sizes[t] = std::max(clamp_length(track.value * scale_), 0.0f);
             else
                 automatic[t] = true;
         }
@@ -924,7 +1030,7 @@ glm::vec2 LayoutTree::layout_grid(NodeIndex n, Known known, Available available,
                                 const std::vector<GridTrack>& auto_tracks, std::size_t index) -> std::optional<float> {
         const GridTrack track = track_at(explicit_tracks, auto_tracks, index);
         if (track.kind == GridTrack::Kind::Px && std::isfinite(track.value))
-            return std::max(track.value * scale_, 0.0f);
+            return std::max(clamp_length(track.value * scale_), 0.0f);
         return std::nullopt;
     };
     std::vector<Known> areas(count);
@@ -943,12 +1049,30 @@ glm::vec2 LayoutTree::layout_grid(NodeIndex n, Known known, Available available,
         const std::vector<Known>& areas;
         std::size_t track(std::size_t k) const { return cells[k].x; }
         float size(std::size_t k) const {
-            const float w = tree->compute_node(items[k], Known{}, Available{}, areas[k], false).x;
+            const float w = tree->compute_node(items[k], Known{}, Available{}, areas[k], false, -1, -1, 0).x;
             return w + sum_of(boxes[k].margin, 0);
         }
     };
     const std::vector<float> cols = size_tracks(ncols, template_cols, s.grid_auto_columns, inner.width, gap_x,
                                                 ColumnContribution{this, items, cells, boxes, areas});
+    const auto total = [](const std::vector<float>& tracks, float gap) {
+        float sum = tracks.empty() ? 0.0f : gap * static_cast<float>(tracks.size() - 1);
+        for (float v : tracks)
+            sum += v;
+        return sum;
+    };
+    const auto clamp_inner = [&](float v, int a) {
+        const auto limit = [&](std::optional<float> l) -> std::optional<float> {
+            if (!l)
+                return std::nullopt;
+            return std::max(*l - pb[a], 0.0f);
+        };
+        return clamp_size(v, limit(box.min.get(a)), limit(box.max.get(a)));
+    };
+    if (!perform && wanted_axis == 0) {
+        baseline_ = 0.0f;
+        return glm::vec2(known.width ? *known.width : clamp_inner(total(cols, gap_x), 0) + pb.x, 0.0f);
+    }
     for (std::size_t k = 0; k < count; ++k) {
         areas[k].width = cols[cells[k].x];
         boxes[k] = resolve_box(*nodes_[items[k]].style, areas[k]);
@@ -963,7 +1087,7 @@ glm::vec2 LayoutTree::layout_grid(NodeIndex n, Known known, Available available,
             return std::max(clamp_size(cell, boxes[k].min.width, boxes[k].max.width), boxes[k].padding_border().x);
         const float content =
             compute_node(items[k], Known{}, Available{AvailableSpace::definite(cell), AvailableSpace::max_content()},
-                         areas[k], false)
+                         areas[k], false, -1, -1, 0)
                 .x;
         return std::min(content, std::max(cell, boxes[k].padding_border().x));
     };
@@ -980,35 +1104,22 @@ glm::vec2 LayoutTree::layout_grid(NodeIndex n, Known known, Available available,
         const std::vector<Known>& areas;
         std::size_t track(std::size_t k) const { return cells[k].y; }
         float size(std::size_t k) const {
-            const float h =
-                tree->compute_node(items[k], Known{widths[k], std::nullopt},
-                                   Available{AvailableSpace::definite(widths[k]), AvailableSpace{}}, areas[k], false)
-                    .y;
+            const float h = tree->compute_node(items[k], Known{widths[k], std::nullopt},
+                                               Available{AvailableSpace::definite(widths[k]), AvailableSpace{}},
+                                               areas[k], false, -1, -1, 1)
+                                .y;
             return h + sum_of(boxes[k].margin, 1);
         }
     };
     const std::vector<float> rows = size_tracks(nrows, template_rows, s.grid_auto_rows, inner.height, gap_y,
                                                 RowContribution{this, items, cells, boxes, widths, areas});
 
-    const auto total = [](const std::vector<float>& tracks, float gap) {
-        float sum = tracks.empty() ? 0.0f : gap * static_cast<float>(tracks.size() - 1);
-        for (float v : tracks)
-            sum += v;
-        return sum;
-    };
     glm::vec2 inner_size;
     inner_size.x = inner.width ? *inner.width : total(cols, gap_x);
     inner_size.y = inner.height ? *inner.height : total(rows, gap_y);
-    for (int a = 0; a < 2; ++a) {
-        if (known.get(a))
-            continue;
-        const auto limit = [&](std::optional<float> v) -> std::optional<float> {
-            if (!v)
-                return std::nullopt;
-            return std::max(*v - pb[a], 0.0f);
-        };
-        inner_size[a] = clamp_size(inner_size[a], limit(box.min.get(a)), limit(box.max.get(a)));
-    }
+    for (int a = 0; a < 2; ++a)
+        if (!known.get(a))
+            inner_size[a] = clamp_inner(inner_size[a], a);
     const glm::vec2 size(known.width ? *known.width : inner_size.x + pb.x,
                          known.height ? *known.height : inner_size.y + pb.y);
 
@@ -1035,7 +1146,7 @@ glm::vec2 LayoutTree::layout_grid(NodeIndex n, Known known, Available available,
         else
             h = compute_node(items[k], Known{w, std::nullopt},
                              Available{AvailableSpace::definite(w), AvailableSpace::definite(cell.y)}, cell_block,
-                             false)
+                             false, -1, -1, 1)
                     .y;
         heights[k] = h;
         compute_node(items[k], Known{w, h}, Available{AvailableSpace::definite(w), AvailableSpace::definite(h)},

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include <glm/vec2.hpp>
@@ -78,12 +79,21 @@ private:
         void set(int axis, AvailableSpace v) { (axis == 0 ? width : height) = v; }
         friend bool operator==(const Available&, const Available&) = default;
     };
-    struct CacheEntry {
+    // One question a parent asks of a node while sizing (a measuring pass), and the answer.
+    struct CacheKey {
+        NodeIndex node = 0;
         Known known;
         Available available;
         Known containing_block;
         int content_axis = -1;
         int unclamped_axis = -1;
+        int wanted_axis = -1;
+        friend bool operator==(const CacheKey&, const CacheKey&) = default;
+    };
+    struct CacheKeyHash {
+        std::size_t operator()(const CacheKey& k) const;
+    };
+    struct CacheValue {
         glm::vec2 size{0.0f};
         float baseline = 0.0f;
     };
@@ -94,7 +104,8 @@ private:
         LayoutOutput output;
         // Resolved when the parent placed the node; the node's margin box counts towards the parent's content.
         BorderRect margin;
-        std::vector<CacheEntry> cache;
+        // The node's latest measured sizes (per axis) and baseline: what it answers once the work budget is spent.
+        std::optional<CacheValue> last;
     };
     // A node's own sizes resolved against its containing block.
     struct Box {
@@ -111,18 +122,25 @@ private:
     Box resolve_box(const Node& style, Known containing_block) const;
     // A `content_axis` of 0 or 1 measures what the content needs on that axis, ignoring the node's own size style
     // there (as the automatic minimum of a flex item asks). An `unclamped_axis` of 0 or 1 ignores the node's own
-    // min and max sizes on that axis (as a flex base size asks).
+    // min and max sizes on that axis (as a flex base size asks). A `wanted_axis` of 0 or 1 asks (without
+    // performing) for the size on that axis only: containers stop once it is known, and the other axis and the
+    // baseline of the result mean nothing. Intrinsic sizes are asked this way, so measuring them never lays out the
+    // items at the many trial sizes a container's sizing would give them.
     glm::vec2 compute_node(NodeIndex n, Known known, Available available, Known containing_block, bool perform,
-                           int content_axis = -1, int unclamped_axis = -1);
+                           int content_axis = -1, int unclamped_axis = -1, int wanted_axis = -1);
 
     glm::vec2 layout_leaf(NodeIndex n, Known known, Available available, const Box& box, bool perform);
-    glm::vec2 layout_flex(NodeIndex n, Known known, Available available, const Box& box, bool perform);
-    glm::vec2 layout_grid(NodeIndex n, Known known, Available available, const Box& box, bool perform);
+    glm::vec2 layout_flex(NodeIndex n, Known known, Available available, const Box& box, bool perform, int wanted_axis);
+    glm::vec2 layout_grid(NodeIndex n, Known known, Available available, const Box& box, bool perform, int wanted_axis);
     void layout_absolute_children(NodeIndex n, glm::vec2 size, const Box& box, Known inner);
     void finish_node(NodeIndex n, glm::vec2 size, const Box& box, glm::vec2 own_content);
     void hide_subtree(NodeIndex n);
 
     std::vector<TreeNode> nodes_;
+    std::unordered_map<CacheKey, CacheValue, CacheKeyHash> cache_;
+    std::size_t measures_ = 0;
+    std::size_t measure_budget_ = 0;
+    bool budget_logged_ = false;
     float scale_ = 1.0f;
     // The first baseline of the node compute_node last returned for, from its top border edge.
     float baseline_ = 0.0f;

@@ -2,6 +2,7 @@
 // too small atlas answers with an error.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string_view>
 #include <vector>
 
@@ -153,8 +154,12 @@ TEST(SubpixelTest, PenPositionSplitsIntoAWholePixelAndTheNearestStep) {
         float whole;
         std::uint32_t step;
     };
-    for (const Case& c : {Case{0.0f, 0.0f, 0}, Case{0.2f, 0.0f, 1}, Case{0.5f, 0.0f, 2}, Case{0.74f, 0.0f, 3},
-                          Case{0.9f, 1.0f, 0}, Case{12.6f, 12.0f, 2}, Case{-0.25f, -1.0f, 3}, Case{-0.1f, 0.0f, 0}}) {
+    for (const Case& c :
+         {Case{0.0f, 0.0f, 0}, Case{0.2f, 0.0f, 1}, Case{0.5f, 0.0f, 2}, Case{0.74f, 0.0f, 3}, Case{0.9f, 1.0f, 0},
+          Case{12.6f, 12.0f, 2}, Case{-0.25f, -1.0f, 3}, Case{-0.1f, 0.0f, 0}, Case{-3.37f, -4.0f, 3},
+          Case{1e9f, 1e9f, 0}, Case{std::numeric_limits<float>::quiet_NaN(), 0.0f, 0},
+          Case{std::numeric_limits<float>::infinity(), 0.0f, 0},
+          Case{-std::numeric_limits<float>::infinity(), 0.0f, 0}}) {
         const SubpixelPosition p = split_subpixel(c.x);
         EXPECT_EQ(p.whole, c.whole) << c.x;
         EXPECT_EQ(p.step, c.step) << c.x;
