@@ -216,6 +216,9 @@ std::set<std::string, std::less<>> collect_namespace_prefixes(std::string_view t
         const auto tag_end = find_tag_end(text, lt);
         const std::size_t attributes_end = tag_end ? std::max(*tag_end - 1, name_end) : text.size();
         std::string_view attributes = text.substr(name_end, attributes_end - name_end);
+        // An attribute name holds a prefix only where the tag holds a ':'; most tags hold none.
+        if (attributes.find(':') == kNone)
+            attributes = {};
         while (const auto attribute = next_attribute(attributes)) {
             if (!attribute->name.starts_with("xmlns:"))
                 record_namespace_prefix(attribute->name, prefixes);

@@ -113,6 +113,7 @@ struct TreeBuilder {
         }
         OrderedSourceElement element;
         element.name = element_name(name);
+        element.attributes.reserve(static_cast<std::size_t>(XML_GetSpecifiedAttributeCount(parser)) / 2);
         for (const XML_Char** attribute = attributes; *attribute != nullptr; attribute += 2)
             element.attributes.push_back(
                 SourceAttribute{SourceText(split_reported_name(attribute[0]).local), SourceText(attribute[1])});
