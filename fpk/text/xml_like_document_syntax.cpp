@@ -341,8 +341,9 @@ std::string rewrite_markup(std::string_view text) {
             continue;
         }
         if (c != '<') {
-            const std::size_t next = text.find_first_of("<&", pos);
-            const std::size_t end = next == kNone ? text.size() : next;
+            std::size_t end = pos + 1;
+            while (end < text.size() && text[end] != '<' && text[end] != '&')
+                ++end;
             out.append(text.substr(pos, end - pos));
             pos = end;
             continue;
