@@ -1,6 +1,8 @@
 #include "fpk/text/unicode_text.hpp"
 
 #include <array>
+#include <cstdint>
+#include <cstring>
 
 namespace kelvane_fpk::text {
 
@@ -17,6 +19,15 @@ std::optional<Utf8Error> find_utf8_error(std::string_view bytes) {
     std::size_t i = 0;
     auto at = [&](std::size_t k) { return static_cast<unsigned char>(bytes[k]); };
     while (i < n) {
+        // Runs of ASCII, the bulk of classic documents, are passed eight bytes at a time.
+        std::uint64_t word = 0;
+        if (i + sizeof word <= n) {
+            std::memcpy(&word, bytes.data() + i, sizeof word);
+            if ((word & 0x8080808080808080ull) == 0) {
+                i += sizeof word;
+                continue;
+            }
+        }
         const unsigned char first = at(i);
         if (first < 0x80) {
             ++i;

@@ -77,7 +77,7 @@ SourceText element_name(std::string_view reported) {
 }
 
 bool contains_line_break(std::string_view text) {
-    return std::any_of(text.begin(), text.end(), [](char c) { return c == '\n' || c == '\r'; });
+    return text.find('\n') != std::string_view::npos || text.find('\r') != std::string_view::npos;
 }
 
 // Builds the owned tree from the reader's events.
