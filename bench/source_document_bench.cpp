@@ -1,10 +1,15 @@
 // Parsing classic documents into the owned source tree (decode, repair, XML tree read and conversion), in MB/s of
-// document bytes, for a definition-style document and a text-heavy localisation-style document.
+// document bytes, for a definition-style document and a text-heavy localisation-style document; beside each, the
+// baseline: the XML reader's raw parse of the same bytes with a handler that only counts elements.
 #include <benchmark/benchmark.h>
 
+#include <expat.h>
+
+#include <cstdint>
 #include <span>
 #include <string>
 
+#include "fpk/text/xml_like_document_syntax.hpp"
 #include "game-assets/source_document/source_document.hpp"
 
 namespace {
@@ -52,16 +57,62 @@ void parse_benchmark(benchmark::State& state, const std::string& text, const cha
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(text.size()));
 }
 
+void count_element(void* user_data, const XML_Char*, const XML_Char**) {
+    ++*static_cast<std::int64_t*>(user_data);
+}
+
+void raw_parse_benchmark(benchmark::State& state, const std::string& text) {
+    for (auto _ : state) {
+        XML_Parser parser = XML_ParserCreate("UTF-8");
+        std::int64_t elements = 0;
+        XML_SetUserData(parser, &elements);
+        XML_SetStartElementHandler(parser, count_element);
+        if (XML_Parse(parser, text.data(), static_cast<int>(text.size()), XML_TRUE) != XML_STATUS_OK)
+            state.SkipWithError(XML_ErrorString(XML_GetErrorCode(parser)));
+        XML_ParserFree(parser);
+        benchmark::DoNotOptimize(elements);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(text.size()));
+}
+
+// The repair step alone, to show its share of the parse.
+void repair_benchmark(benchmark::State& state, const std::string& text, const char* path) {
+    for (auto _ : state)
+        benchmark::DoNotOptimize(kelvane_fpk::text::repair_xml_like_document(path, text));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(text.size()));
+}
+
 void BM_ParseDefinitionDocument(benchmark::State& state) {
     const std::string text = definition_document(static_cast<int>(state.range(0)));
     parse_benchmark(state, text, "entities/units/animals/lion/lion.xml");
 }
 BENCHMARK(BM_ParseDefinitionDocument)->Arg(16)->Arg(2000);
 
+void BM_RepairDefinitionDocument(benchmark::State& state) {
+    repair_benchmark(state, definition_document(static_cast<int>(state.range(0))),
+                     "entities/units/animals/lion/lion.xml");
+}
+BENCHMARK(BM_RepairDefinitionDocument)->Arg(16)->Arg(2000);
+
+void BM_RawXmlParseDefinitionDocument(benchmark::State& state) {
+    raw_parse_benchmark(state, definition_document(static_cast<int>(state.range(0))));
+}
+BENCHMARK(BM_RawXmlParseDefinitionDocument)->Arg(16)->Arg(2000);
+
 void BM_ParseLocalisationDocument(benchmark::State& state) {
     const std::string text = localisation_document(static_cast<int>(state.range(0)));
     parse_benchmark(state, text, "lang/1033/help.xml");
 }
 BENCHMARK(BM_ParseLocalisationDocument)->Arg(2000);
+
+void BM_RepairLocalisationDocument(benchmark::State& state) {
+    repair_benchmark(state, localisation_document(static_cast<int>(state.range(0))), "lang/1033/help.xml");
+}
+BENCHMARK(BM_RepairLocalisationDocument)->Arg(2000);
+
+void BM_RawXmlParseLocalisationDocument(benchmark::State& state) {
+    raw_parse_benchmark(state, localisation_document(static_cast<int>(state.range(0))));
+}
+BENCHMARK(BM_RawXmlParseLocalisationDocument)->Arg(2000);
 
 }  // namespace

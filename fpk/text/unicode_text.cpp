@@ -1,6 +1,8 @@
 #include "fpk/text/unicode_text.hpp"
 
 #include <array>
+#include <cstdint>
+#include <cstring>
 
 namespace kelvane_fpk::text {
 
@@ -17,6 +19,15 @@ std::optional<Utf8Error> find_utf8_error(std::string_view bytes) {
     std::size_t i = 0;
     auto at = [&](std::size_t k) { return static_cast<unsigned char>(bytes[k]); };
     while (i < n) {
+        // Runs of ASCII, the bulk of classic documents, are passed eight bytes at a time.
+        std::uint64_t word = 0;
+        if (i + sizeof word <= n) {
+            std::memcpy(&word, bytes.data() + i, sizeof word);
+            if ((word & 0x8080808080808080ull) == 0) {
+                i += sizeof word;
+                continue;
+            }
+        }
         const unsigned char first = at(i);
         if (first < 0x80) {
             ++i;
@@ -111,13 +122,9 @@ bool is_unicode_white_space(char32_t c) {
            (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
 }
 
-std::size_t white_space_length_at(std::string_view text, std::size_t pos) {
-    if (pos >= text.size())
-        return 0;
+std::size_t non_ascii_white_space_length_at(std::string_view text, std::size_t pos) {
     auto at = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
     const unsigned char lead = at(pos);
-    if (lead < 0x80)
-        return is_unicode_white_space(lead) ? 1 : 0;
     // Every non-ASCII White_Space character is two bytes behind C2 or three behind E1 to E3.
     if (lead == 0xC2 && pos + 1 < text.size() && is_continuation(at(pos + 1))) {
         const char32_t cp = ((lead & 0x1Fu) << 6) | (at(pos + 1) & 0x3Fu);
@@ -132,6 +139,9 @@ std::size_t white_space_length_at(std::string_view text, std::size_t pos) {
 }
 
 std::size_t white_space_length_before(std::string_view text, std::size_t end) {
+    // A multi-byte character ends in a continuation byte, so an ASCII byte before `end` decides alone.
+    if (end > 0 && end <= text.size() && static_cast<unsigned char>(text[end - 1]) < 0x80)
+        return is_ascii_white_space(static_cast<unsigned char>(text[end - 1])) ? 1 : 0;
     for (std::size_t length = 1; length <= 3 && length <= end; ++length) {
         if (white_space_length_at(text, end - length) == length)
             return length;

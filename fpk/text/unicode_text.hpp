@@ -27,8 +27,24 @@ void append_utf8(std::string& out, char32_t code_point);
 // Whether the code point has the Unicode White_Space property.
 bool is_unicode_white_space(char32_t code_point);
 
-// Length in bytes of the White_Space character that starts at `pos`, or 0 when none does.
-std::size_t white_space_length_at(std::string_view text, std::size_t pos);
+// The White_Space test for one ASCII byte: tab, line feed, vertical tab, form feed, carriage return, space.
+constexpr bool is_ascii_white_space(unsigned char c) {
+    return (c >= 0x09 && c <= 0x0D) || c == 0x20;
+}
+
+// Length of the non-ASCII White_Space character starting at `pos` (lead byte 0x80 or above), or 0.
+std::size_t non_ascii_white_space_length_at(std::string_view text, std::size_t pos);
+
+// Length in bytes of the White_Space character that starts at `pos`, or 0 when none does. Inline for the ASCII
+// bytes that make up nearly all of the markup scanned.
+inline std::size_t white_space_length_at(std::string_view text, std::size_t pos) {
+    if (pos >= text.size())
+        return 0;
+    const auto lead = static_cast<unsigned char>(text[pos]);
+    if (lead < 0x80)
+        return is_ascii_white_space(lead) ? 1 : 0;
+    return non_ascii_white_space_length_at(text, pos);
+}
 
 // Length in bytes of the White_Space character that ends just before `end`, or 0 when none does.
 std::size_t white_space_length_before(std::string_view text, std::size_t end);

@@ -216,6 +216,9 @@ std::set<std::string, std::less<>> collect_namespace_prefixes(std::string_view t
         const auto tag_end = find_tag_end(text, lt);
         const std::size_t attributes_end = tag_end ? std::max(*tag_end - 1, name_end) : text.size();
         std::string_view attributes = text.substr(name_end, attributes_end - name_end);
+        // An attribute name holds a prefix only where the tag holds a ':'; most tags hold none.
+        if (attributes.find(':') == kNone)
+            attributes = {};
         while (const auto attribute = next_attribute(attributes)) {
             if (!attribute->name.starts_with("xmlns:"))
                 record_namespace_prefix(attribute->name, prefixes);
@@ -246,8 +249,46 @@ void append_escaped_value(std::string_view value, std::string& out) {
     }
 }
 
+// The attributes of one start tag, reused from tag to tag so that rebuilding a tag allocates nothing. Names are
+// looked up by a linear scan while a tag has few attributes, through a map only past that.
+struct TagScratch {
+    static constexpr std::size_t kLinearLookup = 16;
+    std::vector<Attribute> attributes;
+    std::unordered_map<std::string_view, std::size_t> index_of;
+
+    void clear() {
+        attributes.clear();
+        if (!index_of.empty())
+            index_of = {};
+    }
+
+    // Adds the attribute, or replaces the value of the earlier one of the same name.
+    void add(const Attribute& attribute) {
+        if (attributes.size() < kLinearLookup) {
+            for (Attribute& earlier : attributes) {
+                if (earlier.name == attribute.name) {
+                    earlier.value = attribute.value;
+                    return;
+                }
+            }
+            attributes.push_back(attribute);
+            return;
+        }
+        if (index_of.empty()) {
+            for (std::size_t i = 0; i < attributes.size(); ++i)
+                index_of.emplace(attributes[i].name, i);
+        }
+        const auto [it, inserted] = index_of.try_emplace(attribute.name, attributes.size());
+        if (inserted) {
+            attributes.push_back(attribute);
+        } else {
+            attributes[it->second].value = attribute.value;
+        }
+    }
+};
+
 // Step 2.5: a start tag written again from its inner text (between '<' and '>').
-void rebuild_start_tag(std::string_view inner, std::string& out) {
+void rebuild_start_tag(std::string_view inner, TagScratch& scratch, std::string& out) {
     const std::string_view trimmed = trim_white_space_end(inner);
     const bool empty_element = !trimmed.empty() && trimmed.back() == '/';
     std::string_view stripped = inner;
@@ -264,22 +305,16 @@ void rebuild_start_tag(std::string_view inner, std::string& out) {
     const std::string_view name = stripped.substr(0, name_end);
     std::string_view rest = stripped.substr(name_end);
 
-    std::vector<Attribute> attributes;
-    std::unordered_map<std::string_view, std::size_t> index_of;
+    scratch.clear();
     while (auto attribute = next_attribute(rest)) {
         if (attribute->name.ends_with(kDuplicateSuffix))
             attribute->name.remove_suffix(kDuplicateSuffix.size());
-        const auto [it, inserted] = index_of.try_emplace(attribute->name, attributes.size());
-        if (inserted) {
-            attributes.push_back(*attribute);
-        } else {
-            attributes[it->second].value = attribute->value;
-        }
+        scratch.add(*attribute);
     }
 
     out.push_back('<');
     out.append(name);
-    for (const Attribute& attribute : attributes) {
+    for (const Attribute& attribute : scratch.attributes) {
         out.push_back(' ');
         out.append(attribute.name);
         if (attribute.value) {
@@ -296,7 +331,8 @@ void rebuild_start_tag(std::string_view inner, std::string& out) {
 // Step 2: markup written again; text content, comments, sections and end tags copied.
 std::string rewrite_markup(std::string_view text) {
     std::string out;
-    out.reserve(text.size());
+    out.reserve(text.size() + text.size() / 8);
+    TagScratch scratch;
     std::size_t pos = 0;
     while (pos < text.size()) {
         const char c = text[pos];
@@ -305,8 +341,9 @@ std::string rewrite_markup(std::string_view text) {
             continue;
         }
         if (c != '<') {
-            const std::size_t next = text.find_first_of("<&", pos);
-            const std::size_t end = next == kNone ? text.size() : next;
+            std::size_t end = pos + 1;
+            while (end < text.size() && text[end] != '<' && text[end] != '&')
+                ++end;
             out.append(text.substr(pos, end - pos));
             pos = end;
             continue;
@@ -323,7 +360,7 @@ std::string rewrite_markup(std::string_view text) {
             out.append(text.substr(pos));
             break;
         }
-        rebuild_start_tag(text.substr(pos + 1, *tag_end - 1 - (pos + 1)), out);
+        rebuild_start_tag(text.substr(pos + 1, *tag_end - 1 - (pos + 1)), scratch, out);
         pos = *tag_end;
     }
     return out;
@@ -479,15 +516,19 @@ std::size_t skip_white_space_and_marks(std::string_view text, std::size_t pos) {
 // removing the root's end tag through the next start tag and rescanning from the root, but done in one pass: the
 // text before a removal scans the same way again, ending inside the root at depth one.
 // An empty-element tag of that name has no content to absorb; it is dropped alone and the root stays closed.
-std::string join_top_level_elements(std::string_view text) {
+// Nothing when no such element follows the root, so that the text is unchanged.
+std::optional<std::string> join_top_level_elements(std::string_view text) {
     const auto root = find_root_start_tag(text);
     if (!root)
-        return std::string(text);
+        return std::nullopt;
     const std::string_view name = text.substr(root->lt + 1, root->name_end - root->lt - 1);
 
     std::string joined;
     std::size_t copied = 0;  // the joined text is `joined` followed by text[copied..]
-    auto finish = [&] {
+    bool changed = false;
+    auto finish = [&]() -> std::optional<std::string> {
+        if (!changed)
+            return std::nullopt;
         joined.append(text.substr(copied));
         return std::move(joined);
     };
@@ -543,6 +584,7 @@ std::string join_top_level_elements(std::string_view text) {
                 return finish();
             }
             const std::string_view inner = trim_white_space(text.substr(q + 1, *tag_end - 1 - (q + 1)));
+            changed = true;
             if (inner.ends_with('/')) {
                 cursor = *tag_end;
                 continue;
@@ -597,9 +639,12 @@ std::string repair_xml_like_document(std::string_view path, std::string_view tex
     declare_prefixes(repaired, prefixes);
     cut_trailing_text(repaired);
     repaired = wrap_by_extension(path, std::move(repaired));
-    if (xml_tree_reader_accepts(repaired))
+    // A join that changes nothing gives the text itself whether the reader accepts it or not, so the trial parse
+    // runs only when the join would change the text.
+    std::optional<std::string> joined = join_top_level_elements(repaired);
+    if (!joined || xml_tree_reader_accepts(repaired))
         return repaired;
-    return join_top_level_elements(repaired);
+    return std::move(*joined);
 }
 
 }  // namespace kelvane_fpk::text

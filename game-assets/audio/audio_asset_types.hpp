@@ -137,9 +137,9 @@ struct AudioAsset {
     std::vector<AudioAllowedAmbients> allowed_ambients;
     std::optional<AudioWorldSoundSection> world_sound;
     // The crowd-trigger, sound-manager and ambient-manager sections, kept as authored for the audio playback.
-    std::optional<source_document::SourceElement> crowd_section;
-    std::optional<source_document::SourceElement> sound_manager_section;
-    std::optional<source_document::SourceElement> ambient_manager_section;
+    std::optional<source_document::OrderedSourceElement> crowd_section;
+    std::optional<source_document::OrderedSourceElement> sound_manager_section;
+    std::optional<source_document::OrderedSourceElement> ambient_manager_section;
     // (clip id, clip path), sorted by id, ids unique.
     std::vector<std::pair<StableId, std::string>> clip_paths;
 };

@@ -13,25 +13,25 @@ namespace kelvane_game_assets::audio {
 
 namespace {
 
-using source_document::SourceDocument;
-using source_document::SourceElement;
+using source_document::OrderedSourceDocument;
+using source_document::OrderedSourceElement;
 
-std::string failure_text(const SourceDocument& document, const AudioDocumentError& error) {
+std::string failure_text(const OrderedSourceDocument& document, const AudioDocumentError& error) {
     const std::string span = error.span ? fmt::format("Some({})", *error.span) : std::string("None");
     return fmt::format("{} {}: {}", document.path, span, error.message);
 }
 
-bool has_sound_factory_below(const SourceElement& root) {
-    for (const SourceElement& child : root.child_elements())
+bool has_sound_factory_below(const OrderedSourceElement& root) {
+    for (const OrderedSourceElement& child : root.child_elements())
         if (contains_sound_factory_element(child))
             return true;
     return false;
 }
 
-tl::expected<void, AudioDocumentError> read_sections(const SourceDocument& document,
+tl::expected<void, AudioDocumentError> read_sections(const OrderedSourceDocument& document,
                                                      const asset_source::InstallationAssetSource& source,
                                                      AudioAsset& asset) {
-    const SourceElement& root = document.root;
+    const OrderedSourceElement& root = document.root;
     const std::string_view name = root.name.view();
     const auto read_cues = [&]() -> tl::expected<void, AudioDocumentError> {
         auto cues = collect_audio_cues(AudioDocumentContext{document, source}, root);
@@ -95,7 +95,7 @@ std::vector<std::pair<StableId, std::string>> build_audio_clip_path_table(const 
     return table;
 }
 
-tl::expected<AudioAsset, std::string> read_audio_document(const SourceDocument& document,
+tl::expected<AudioAsset, std::string> read_audio_document(const OrderedSourceDocument& document,
                                                           const asset_source::InstallationAssetSource& source) {
     AudioAsset asset;
     if (auto read = read_sections(document, source, asset); !read)

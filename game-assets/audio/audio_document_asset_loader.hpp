@@ -16,7 +16,7 @@ namespace kelvane_game_assets::audio {
 
 // The asset of a parsed sound document. A reader error fails the whole document with the text
 // "{path} {span}: {message}" (the span as "None" or "Some(OrderedSourceDocumentSpan { start: .., end: .. })").
-tl::expected<AudioAsset, std::string> read_audio_document(const source_document::SourceDocument& document,
+tl::expected<AudioAsset, std::string> read_audio_document(const source_document::OrderedSourceDocument& document,
                                                           const asset_source::InstallationAssetSource& source);
 
 // (clip id, clip path) of every clip variant, sorted by id, the first path of each id kept.

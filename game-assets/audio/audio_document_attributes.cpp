@@ -18,7 +18,7 @@ std::string trimmed_lower(std::string_view text) {
     return out;
 }
 
-AudioDocumentError invalid_value(const SourceElement& element, std::string_view name, std::string_view value) {
+AudioDocumentError invalid_value(const OrderedSourceElement& element, std::string_view name, std::string_view value) {
     return AudioDocumentError{fmt::format("invalid {}: {}", name, value), element.span};
 }
 
@@ -40,37 +40,38 @@ std::string normalize_audio_document_path(std::string_view path) {
     return out;
 }
 
-bool is_sound_factory_element(const SourceElement& element) {
+bool is_sound_factory_element(const OrderedSourceElement& element) {
     const std::string_view name = element.name.view();
     return name == "TQ2DSndFactory" || name == "TQ3DSndFactory" || name == "TQAmbient2DSndFactory" ||
            name == "TQAmbient3DSndFactory";
 }
 
-bool contains_sound_factory_element(const SourceElement& element) {
+bool contains_sound_factory_element(const OrderedSourceElement& element) {
     if (is_sound_factory_element(element))
         return true;
-    for (const SourceElement& child : element.child_elements())
+    for (const OrderedSourceElement& child : element.child_elements())
         if (contains_sound_factory_element(child))
             return true;
     return false;
 }
 
-std::optional<std::string_view> find_source_attribute_ignore_case(const SourceElement& element, std::string_view name) {
+std::optional<std::string_view> find_source_attribute_ignore_case(const OrderedSourceElement& element,
+                                                                  std::string_view name) {
     for (const auto& attribute : element.attributes)
         if (kelvane_fpk::archive::equals_ignore_ascii_case(attribute.name.view(), name))
             return attribute.value.view();
     return std::nullopt;
 }
 
-tl::expected<std::string_view, AudioDocumentError> read_required_source_attribute(const SourceDocument&,
-                                                                                  const SourceElement& element,
+tl::expected<std::string_view, AudioDocumentError> read_required_source_attribute(const OrderedSourceDocument&,
+                                                                                  const OrderedSourceElement& element,
                                                                                   std::string_view name) {
     if (const auto value = find_source_attribute_ignore_case(element, name))
         return *value;
     return tl::unexpected(AudioDocumentError{fmt::format("missing {}", name), element.span});
 }
 
-tl::expected<std::optional<float>, AudioDocumentError> read_audio_f32_attribute(const SourceElement& element,
+tl::expected<std::optional<float>, AudioDocumentError> read_audio_f32_attribute(const OrderedSourceElement& element,
                                                                                 std::string_view name) {
     const auto raw = find_source_attribute_ignore_case(element, name);
     if (!raw)
@@ -86,7 +87,8 @@ tl::expected<std::optional<float>, AudioDocumentError> read_audio_f32_attribute(
     return tl::unexpected(invalid_value(element, name, *raw));
 }
 
-tl::expected<bool, AudioDocumentError> read_audio_bool_attribute(const SourceElement& element, std::string_view name) {
+tl::expected<bool, AudioDocumentError> read_audio_bool_attribute(const OrderedSourceElement& element,
+                                                                 std::string_view name) {
     const auto raw = find_source_attribute_ignore_case(element, name);
     if (!raw)
         return false;
@@ -98,15 +100,14 @@ tl::expected<bool, AudioDocumentError> read_audio_bool_attribute(const SourceEle
     return tl::unexpected(invalid_value(element, name, *raw));
 }
 
-tl::expected<bool, AudioDocumentError> read_inherited_audio_bool_attribute(const SourceElement& variant,
-                                                                           const SourceElement& factory,
+tl::expected<bool, AudioDocumentError> read_inherited_audio_bool_attribute(const OrderedSourceElement& variant,
+                                                                           const OrderedSourceElement& factory,
                                                                            std::string_view name) {
     return read_audio_bool_attribute(find_source_attribute_ignore_case(variant, name) ? variant : factory, name);
 }
 
-tl::expected<std::optional<float>, AudioDocumentError> read_inherited_audio_f32_attribute(const SourceElement& variant,
-                                                                                          const SourceElement& factory,
-                                                                                          std::string_view name) {
+tl::expected<std::optional<float>, AudioDocumentError> read_inherited_audio_f32_attribute(
+    const OrderedSourceElement& variant, const OrderedSourceElement& factory, std::string_view name) {
     auto own = read_audio_f32_attribute(variant, name);
     if (!own || *own)
         return own;

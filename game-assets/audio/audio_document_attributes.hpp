@@ -14,8 +14,8 @@
 
 namespace kelvane_game_assets::audio {
 
-using source_document::SourceDocument;
-using source_document::SourceElement;
+using source_document::OrderedSourceDocument;
+using source_document::OrderedSourceElement;
 
 // `stable_id_from_name` of "audio-cue:" and the name trimmed and ASCII lower-cased.
 StableId audio_cue_id(std::string_view name);
@@ -26,36 +26,37 @@ StableId audio_stage_id(std::string_view name);
 std::string normalize_audio_document_path(std::string_view path);
 
 // "TQ2DSndFactory", "TQ3DSndFactory", "TQAmbient2DSndFactory" or "TQAmbient3DSndFactory", exactly.
-bool is_sound_factory_element(const SourceElement& element);
+bool is_sound_factory_element(const OrderedSourceElement& element);
 
 // Whether the element or any element below it is a sound factory.
-bool contains_sound_factory_element(const SourceElement& element);
+bool contains_sound_factory_element(const OrderedSourceElement& element);
 
 // The value, as written, of the first attribute whose name equals `name` ignoring ASCII case.
-std::optional<std::string_view> find_source_attribute_ignore_case(const SourceElement& element, std::string_view name);
+std::optional<std::string_view> find_source_attribute_ignore_case(const OrderedSourceElement& element,
+                                                                  std::string_view name);
 
 // The attribute's value (untrimmed), or "missing {name}" with the element's span.
-tl::expected<std::string_view, AudioDocumentError> read_required_source_attribute(const SourceDocument& document,
-                                                                                  const SourceElement& element,
+tl::expected<std::string_view, AudioDocumentError> read_required_source_attribute(const OrderedSourceDocument& document,
+                                                                                  const OrderedSourceElement& element,
                                                                                   std::string_view name);
 
 // Absent or empty (after trimming and dropping trailing "f"/"F"): none; otherwise the float, or
 // "invalid {name}: {raw value}".
-tl::expected<std::optional<float>, AudioDocumentError> read_audio_f32_attribute(const SourceElement& element,
+tl::expected<std::optional<float>, AudioDocumentError> read_audio_f32_attribute(const OrderedSourceElement& element,
                                                                                 std::string_view name);
 
 // Absent: false; "1", "yes", "on", "true" / "0", "no", "off", "false" (trimmed, any case); otherwise
 // "invalid {name}: {raw value}".
-tl::expected<bool, AudioDocumentError> read_audio_bool_attribute(const SourceElement& element, std::string_view name);
+tl::expected<bool, AudioDocumentError> read_audio_bool_attribute(const OrderedSourceElement& element,
+                                                                 std::string_view name);
 
 // The variant's attribute when the variant has one of that name, else the factory's.
-tl::expected<bool, AudioDocumentError> read_inherited_audio_bool_attribute(const SourceElement& variant,
-                                                                           const SourceElement& factory,
+tl::expected<bool, AudioDocumentError> read_inherited_audio_bool_attribute(const OrderedSourceElement& variant,
+                                                                           const OrderedSourceElement& factory,
                                                                            std::string_view name);
 
 // The variant's number, else (when it gives none) the factory's; an error on the variant is final.
-tl::expected<std::optional<float>, AudioDocumentError> read_inherited_audio_f32_attribute(const SourceElement& variant,
-                                                                                          const SourceElement& factory,
-                                                                                          std::string_view name);
+tl::expected<std::optional<float>, AudioDocumentError> read_inherited_audio_f32_attribute(
+    const OrderedSourceElement& variant, const OrderedSourceElement& factory, std::string_view name);
 
 }  // namespace kelvane_game_assets::audio

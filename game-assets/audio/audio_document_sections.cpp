@@ -11,8 +11,8 @@ namespace kelvane_game_assets::audio {
 
 namespace {
 
-using source_document::SourceDocument;
-using source_document::SourceElement;
+using source_document::OrderedSourceDocument;
+using source_document::OrderedSourceElement;
 
 std::vector<std::string_view> path_components(std::string_view path) {
     std::vector<std::string_view> components;
@@ -31,15 +31,15 @@ void strip_repeated_suffix(std::string_view& text, std::string_view suffix) {
         text.remove_suffix(suffix.size());
 }
 
-const SourceElement* first_child_named(const SourceElement& element, std::string_view name) {
-    for (const SourceElement& child : element.child_elements())
+const OrderedSourceElement* first_child_named(const OrderedSourceElement& element, std::string_view name) {
+    for (const OrderedSourceElement& child : element.child_elements())
         if (child.name.view() == name)
             return &child;
     return nullptr;
 }
 
-std::optional<StableId> water_area_stage(const SourceElement& area, std::string_view size) {
-    const SourceElement* child = first_child_named(area, size);
+std::optional<StableId> water_area_stage(const OrderedSourceElement& area, std::string_view size) {
+    const OrderedSourceElement* child = first_child_named(area, size);
     if (!child)
         return std::nullopt;
     const auto stage = find_source_attribute_ignore_case(*child, "soundStageName");
@@ -48,7 +48,8 @@ std::optional<StableId> water_area_stage(const SourceElement& area, std::string_
 
 }  // namespace
 
-tl::expected<std::vector<AudioSoundStage>, AudioDocumentError> collect_sound_stages(const SourceDocument& document) {
+tl::expected<std::vector<AudioSoundStage>, AudioDocumentError> collect_sound_stages(
+    const OrderedSourceDocument& document) {
     std::vector<AudioSoundStage> stages;
     stages.reserve(4);
     SoundStageCursor cursor(document, document.root);
@@ -62,7 +63,7 @@ tl::expected<std::vector<AudioSoundStage>, AudioDocumentError> collect_sound_sta
     }
 }
 
-AudioAmbientSet read_ambient_set(const SourceDocument& document) {
+AudioAmbientSet read_ambient_set(const OrderedSourceDocument& document) {
     const std::string path = normalize_audio_document_path(document.path);
     const auto components = path_components(path);
     std::string_view name = components.empty() ? std::string_view("default.xml") : components.back();
@@ -81,22 +82,23 @@ AudioAmbientSet read_ambient_set(const SourceDocument& document) {
     return set;
 }
 
-AudioAllowedAmbients read_allowed_ambients(const SourceDocument& document) {
+AudioAllowedAmbients read_allowed_ambients(const OrderedSourceDocument& document) {
     const std::string path = normalize_audio_document_path(document.path);
     const auto components = path_components(path);
     AudioAllowedAmbients list;
     list.name = components.size() < 2 ? "default" : std::string(components[components.size() - 2]);
     list.id = kelvane_game_data::stable_id::stable_id_from_name(list.name);
-    for (const SourceElement& child : document.root.child_elements())
+    for (const OrderedSourceElement& child : document.root.child_elements())
         if (child.name.view() == "a")
             if (const auto name = find_source_attribute_ignore_case(child, "name"))
                 list.entries.push_back(kelvane_game_data::stable_id::stable_id_from_name(*name));
     return list;
 }
 
-tl::expected<std::vector<AudioAmbientBiome>, AudioDocumentError> read_ambient_biomes(const SourceDocument& document) {
+tl::expected<std::vector<AudioAmbientBiome>, AudioDocumentError> read_ambient_biomes(
+    const OrderedSourceDocument& document) {
     std::vector<AudioAmbientBiome> biomes;
-    for (const SourceElement& child : document.root.child_elements()) {
+    for (const OrderedSourceElement& child : document.root.child_elements()) {
         if (child.name.view() != "b")
             continue;
         const auto name = read_required_source_attribute(document, child, "name");
@@ -113,9 +115,10 @@ tl::expected<std::vector<AudioAmbientBiome>, AudioDocumentError> read_ambient_bi
     return biomes;
 }
 
-tl::expected<AudioWorldSoundSection, AudioDocumentError> read_world_sound_section(const SourceDocument& document) {
+tl::expected<AudioWorldSoundSection, AudioDocumentError> read_world_sound_section(
+    const OrderedSourceDocument& document) {
     AudioWorldSoundSection section;
-    for (const SourceElement& child : document.root.child_elements()) {
+    for (const OrderedSourceElement& child : document.root.child_elements()) {
         AudioWorldSoundSection::WaterAreaStages* stages = child.name.view() == "natural" ? &section.natural
                                                           : child.name.view() == "tanks" ? &section.tanks
                                                                                          : nullptr;

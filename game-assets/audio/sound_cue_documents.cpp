@@ -15,8 +15,8 @@ namespace kelvane_game_assets::audio {
 
 namespace {
 
-using source_document::SourceElement;
-using source_document::SourceNode;
+using source_document::OrderedSourceElement;
+using source_document::OrderedSourceNode;
 
 constexpr std::string_view kSourceTarget = "kelvane_game_assets::audio::source";
 
@@ -68,8 +68,8 @@ AudioRange ordered_range(float minimum, float maximum) {
         return tl::unexpected(std::move(target##_read.error())); \
     auto target = *target##_read
 
-tl::expected<AudioCueVariant, AudioDocumentError> read_resolved_variant(const SourceElement& variant,
-                                                                        const SourceElement& factory,
+tl::expected<AudioCueVariant, AudioDocumentError> read_resolved_variant(const OrderedSourceElement& variant,
+                                                                        const OrderedSourceElement& factory,
                                                                         AudioCueVariant resolved) {
     KELVANE_READ_OR_RETURN(volume, read_inherited_audio_f32_attribute(variant, factory, "volume"));
     KELVANE_READ_OR_RETURN(pitch, read_inherited_audio_f32_attribute(variant, factory, "pitch"));
@@ -133,31 +133,31 @@ tl::expected<AudioCueVariant, AudioDocumentError> read_resolved_variant(const So
 
 }  // namespace
 
-SourceElementPreorder::SourceElementPreorder(std::span<const SourceNode> nodes) {
+SourceElementPreorder::SourceElementPreorder(std::span<const OrderedSourceNode> nodes) {
     stack_.emplace_back(nodes, 0);
 }
 
-const SourceElement* SourceElementPreorder::next() {
+const OrderedSourceElement* SourceElementPreorder::next() {
     while (!stack_.empty()) {
         auto& [nodes, position] = stack_.back();
         if (position == nodes.size()) {
             stack_.pop_back();
             continue;
         }
-        const SourceNode& node = nodes[position++];
-        if (const SourceElement* element = node.as_element()) {
-            stack_.emplace_back(std::span<const SourceNode>(element->children), 0);
+        const OrderedSourceNode& node = nodes[position++];
+        if (const OrderedSourceElement* element = node.as_element()) {
+            stack_.emplace_back(std::span<const OrderedSourceNode>(element->children), 0);
             return element;
         }
     }
     return nullptr;
 }
 
-AudioCueCursor::AudioCueCursor(AudioDocumentContext context, const SourceElement& root)
+AudioCueCursor::AudioCueCursor(AudioDocumentContext context, const OrderedSourceElement& root)
     : context_(context), elements_(root.children) {}
 
 tl::expected<std::optional<AudioCueDefinition>, AudioDocumentError> AudioCueCursor::next_audio_cue() {
-    while (const SourceElement* element = elements_.next()) {
+    while (const OrderedSourceElement* element = elements_.next()) {
         auto cue = read_sound_factory_cue(*element, context_);
         if (!cue || *cue)
             return cue;
@@ -165,13 +165,13 @@ tl::expected<std::optional<AudioCueDefinition>, AudioDocumentError> AudioCueCurs
     return std::nullopt;
 }
 
-AudioCueVariantCursor::AudioCueVariantCursor(AudioDocumentContext context, const SourceElement& factory)
+AudioCueVariantCursor::AudioCueVariantCursor(AudioDocumentContext context, const OrderedSourceElement& factory)
     : context_(context), factory_(factory), elements_(factory.children) {}
 
 tl::expected<std::optional<AudioCueVariant>, AudioDocumentError> AudioCueVariantCursor::next_audio_cue_variant() {
     const std::string_view factory_name = factory_.name.view();
     const bool ambient_factory = factory_name == "TQAmbient2DSndFactory" || factory_name == "TQAmbient3DSndFactory";
-    while (const SourceElement* variant = elements_.next()) {
+    while (const OrderedSourceElement* variant = elements_.next()) {
         if (variant->name.view() != "snd")
             continue;
         const auto name = read_required_source_attribute(context_.document, *variant, "name");
@@ -212,7 +212,7 @@ tl::expected<std::optional<AudioCueVariant>, AudioDocumentError> AudioCueVariant
 }
 
 tl::expected<std::optional<AudioCueDefinition>, AudioDocumentError> read_sound_factory_cue(
-    const SourceElement& element, AudioDocumentContext context) {
+    const OrderedSourceElement& element, AudioDocumentContext context) {
     if (!is_sound_factory_element(element))
         return std::nullopt;
     const auto name = read_required_source_attribute(context.document, element, "name");
@@ -242,7 +242,7 @@ tl::expected<std::optional<AudioCueDefinition>, AudioDocumentError> read_sound_f
 }
 
 tl::expected<std::vector<AudioCueDefinition>, AudioDocumentError> collect_audio_cues(AudioDocumentContext context,
-                                                                                     const SourceElement& root) {
+                                                                                     const OrderedSourceElement& root) {
     std::vector<AudioCueDefinition> cues;
     cues.reserve(4);
     AudioCueCursor cursor(context, root);

@@ -21,25 +21,25 @@ namespace kelvane_game_assets::audio {
 // What the cue readers need besides the elements: the document (its path names it in messages and is the base of
 // clip references) and the installation source the clips are resolved in.
 struct AudioDocumentContext {
-    const source_document::SourceDocument& document;
+    const source_document::OrderedSourceDocument& document;
     const asset_source::InstallationAssetSource& source;
 };
 
 // Walks elements below a list of nodes in document pre-order (each element, then its descendants).
 class SourceElementPreorder {
 public:
-    explicit SourceElementPreorder(std::span<const source_document::SourceNode> nodes);
+    explicit SourceElementPreorder(std::span<const source_document::OrderedSourceNode> nodes);
     // The next element, or nullptr at the end.
-    const source_document::SourceElement* next();
+    const source_document::OrderedSourceElement* next();
 
 private:
-    std::vector<std::pair<std::span<const source_document::SourceNode>, std::size_t>> stack_;
+    std::vector<std::pair<std::span<const source_document::OrderedSourceNode>, std::size_t>> stack_;
 };
 
 // The cues below the root (the root excluded), in document pre-order. The caller stops at the first error.
 class AudioCueCursor {
 public:
-    AudioCueCursor(AudioDocumentContext context, const source_document::SourceElement& root);
+    AudioCueCursor(AudioDocumentContext context, const source_document::OrderedSourceElement& root);
     // The next cue, the end (none), or the error that fails the document.
     tl::expected<std::optional<AudioCueDefinition>, AudioDocumentError> next_audio_cue();
 
@@ -51,22 +51,22 @@ private:
 // The usable variants of one factory: every `snd` below it in pre-order, unresolvable clips skipped.
 class AudioCueVariantCursor {
 public:
-    AudioCueVariantCursor(AudioDocumentContext context, const source_document::SourceElement& factory);
+    AudioCueVariantCursor(AudioDocumentContext context, const source_document::OrderedSourceElement& factory);
     tl::expected<std::optional<AudioCueVariant>, AudioDocumentError> next_audio_cue_variant();
 
 private:
     AudioDocumentContext context_;
-    const source_document::SourceElement& factory_;
+    const source_document::OrderedSourceElement& factory_;
     SourceElementPreorder elements_;
 };
 
 // One element: none when it is not a sound factory or has no usable variant.
 tl::expected<std::optional<AudioCueDefinition>, AudioDocumentError> read_sound_factory_cue(
-    const source_document::SourceElement& element, AudioDocumentContext context);
+    const source_document::OrderedSourceElement& element, AudioDocumentContext context);
 
 // Every cue of the root, or the first error.
 tl::expected<std::vector<AudioCueDefinition>, AudioDocumentError> collect_audio_cues(
-    AudioDocumentContext context, const source_document::SourceElement& root);
+    AudioDocumentContext context, const source_document::OrderedSourceElement& root);
 
 // A clip reference of a document as the path of an existing clip (archive entry with the sound extensions, else
 // a regular loose file), with "/" separators; none when neither exists.

@@ -8,20 +8,20 @@ namespace kelvane_game_assets::audio {
 
 namespace {
 
-using source_document::SourceElement;
+using source_document::OrderedSourceElement;
 
 // The first "data" element in pre-order among the stage element and its descendants.
-const SourceElement* find_stage_data(const SourceElement& stage) {
+const OrderedSourceElement* find_stage_data(const OrderedSourceElement& stage) {
     if (stage.name.view() == "data")
         return &stage;
     SourceElementPreorder elements(stage.children);
-    while (const SourceElement* element = elements.next())
+    while (const OrderedSourceElement* element = elements.next())
         if (element->name.view() == "data")
             return element;
     return nullptr;
 }
 
-tl::expected<void, AudioDocumentError> read_stage_data(const SourceElement& data, AudioSoundStage& stage) {
+tl::expected<void, AudioDocumentError> read_stage_data(const OrderedSourceElement& data, AudioSoundStage& stage) {
     const auto indoor = read_audio_bool_attribute(data, "useIndoorOcclusion");
     if (!indoor)
         return tl::unexpected(indoor.error());
@@ -49,7 +49,7 @@ tl::expected<void, AudioDocumentError> read_stage_data(const SourceElement& data
     return {};
 }
 
-void append_cue_if_named(const SourceElement& element, std::vector<StableId>& sounds) {
+void append_cue_if_named(const OrderedSourceElement& element, std::vector<StableId>& sounds) {
     if (element.name.view() != "snd")
         return;
     if (const auto name = find_source_attribute_ignore_case(element, "name"))
@@ -58,12 +58,13 @@ void append_cue_if_named(const SourceElement& element, std::vector<StableId>& so
 
 }  // namespace
 
-SoundStageCursor::SoundStageCursor(const source_document::SourceDocument& document, const SourceElement& root)
+SoundStageCursor::SoundStageCursor(const source_document::OrderedSourceDocument& document,
+                                   const OrderedSourceElement& root)
     : document_(document), next_(root.child_elements().begin()), end_(root.child_elements().end()) {}
 
 tl::expected<std::optional<AudioSoundStage>, AudioDocumentError> SoundStageCursor::next_sound_stage() {
     for (; next_ != end_; ++next_) {
-        const SourceElement& element = *next_;
+        const OrderedSourceElement& element = *next_;
         if (element.name.view() != "SoundStage")
             continue;
         ++next_;
@@ -72,24 +73,24 @@ tl::expected<std::optional<AudioSoundStage>, AudioDocumentError> SoundStageCurso
             return tl::unexpected(name.error());
         AudioSoundStage stage;
         stage.name = std::string(*name);
-        if (const SourceElement* data = find_stage_data(element))
+        if (const OrderedSourceElement* data = find_stage_data(element))
             if (auto read = read_stage_data(*data, stage); !read)
                 return tl::unexpected(std::move(read.error()));
         stage.id = audio_stage_id(*name);
         stage.sounds.reserve(4);
         append_cue_if_named(element, stage.sounds);
         SourceElementPreorder elements(element.children);
-        while (const SourceElement* child = elements.next())
+        while (const OrderedSourceElement* child = elements.next())
             append_cue_if_named(*child, stage.sounds);
         return stage;
     }
     return std::nullopt;
 }
 
-AmbientSetEntryCursor::AmbientSetEntryCursor(const SourceElement& root) : elements_(root.children) {}
+AmbientSetEntryCursor::AmbientSetEntryCursor(const OrderedSourceElement& root) : elements_(root.children) {}
 
 std::optional<AmbientSetEntry> AmbientSetEntryCursor::next_ambient_set_entry() {
-    while (const SourceElement* element = elements_.next()) {
+    while (const OrderedSourceElement* element = elements_.next()) {
         if (element->name.view() != "snd")
             continue;
         if (const auto name = find_source_attribute_ignore_case(*element, "name"))

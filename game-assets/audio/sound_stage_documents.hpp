@@ -16,11 +16,12 @@ namespace kelvane_game_assets::audio {
 // The stages among the root's direct children; deeper "SoundStage" elements are not stages.
 class SoundStageCursor {
 public:
-    SoundStageCursor(const source_document::SourceDocument& document, const source_document::SourceElement& root);
+    SoundStageCursor(const source_document::OrderedSourceDocument& document,
+                     const source_document::OrderedSourceElement& root);
     tl::expected<std::optional<AudioSoundStage>, AudioDocumentError> next_sound_stage();
 
 private:
-    const source_document::SourceDocument& document_;
+    const source_document::OrderedSourceDocument& document_;
     source_document::SourceChildElements::Iterator next_;
     source_document::SourceChildElements::Iterator end_;
 };
@@ -28,7 +29,7 @@ private:
 // The named `snd` elements below the root, in pre-order; never fails.
 class AmbientSetEntryCursor {
 public:
-    explicit AmbientSetEntryCursor(const source_document::SourceElement& root);
+    explicit AmbientSetEntryCursor(const source_document::OrderedSourceElement& root);
     std::optional<AmbientSetEntry> next_ambient_set_entry();
 
 private:

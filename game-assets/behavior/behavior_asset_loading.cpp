@@ -10,7 +10,7 @@ namespace kelvane_game_assets::behavior {
 
 namespace {
 
-void collect_script_items(const source_document::SourceElement& element, std::vector<BehaviorItem>& items) {
+void collect_script_items(const source_document::OrderedSourceElement& element, std::vector<BehaviorItem>& items) {
     if (element.name.view() == "TQBehScript") {
         if (const auto* file = element.attribute("file")) {
             const std::string_view name = kelvane_fpk::text::trim_white_space(file->view());
@@ -18,13 +18,13 @@ void collect_script_items(const source_document::SourceElement& element, std::ve
                 items.emplace_back(BehaviorScriptItem{std::string(name)});
         }
     }
-    for (const source_document::SourceElement& child : element.child_elements())
+    for (const source_document::OrderedSourceElement& child : element.child_elements())
         collect_script_items(child, items);
 }
 
 }  // namespace
 
-std::vector<BehaviorItem> behavior_script_items(const source_document::SourceDocument& document) {
+std::vector<BehaviorItem> behavior_script_items(const source_document::OrderedSourceDocument& document) {
     std::vector<BehaviorItem> items;
     collect_script_items(document.root, items);
     return items;

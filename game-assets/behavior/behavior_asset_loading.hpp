@@ -16,7 +16,7 @@
 namespace kelvane_game_assets::behavior {
 
 // The script items of a parsed document: the trimmed "file" of every "TQBehScript" element, in document order.
-std::vector<BehaviorItem> behavior_script_items(const source_document::SourceDocument& document);
+std::vector<BehaviorItem> behavior_script_items(const source_document::OrderedSourceDocument& document);
 
 class BehaviorDocumentAssetLoader final : public engine::AssetLoader<BehaviorDocumentAsset> {
 public:

@@ -17,13 +17,13 @@ namespace kelvane_game_assets::behavior {
 
 namespace {
 
-using source_document::SourceElement;
+using source_document::OrderedSourceElement;
 
 // The attribute readers of behaviour documents: exact attribute names, values as written. A reader that fails
 // returns an empty value and keeps the first failure, which ends the entry.
 class EntryAttributes {
 public:
-    explicit EntryAttributes(const SourceElement& element) : element_(element) {}
+    explicit EntryAttributes(const OrderedSourceElement& element) : element_(element) {}
 
     std::string_view name() const { return element_.name.view(); }
     const std::optional<FeedbackEntryError>& error() const { return error_; }
@@ -118,7 +118,7 @@ private:
         return std::nullopt;
     }
 
-    const SourceElement& element_;
+    const OrderedSourceElement& element_;
     std::optional<FeedbackEntryError> error_;
 };
 
@@ -179,7 +179,7 @@ FeedbackEntry read_emoticon(EntryAttributes& in) {
 
 tl::expected<std::optional<FeedbackEntry>, FeedbackEntryError> next_feedback_entry(
     source_document::SourceNodeCursor& nodes) {
-    const SourceElement* element = nodes.next_element();
+    const OrderedSourceElement* element = nodes.next_element();
     if (element == nullptr)
         return std::nullopt;
     const std::string_view name = element->name.view();

@@ -7,7 +7,7 @@
 namespace kelvane_game_assets::behavior {
 
 tl::expected<std::optional<float>, BehaviorTaskAttributeError> read_exact_f32_attribute(
-    const source_document::SourceElement& element, std::string_view name) {
+    const source_document::OrderedSourceElement& element, std::string_view name) {
     const source_document::SourceText* value = element.attribute(name);
     if (value == nullptr)
         return std::nullopt;

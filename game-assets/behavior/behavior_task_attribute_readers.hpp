@@ -23,6 +23,6 @@ struct BehaviorTaskAttributeError {
 // an optional fraction and exponent, or "inf", "infinity", "nan" in any case, with no blanks: else
 // "{element} has invalid {attribute}". Non-finite values are returned as they are; callers check their range.
 tl::expected<std::optional<float>, BehaviorTaskAttributeError> read_exact_f32_attribute(
-    const source_document::SourceElement& element, std::string_view name);
+    const source_document::OrderedSourceElement& element, std::string_view name);
 
 }  // namespace kelvane_game_assets::behavior

@@ -17,9 +17,9 @@ namespace {
 
 using kelvane_fpk::archive::equals_ignore_ascii_case;
 using kelvane_fpk::io::IoErrorKind;
-using source_document::SourceDocument;
-using source_document::SourceElement;
-using source_document::SourceNode;
+using source_document::OrderedSourceDocument;
+using source_document::OrderedSourceElement;
+using source_document::OrderedSourceNode;
 using text_numbers::parse_standard_f32;
 
 constexpr std::size_t kMaxFormatArguments = 256;
@@ -33,23 +33,23 @@ bool ends_in_white_space(std::string_view text) {
     return kelvane_fpk::text::white_space_length_before(text, text.size()) > 0;
 }
 
-std::optional<std::string_view> attribute_value(const SourceElement& element, std::string_view name) {
+std::optional<std::string_view> attribute_value(const OrderedSourceElement& element, std::string_view name) {
     if (const auto* value = element.attribute(name))
         return value->view();
     return std::nullopt;
 }
 
-std::optional<float> float_attribute(const SourceElement& element, std::string_view name) {
+std::optional<float> float_attribute(const OrderedSourceElement& element, std::string_view name) {
     const auto value = attribute_value(element, name);
     return value ? parse_standard_f32(*value) : std::nullopt;
 }
 
-std::optional<std::int16_t> i16_attribute(const SourceElement& element, std::string_view name) {
+std::optional<std::int16_t> i16_attribute(const OrderedSourceElement& element, std::string_view name) {
     const auto value = attribute_value(element, name);
     return value ? text_numbers::parse_standard_i16(*value) : std::nullopt;
 }
 
-std::optional<std::uint8_t> u8_attribute(const SourceElement& element, std::string_view name) {
+std::optional<std::uint8_t> u8_attribute(const OrderedSourceElement& element, std::string_view name) {
     const auto value = attribute_value(element, name);
     return value ? text_numbers::parse_standard_u8(*value) : std::nullopt;
 }
@@ -60,7 +60,7 @@ std::optional<T> first_present(std::optional<T> a, std::optional<T> b) {
 }
 
 // The node of one content element, before its children are walked.
-LocalizedRichNode element_node(const SourceElement& element, std::optional<std::uint32_t> parent) {
+LocalizedRichNode element_node(const OrderedSourceElement& element, std::optional<std::uint32_t> parent) {
     const std::string_view name = element.name.view();
     LocalizedRichNode node;
     node.parent = parent;
@@ -327,10 +327,10 @@ LocalizedTextStyle summarize_localized_text_style(std::span<const LocalizedRichN
     return style;
 }
 
-tl::expected<void, IoError> parse_localized_rich_content(std::span<const SourceNode> nodes,
+tl::expected<void, IoError> parse_localized_rich_content(std::span<const OrderedSourceNode> nodes,
                                                          LocalizedEntryBuilder& builder,
                                                          std::optional<std::uint32_t> parent) {
-    for (const SourceNode& child : nodes) {
+    for (const OrderedSourceNode& child : nodes) {
         if (const auto* run = child.as_text()) {
             append_localized_text_run(builder.text, run->view());
             std::string node_text;
@@ -362,10 +362,11 @@ tl::expected<void, IoError> parse_localized_rich_content(std::span<const SourceN
     return {};
 }
 
-tl::expected<void, IoError> collect_localized_entries(const SourceDocument& document, const SourceElement& element,
+tl::expected<void, IoError> collect_localized_entries(const OrderedSourceDocument& document,
+                                                      const OrderedSourceElement& element,
                                                       std::vector<LocalizedEntry>& entries) {
     if (!equals_ignore_ascii_case(element.name.view(), "LOC_STRING")) {
-        for (const SourceElement& child : element.child_elements())
+        for (const OrderedSourceElement& child : element.child_elements())
             if (auto collected = collect_localized_entries(document, child, entries); !collected)
                 return collected;
         return {};
@@ -395,7 +396,7 @@ tl::expected<void, IoError> collect_localized_entries(const SourceDocument& docu
 }
 
 tl::expected<void, IoError> collect_localization_document(LocalizationCatalogues& catalogues,
-                                                          const SourceDocument& document) {
+                                                          const OrderedSourceDocument& document) {
     const auto locale = locale_from_localization_path(document.path);
     if (!locale)
         return tl::unexpected(
@@ -403,7 +404,7 @@ tl::expected<void, IoError> collect_localization_document(LocalizationCatalogues
     auto& entries_by_key = catalogues[*locale];
 
     std::vector<LocalizedEntry> entries;
-    for (const SourceElement& child : document.root.child_elements())
+    for (const OrderedSourceElement& child : document.root.child_elements())
         if (auto collected = collect_localized_entries(document, child, entries); !collected)
             return collected;
     for (LocalizedEntry& entry : entries) {

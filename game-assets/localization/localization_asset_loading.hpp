@@ -38,16 +38,16 @@ struct LocalizedEntryBuilder {
 // "{} contains LOC_STRING without _locID", "localized rich content contains more than u32::MAX nodes",
 // "localized text contains more than 256 format arguments".
 tl::expected<void, IoError> collect_localization_document(LocalizationCatalogues& catalogues,
-                                                          const source_document::SourceDocument& document);
+                                                          const source_document::OrderedSourceDocument& document);
 
 // Appends the entries found in and below `element`, in document order. A "LOC_STRING" is an entry; its content is
 // not searched for further entries.
-tl::expected<void, IoError> collect_localized_entries(const source_document::SourceDocument& document,
-                                                      const source_document::SourceElement& element,
+tl::expected<void, IoError> collect_localized_entries(const source_document::OrderedSourceDocument& document,
+                                                      const source_document::OrderedSourceElement& element,
                                                       std::vector<LocalizedEntry>& entries);
 
 // Walks content nodes into the builder's text and rich nodes; `parent` is the enclosing element's node.
-tl::expected<void, IoError> parse_localized_rich_content(std::span<const source_document::SourceNode> nodes,
+tl::expected<void, IoError> parse_localized_rich_content(std::span<const source_document::OrderedSourceNode> nodes,
                                                          LocalizedEntryBuilder& builder,
                                                          std::optional<std::uint32_t> parent);
 

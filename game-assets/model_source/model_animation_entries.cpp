@@ -13,7 +13,7 @@ namespace {
 
 using kelvane_fpk::archive::equals_ignore_ascii_case;
 
-using source_document::SourceElement;
+using source_document::OrderedSourceElement;
 using source_document::SourceText;
 
 constexpr std::array<std::string_view, 11> kKnownAttributes = {"anim",
@@ -28,14 +28,14 @@ constexpr std::array<std::string_view, 11> kKnownAttributes = {"anim",
                                                                "pitchSpeed",
                                                                "rollSpeed"};
 
-std::optional<float> float_attribute(const SourceElement& element, std::string_view name) {
+std::optional<float> float_attribute(const OrderedSourceElement& element, std::string_view name) {
     const SourceText* value = element.attribute(name);
     if (value == nullptr)
         return std::nullopt;
     return terrain::source::parse_source_f32_with_suffix(*value);
 }
 
-std::optional<bool> bool_attribute(const SourceElement& element, std::string_view name) {
+std::optional<bool> bool_attribute(const OrderedSourceElement& element, std::string_view name) {
     const SourceText* value = element.attribute(name);
     if (value == nullptr)
         return std::nullopt;
@@ -45,7 +45,7 @@ std::optional<bool> bool_attribute(const SourceElement& element, std::string_vie
 }  // namespace
 
 std::optional<ModelAnimationEntry> next_model_animation_entry(source_document::SourceNodeCursor& cursor) {
-    while (const SourceElement* element = cursor.next_element()) {
+    while (const OrderedSourceElement* element = cursor.next_element()) {
         if (!equals_ignore_ascii_case(element->name, "animation"))
             continue;
         const SourceText* anim_name = element->attribute("animName");

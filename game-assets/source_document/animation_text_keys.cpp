@@ -349,7 +349,7 @@ std::optional<AnimationTextKey> animation_text_key_at_time(std::string_view text
     return key;
 }
 
-void collect_animation_text_key_elements(const SourceElement& element, std::vector<AnimationTextKey>& keys) {
+void collect_animation_text_key_elements(const OrderedSourceElement& element, std::vector<AnimationTextKey>& keys) {
     if (equals_ignore_ascii_case(element.name, "key")) {
         AnimationTextKey key;
         if (const SourceText* text = element.attribute("text"))
@@ -365,7 +365,7 @@ void collect_animation_text_key_elements(const SourceElement& element, std::vect
         key.percent = read_float_attribute(element.attribute("percent"));
         keys.push_back(std::move(key));
     }
-    for (const SourceElement& child : element.child_elements())
+    for (const OrderedSourceElement& child : element.child_elements())
         collect_animation_text_key_elements(child, keys);
 }
 
@@ -382,7 +382,7 @@ tl::expected<std::vector<AnimationTextKey>, SourceDocumentError> read_animation_
     if (!document)
         return tl::unexpected(std::move(document.error()));
     std::vector<AnimationTextKey> keys;
-    for (const SourceElement& child : document->root.child_elements())
+    for (const OrderedSourceElement& child : document->root.child_elements())
         collect_animation_text_key_elements(child, keys);
     return keys;
 }

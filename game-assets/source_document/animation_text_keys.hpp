@@ -218,6 +218,6 @@ tl::expected<std::vector<AnimationTextKey>, SourceDocumentError> read_animation_
     std::string_view asset_path, std::span<const std::byte> bytes);
 
 // Appends the element's own key when it is named "key" (any case), then those of its child elements in order.
-void collect_animation_text_key_elements(const SourceElement& element, std::vector<AnimationTextKey>& keys);
+void collect_animation_text_key_elements(const OrderedSourceElement& element, std::vector<AnimationTextKey>& keys);
 
 }  // namespace kelvane_game_assets::source_document

@@ -110,23 +110,23 @@ Class class_of_root_name(std::string_view name) {
 
 }  // namespace
 
-bool any_child_element_contains_named(std::span<const SourceNode> nodes, std::string_view name) {
-    return std::any_of(nodes.begin(), nodes.end(), [&](const SourceNode& node) {
-        const SourceElement* element = node.as_element();
+bool any_child_element_contains_named(std::span<const OrderedSourceNode> nodes, std::string_view name) {
+    return std::any_of(nodes.begin(), nodes.end(), [&](const OrderedSourceNode& node) {
+        const OrderedSourceElement* element = node.as_element();
         return element != nullptr && world_definitions::source_element_contains_named(*element, name);
     });
 }
 
-DefinitionSourceDocumentClass classify_definition_source_document(const SourceDocument& document) {
+DefinitionSourceDocumentClass classify_definition_source_document(const OrderedSourceDocument& document) {
     const std::string n = lower_ascii(document.root.name.view());
     const std::string p = normalized_source_path_string(document);
     const SourceDocumentKind k = document.kind;
-    const std::span<const SourceNode> c = document.root.children;
+    const std::span<const OrderedSourceNode> c = document.root.children;
     const auto contains = [&](std::string_view name) { return any_child_element_contains_named(c, name); };
 
     if (k == SourceDocumentKind::Xdr || p.starts_with("schema/"))
         return Class::SchemasAndMovieLists;
-    if (k == SourceDocumentKind::Txtkeys)
+    if (k == SourceDocumentKind::TxtKeys)
         return Class::TextKeys;
     if (n == "terrdeformationui" && document.root.attribute("tankFloorSpeed") != nullptr)
         return Class::WorldSettings;

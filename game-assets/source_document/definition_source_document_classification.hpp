@@ -29,9 +29,9 @@ enum class DefinitionSourceDocumentClass : std::uint8_t {
 };
 
 // The first rule that holds decides; the root's own name is never searched for the tell-tale child names. Pure.
-DefinitionSourceDocumentClass classify_definition_source_document(const SourceDocument& document);
+DefinitionSourceDocumentClass classify_definition_source_document(const OrderedSourceDocument& document);
 
 // Whether any element among the nodes has the name itself or below it (ASCII case ignored); other nodes skipped.
-bool any_child_element_contains_named(std::span<const SourceNode> nodes, std::string_view name);
+bool any_child_element_contains_named(std::span<const OrderedSourceNode> nodes, std::string_view name);
 
 }  // namespace kelvane_game_assets::source_document

@@ -29,7 +29,7 @@ constexpr std::array<std::string_view, 1> kLooseLitter = {"looseLitterUnits"};
 std::optional<ElementRatio> RatioListReader::next() {
     if (error_ || position_ >= elements_.size())
         return std::nullopt;
-    const SourceElement& element = *elements_[position_++];
+    const OrderedSourceElement& element = *elements_[position_++];
     const auto numerator = read_child_field_u16(element, names(kNumerator), 1);
     if (!numerator) {
         error_ = numerator.error();
@@ -46,7 +46,7 @@ std::optional<ElementRatio> RatioListReader::next() {
 std::optional<ServiceConditionEffect> ServiceEffectListReader::next() {
     if (error_ || position_ >= elements_.size())
         return std::nullopt;
-    const SourceElement& element = *elements_[position_++];
+    const OrderedSourceElement& element = *elements_[position_++];
     ServiceConditionEffect effect;
     effect.service = world_definitions::lower::read_child_field_stable_id(element, names(kService));
     for (const auto& [field, candidates] : {std::pair{&effect.condition_loss_permille, names(kConditionLoss)},
@@ -65,7 +65,7 @@ std::optional<ServiceConditionEffect> ServiceEffectListReader::next() {
 std::optional<WaterEmitterDensities> WaterEmitterDensityListReader::next() {
     if (error_)
         return std::nullopt;
-    while (const SourceElement* element = nodes_.next_element()) {
+    while (const OrderedSourceElement* element = nodes_.next_element()) {
         if (!equals_ignore_ascii_case(element->name, "emit"))
             continue;
         WaterEmitterDensities densities;
@@ -96,7 +96,7 @@ std::optional<terrain::source::BehaviorRandomSetChoice> RandomSetChoiceListReade
                 return std::move(**choice);
             choices_.reset();
         }
-        const SourceElement* element = nodes_.next_element();
+        const OrderedSourceElement* element = nodes_.next_element();
         if (element == nullptr)
             return std::nullopt;
         if (element->name.view() == element_name_)

@@ -50,12 +50,12 @@ using LoweringErrorSlot = std::optional<world_definitions::lower::WorldDefinitio
 // The child fields "numerator" and "denominator" of each element, 1 when absent.
 class RatioListReader {
 public:
-    RatioListReader(std::span<const SourceElement* const> elements, LoweringErrorSlot& error)
+    RatioListReader(std::span<const OrderedSourceElement* const> elements, LoweringErrorSlot& error)
         : elements_(elements), error_(error) {}
     std::optional<ElementRatio> next();
 
 private:
-    std::span<const SourceElement* const> elements_;
+    std::span<const OrderedSourceElement* const> elements_;
     std::size_t position_ = 0;
     LoweringErrorSlot& error_;
 };
@@ -64,12 +64,12 @@ private:
 // element, the numbers 0 when absent.
 class ServiceEffectListReader {
 public:
-    ServiceEffectListReader(std::span<const SourceElement* const> elements, LoweringErrorSlot& error)
+    ServiceEffectListReader(std::span<const OrderedSourceElement* const> elements, LoweringErrorSlot& error)
         : elements_(elements), error_(error) {}
     std::optional<ServiceConditionEffect> next();
 
 private:
-    std::span<const SourceElement* const> elements_;
+    std::span<const OrderedSourceElement* const> elements_;
     std::size_t position_ = 0;
     LoweringErrorSlot& error_;
 };
@@ -77,7 +77,7 @@ private:
 // The "minDensity" and "maxDensity" lists of each element named "emit" (any case) among the nodes.
 class WaterEmitterDensityListReader {
 public:
-    WaterEmitterDensityListReader(std::span<const SourceNode> nodes,
+    WaterEmitterDensityListReader(std::span<const OrderedSourceNode> nodes,
                                   std::optional<terrain::source::WaterConfigurationError>& error)
         : nodes_(nodes), error_(error) {}
     std::optional<WaterEmitterDensities> next();
@@ -90,7 +90,7 @@ private:
 // The choices of every element named exactly `element_name` among the nodes, element after element.
 class RandomSetChoiceListReader {
 public:
-    RandomSetChoiceListReader(std::span<const SourceNode> nodes, std::string_view element_name,
+    RandomSetChoiceListReader(std::span<const OrderedSourceNode> nodes, std::string_view element_name,
                               std::optional<behavior::BehaviorTaskAttributeError>& error)
         : nodes_(nodes), element_name_(element_name), error_(error) {}
     std::optional<terrain::source::BehaviorRandomSetChoice> next();

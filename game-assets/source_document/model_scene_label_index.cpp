@@ -15,11 +15,11 @@ std::string lookup_key_of_relative_path(std::string_view path) {
 
 }  // namespace
 
-void record_model_description_scene_path(ModelSceneLabelIndex& index, const SourceDocument& document) {
+void record_model_description_scene_path(ModelSceneLabelIndex& index, const OrderedSourceDocument& document) {
     if (document.kind != SourceDocumentKind::Tqm)
         return;
-    const SourceElement* description = nullptr;
-    for (const SourceElement& child : document.root.child_elements()) {
+    const OrderedSourceElement* description = nullptr;
+    for (const OrderedSourceElement& child : document.root.child_elements()) {
         if (kelvane_fpk::archive::equals_ignore_ascii_case(child.name, "tqm")) {
             description = &child;
             break;

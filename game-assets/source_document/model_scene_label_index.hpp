@@ -25,7 +25,7 @@ struct ModelSceneLabelIndex {
 
 // Records a Tqm document whose first "tqm" element (any ASCII case) below the root has a "modelname" attribute
 // (exact name); other documents are passed over. A later recording of the same document replaces the earlier one.
-void record_model_description_scene_path(ModelSceneLabelIndex& index, const SourceDocument& document);
+void record_model_description_scene_path(ModelSceneLabelIndex& index, const OrderedSourceDocument& document);
 
 // Gives `label` to every recorded description whose model key equals `model_path` byte for byte, and to the model
 // path's own lookup key.

@@ -32,7 +32,7 @@ std::string normalized_source_path_string(std::string_view path) {
     return kelvane_fpk::archive::normalize_archive_entry_path(path).text();
 }
 
-std::string normalized_source_path_string(const SourceDocument& document) {
+std::string normalized_source_path_string(const OrderedSourceDocument& document) {
     return normalized_source_path_string(document.path);
 }
 

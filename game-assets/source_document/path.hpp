@@ -19,6 +19,6 @@ std::string normalize_relative_source_path(std::string_view path);
 // "." and ".." are not resolved and leading slashes stay. Pure.
 std::string normalized_source_path_string(std::string_view path);
 // The lookup key of a document's path.
-std::string normalized_source_path_string(const SourceDocument& document);
+std::string normalized_source_path_string(const OrderedSourceDocument& document);
 
 }  // namespace kelvane_game_assets::source_document

@@ -34,7 +34,7 @@ constexpr std::array<std::pair<std::string_view, SourceDocumentKind>, 13> kKinds
     {"trk", SourceDocumentKind::Trk},
     {"tqmat", SourceDocumentKind::Tqmat},
     {"tqm", SourceDocumentKind::Tqm},
-    {"txtkeys", SourceDocumentKind::Txtkeys},
+    {"txtkeys", SourceDocumentKind::TxtKeys},
     {"xdr", SourceDocumentKind::Xdr},
     {"old", SourceDocumentKind::Old},
     {"psys", SourceDocumentKind::Psys},
@@ -61,13 +61,15 @@ ReportedName split_reported_name(std::string_view name) {
     return parts;
 }
 
-// Elements of the repair's prefix namespaces keep their prefix; every other element its local name.
+// An element in one of the repair's prefix namespaces is named by the prefix its URI carries (not the prefix
+// written in the document), ':' and the local name; every other element by its local name alone.
 SourceText element_name(std::string_view reported) {
     const ReportedName parts = split_reported_name(reported);
-    if (parts.uri.starts_with(kPrefixNamespace) && !parts.prefix.empty()) {
+    if (parts.uri.starts_with(kPrefixNamespace)) {
+        const std::string_view prefix = parts.uri.substr(kPrefixNamespace.size());
         std::string name;
-        name.reserve(parts.prefix.size() + 1 + parts.local.size());
-        name.append(parts.prefix).push_back(':');
+        name.reserve(prefix.size() + 1 + parts.local.size());
+        name.append(prefix).push_back(':');
         name.append(parts.local);
         return SourceText(name);
     }
@@ -75,14 +77,14 @@ SourceText element_name(std::string_view reported) {
 }
 
 bool contains_line_break(std::string_view text) {
-    return std::any_of(text.begin(), text.end(), [](char c) { return c == '\n' || c == '\r'; });
+    return text.find('\n') != std::string_view::npos || text.find('\r') != std::string_view::npos;
 }
 
 // Builds the owned tree from the reader's events.
 struct TreeBuilder {
     XML_Parser parser = nullptr;
-    std::vector<SourceElement> open;
-    std::optional<SourceElement> root;
+    std::vector<OrderedSourceElement> open;
+    std::optional<OrderedSourceElement> root;
     std::string pending_text;
     bool document_type_seen = false;
     bool too_deep = false;
@@ -96,7 +98,7 @@ struct TreeBuilder {
         const std::string_view trimmed = kelvane_fpk::text::trim_white_space(pending_text);
         if (!trimmed.empty()) {
             const std::string_view kept = contains_line_break(pending_text) ? trimmed : std::string_view(pending_text);
-            open.back().children.push_back(SourceNode::text(SourceText(kept)));
+            open.back().children.push_back(OrderedSourceNode::text(SourceText(kept)));
         }
         pending_text.clear();
     }
@@ -109,28 +111,29 @@ struct TreeBuilder {
             stop();
             return;
         }
-        SourceElement element;
+        OrderedSourceElement element;
         element.name = element_name(name);
+        element.attributes.reserve(static_cast<std::size_t>(XML_GetSpecifiedAttributeCount(parser)) / 2);
         for (const XML_Char** attribute = attributes; *attribute != nullptr; attribute += 2)
             element.attributes.push_back(
                 SourceAttribute{SourceText(split_reported_name(attribute[0]).local), SourceText(attribute[1])});
-        element.span.start = static_cast<std::size_t>(XML_GetCurrentByteIndex(parser));
+        element.span.start = static_cast<std::uint64_t>(XML_GetCurrentByteIndex(parser));
         open.push_back(std::move(element));
     }
 
     void end_element() {
         flush_text();
-        SourceElement element = std::move(open.back());
+        OrderedSourceElement element = std::move(open.back());
         open.pop_back();
-        element.span.end = static_cast<std::size_t>(XML_GetCurrentByteIndex(parser)) +
-                           static_cast<std::size_t>(XML_GetCurrentByteCount(parser));
+        element.span.end = static_cast<std::uint64_t>(XML_GetCurrentByteIndex(parser)) +
+                           static_cast<std::uint64_t>(XML_GetCurrentByteCount(parser));
         if (open.empty())
             root = std::move(element);
         else
-            open.back().children.push_back(SourceNode::element(std::move(element)));
+            open.back().children.push_back(OrderedSourceNode::element(std::move(element)));
     }
 
-    void marker(SourceNode node) {
+    void marker(OrderedSourceNode node) {
         if (open.empty())
             return;
         flush_text();
@@ -168,11 +171,11 @@ void on_character_data(void* user_data, const XML_Char* text, int length) {
 }
 
 void on_comment(void* user_data, const XML_Char*) {
-    TreeBuilder::guarded(user_data, [](TreeBuilder& b) { b.marker(SourceNode::comment()); });
+    TreeBuilder::guarded(user_data, [](TreeBuilder& b) { b.marker(OrderedSourceNode::comment()); });
 }
 
 void on_processing_instruction(void* user_data, const XML_Char*, const XML_Char*) {
-    TreeBuilder::guarded(user_data, [](TreeBuilder& b) { b.marker(SourceNode::processing_instruction()); });
+    TreeBuilder::guarded(user_data, [](TreeBuilder& b) { b.marker(OrderedSourceNode::processing_instruction()); });
 }
 
 // Document type declarations are refused, as by the repair's own acceptance test: they are never part of a classic
@@ -188,7 +191,7 @@ struct ParserDeleter {
 };
 
 // The tree of the text, or the reader's message.
-tl::expected<SourceElement, std::string> read_tree(std::string_view text) {
+tl::expected<OrderedSourceElement, std::string> read_tree(std::string_view text) {
     std::unique_ptr<XML_ParserStruct, ParserDeleter> parser(XML_ParserCreateNS("UTF-8", kNamespaceSeparator));
     if (!parser)
         throw std::bad_alloc();
@@ -232,25 +235,25 @@ tl::expected<SourceElement, std::string> read_tree(std::string_view text) {
 
 }  // namespace
 
-std::optional<SourceDocumentKind> classify_source_document_extension(std::string_view path) {
+SourceDocumentKind classify_source_document_extension(std::string_view path) {
     const std::size_t dot = path.rfind('.');
     if (dot == std::string_view::npos)
-        return std::nullopt;
+        return SourceDocumentKind::Unsupported;
     const std::string_view extension = path.substr(dot + 1);
     for (const auto& [name, kind] : kKindsByExtension)
         if (kelvane_fpk::archive::equals_ignore_ascii_case(extension, name))
             return kind;
-    return std::nullopt;
+    return SourceDocumentKind::Unsupported;
 }
 
-SourceElementBox::SourceElementBox(SourceElement element)
-    : element_(std::make_unique<SourceElement>(std::move(element))) {}
+SourceElementBox::SourceElementBox(OrderedSourceElement element)
+    : element_(std::make_unique<OrderedSourceElement>(std::move(element))) {}
 SourceElementBox::SourceElementBox(const SourceElementBox& other)
-    : element_(std::make_unique<SourceElement>(*other.element_)) {}
+    : element_(std::make_unique<OrderedSourceElement>(*other.element_)) {}
 SourceElementBox::SourceElementBox(SourceElementBox&& other) noexcept = default;
 SourceElementBox& SourceElementBox::operator=(const SourceElementBox& other) {
     if (this != &other)
-        element_ = std::make_unique<SourceElement>(*other.element_);
+        element_ = std::make_unique<OrderedSourceElement>(*other.element_);
     return *this;
 }
 SourceElementBox& SourceElementBox::operator=(SourceElementBox&& other) noexcept = default;
@@ -262,7 +265,7 @@ bool operator==(const SourceElementBox& a, const SourceElementBox& b) {
     return *a.element_ == *b.element_;
 }
 
-const SourceText* SourceElement::attribute(std::string_view attribute_name) const noexcept {
+const SourceText* OrderedSourceElement::attribute(std::string_view attribute_name) const noexcept {
     for (const SourceAttribute& attribute : attributes)
         if (attribute.name == attribute_name)
             return &attribute.value;
@@ -281,10 +284,22 @@ std::string SourceDocumentError::display() const {
     return {};
 }
 
-tl::expected<SourceDocument, SourceDocumentError> parse_source_document(std::string_view path,
-                                                                        std::span<const std::byte> bytes) {
-    const std::optional<SourceDocumentKind> kind = classify_source_document_extension(path);
-    if (!kind)
+std::string SourceDocumentError::debug() const {
+    switch (kind) {
+        case SourceDocumentErrorKind::UnsupportedPath:
+            return fmt::format("UnsupportedPath {{ path: {:?} }}", path);
+        case SourceDocumentErrorKind::InvalidText:
+            return fmt::format("InvalidText {{ path: {:?}, message: {:?} }}", path, message);
+        case SourceDocumentErrorKind::InvalidMarkup:
+            return fmt::format("InvalidMarkup {{ path: {:?}, message: {:?} }}", path, message);
+    }
+    return {};
+}
+
+tl::expected<OrderedSourceDocument, SourceDocumentError> parse_source_document(std::string_view path,
+                                                                               std::span<const std::byte> bytes) {
+    const SourceDocumentKind kind = classify_source_document_extension(path);
+    if (kind == SourceDocumentKind::Unsupported)
         return tl::unexpected(SourceDocumentError{SourceDocumentErrorKind::UnsupportedPath, std::string(path), {}});
     auto text = kelvane_fpk::text::decode_source_document_text(bytes);
     if (!text)
@@ -295,7 +310,7 @@ tl::expected<SourceDocument, SourceDocumentError> parse_source_document(std::str
     if (!root)
         return tl::unexpected(
             SourceDocumentError{SourceDocumentErrorKind::InvalidMarkup, std::string(path), std::move(root.error())});
-    return SourceDocument{std::string(path), std::move(*root), *kind};
+    return OrderedSourceDocument{std::string(path), std::move(*root), kind};
 }
 
 }  // namespace kelvane_game_assets::source_document

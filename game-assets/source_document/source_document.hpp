@@ -26,13 +26,13 @@ namespace kelvane_game_assets::source_document {
 // Where an element stands in the parsed text (after decoding and repair, not in the archive's bytes): `start`
 // inclusive, `end` exclusive. (0, 0) when no element is known.
 struct OrderedSourceDocumentSpan {
-    std::size_t start = 0;
-    std::size_t end = 0;
+    std::uint64_t start = 0;
+    std::uint64_t end = 0;
 
     friend bool operator==(const OrderedSourceDocumentSpan&, const OrderedSourceDocumentSpan&) = default;
 };
 
-// The document kinds, by extension.
+// The document kinds, by extension; the values are fixed (readers test Tsk and Beh together as 4 and 5).
 enum class SourceDocumentKind : std::uint8_t {
     Xml = 0,      // "xml"
     Dl = 1,       // "dl"
@@ -43,17 +43,18 @@ enum class SourceDocumentKind : std::uint8_t {
     Trk = 6,      // "trk"
     Tqmat = 7,    // "tqmat"
     Tqm = 8,      // "tqm"
-    Txtkeys = 9,  // "txtkeys"
+    TxtKeys = 9,  // "txtkeys"
     Xdr = 10,     // "xdr"
     Old = 11,     // "old"
     Psys = 12,    // "psys"
+    Unsupported = 13,
 };
 
-// The kind whose extension equals the path's text after its last ".", ASCII-lower-cased; nothing for any other
-// extension and for a path without ".". Pure.
-std::optional<SourceDocumentKind> classify_source_document_extension(std::string_view path);
+// The kind whose extension equals the whole path's text after its last "." (a "." in a folder name counts too),
+// ignoring ASCII case; Unsupported for any other extension and for a path without "." or ending in it. Pure.
+SourceDocumentKind classify_source_document_extension(std::string_view path);
 
-struct SourceElement;
+struct OrderedSourceElement;
 
 struct SourceComment {
     friend bool operator==(const SourceComment&, const SourceComment&) = default;
@@ -65,32 +66,34 @@ struct SourceProcessingInstruction {
 // Owns one child element; copying copies the whole subtree (long texts stay shared).
 class SourceElementBox {
 public:
-    explicit SourceElementBox(SourceElement element);
+    explicit SourceElementBox(OrderedSourceElement element);
     SourceElementBox(const SourceElementBox& other);
     SourceElementBox(SourceElementBox&& other) noexcept;
     SourceElementBox& operator=(const SourceElementBox& other);
     SourceElementBox& operator=(SourceElementBox&& other) noexcept;
     ~SourceElementBox();
 
-    const SourceElement& get() const noexcept { return *element_; }
-    SourceElement& get() noexcept { return *element_; }
+    const OrderedSourceElement& get() const noexcept { return *element_; }
+    OrderedSourceElement& get() noexcept { return *element_; }
 
     friend bool operator==(const SourceElementBox& a, const SourceElementBox& b);
 
 private:
-    std::unique_ptr<SourceElement> element_;
+    std::unique_ptr<OrderedSourceElement> element_;
 };
 
 // One child node: a text run, an element, or the place of a comment or processing instruction (their text is
 // not kept).
-class SourceNode {
+class OrderedSourceNode {
 public:
     enum class Kind : std::uint8_t { Text = 0, Element = 1, Comment = 2, ProcessingInstruction = 3 };
 
-    static SourceNode text(SourceText text) { return SourceNode(Value(std::in_place_index<0>, std::move(text))); }
-    static SourceNode element(SourceElement element);
-    static SourceNode comment() { return SourceNode(Value(std::in_place_index<2>)); }
-    static SourceNode processing_instruction() { return SourceNode(Value(std::in_place_index<3>)); }
+    static OrderedSourceNode text(SourceText text) {
+        return OrderedSourceNode(Value(std::in_place_index<0>, std::move(text)));
+    }
+    static OrderedSourceNode element(OrderedSourceElement element);
+    static OrderedSourceNode comment() { return OrderedSourceNode(Value(std::in_place_index<2>)); }
+    static OrderedSourceNode processing_instruction() { return OrderedSourceNode(Value(std::in_place_index<3>)); }
 
     Kind kind() const noexcept { return static_cast<Kind>(value_.index()); }
     bool is_text() const noexcept { return kind() == Kind::Text; }
@@ -98,13 +101,13 @@ public:
     // The text of a text node; nullptr for other nodes.
     const SourceText* as_text() const noexcept { return std::get_if<0>(&value_); }
     // The element of an element node; nullptr for other nodes.
-    const SourceElement* as_element() const noexcept;
+    const OrderedSourceElement* as_element() const noexcept;
 
-    friend bool operator==(const SourceNode&, const SourceNode&) = default;
+    friend bool operator==(const OrderedSourceNode&, const OrderedSourceNode&) = default;
 
 private:
     using Value = std::variant<SourceText, SourceElementBox, SourceComment, SourceProcessingInstruction>;
-    explicit SourceNode(Value value) : value_(std::move(value)) {}
+    explicit OrderedSourceNode(Value value) : value_(std::move(value)) {}
     Value value_;
 };
 
@@ -120,14 +123,14 @@ class SourceChildElements {
 public:
     class Iterator {
     public:
-        using value_type = SourceElement;
+        using value_type = OrderedSourceElement;
         using difference_type = std::ptrdiff_t;
-        using reference = const SourceElement&;
-        using pointer = const SourceElement*;
+        using reference = const OrderedSourceElement&;
+        using pointer = const OrderedSourceElement*;
         using iterator_category = std::forward_iterator_tag;
 
         Iterator() = default;
-        Iterator(const SourceNode* at, const SourceNode* end) : at_(at), end_(end) { skip(); }
+        Iterator(const OrderedSourceNode* at, const OrderedSourceNode* end) : at_(at), end_(end) { skip(); }
         reference operator*() const { return *at_->as_element(); }
         pointer operator->() const { return at_->as_element(); }
         Iterator& operator++() {
@@ -147,51 +150,51 @@ public:
             while (at_ != end_ && !at_->is_element())
                 ++at_;
         }
-        const SourceNode* at_ = nullptr;
-        const SourceNode* end_ = nullptr;
+        const OrderedSourceNode* at_ = nullptr;
+        const OrderedSourceNode* end_ = nullptr;
     };
 
-    explicit SourceChildElements(std::span<const SourceNode> nodes) : nodes_(nodes) {}
+    explicit SourceChildElements(std::span<const OrderedSourceNode> nodes) : nodes_(nodes) {}
     Iterator begin() const { return Iterator(nodes_.data(), nodes_.data() + nodes_.size()); }
     Iterator end() const { return Iterator(nodes_.data() + nodes_.size(), nodes_.data() + nodes_.size()); }
 
 private:
-    std::span<const SourceNode> nodes_;
+    std::span<const OrderedSourceNode> nodes_;
 };
 
 // One element with its whole subtree.
-struct SourceElement {
+struct OrderedSourceElement {
     // The local name; for the prefix namespaces that the repair binds, the prefix, ":" and the local name.
     SourceText name;
     // Every attribute in document order: local names, values with entities decoded.
     std::vector<SourceAttribute> attributes;
-    std::vector<SourceNode> children;
+    std::vector<OrderedSourceNode> children;
     OrderedSourceDocumentSpan span;
 
     // The value of the first attribute whose name is exactly `attribute_name`; nullptr when there is none.
     const SourceText* attribute(std::string_view attribute_name) const noexcept;
     SourceChildElements child_elements() const noexcept { return SourceChildElements(children); }
 
-    friend bool operator==(const SourceElement&, const SourceElement&) = default;
+    friend bool operator==(const OrderedSourceElement&, const OrderedSourceElement&) = default;
 };
 
-inline SourceNode SourceNode::element(SourceElement element) {
-    return SourceNode(Value(std::in_place_index<1>, SourceElementBox(std::move(element))));
+inline OrderedSourceNode OrderedSourceNode::element(OrderedSourceElement element) {
+    return OrderedSourceNode(Value(std::in_place_index<1>, SourceElementBox(std::move(element))));
 }
 
-inline const SourceElement* SourceNode::as_element() const noexcept {
+inline const OrderedSourceElement* OrderedSourceNode::as_element() const noexcept {
     const SourceElementBox* box = std::get_if<1>(&value_);
     return box ? &box->get() : nullptr;
 }
 
 // One parsed document.
-struct SourceDocument {
-    // The relative source path the parse received (see `normalize_relative_source_path`), case kept.
+struct OrderedSourceDocument {
+    // The path exactly as the parse received it (callers pass `normalize_relative_source_path`'s form).
     std::string path;
-    SourceElement root;
+    OrderedSourceElement root;
     SourceDocumentKind kind = SourceDocumentKind::Xml;
 
-    friend bool operator==(const SourceDocument&, const SourceDocument&) = default;
+    friend bool operator==(const OrderedSourceDocument&, const OrderedSourceDocument&) = default;
 };
 
 enum class SourceDocumentErrorKind : std::uint8_t { UnsupportedPath, InvalidText, InvalidMarkup };
@@ -205,6 +208,8 @@ struct SourceDocumentError {
     // "unsupported document path {path}", "invalid source text in {path}: {message}",
     // "invalid source markup in {path}: {message}".
     std::string display() const;
+    // The diagnostic form with variant and field names: InvalidText { path: "a.xml", message: "..." }.
+    std::string debug() const;
 
     friend bool operator==(const SourceDocumentError&, const SourceDocumentError&) = default;
 };
@@ -214,9 +219,14 @@ struct SourceDocumentError {
 inline constexpr std::size_t kMaxSourceElementDepth = 256;
 
 // Parses one document. `path` is the document's relative source path: it chooses the kind and the repairs and is
-// stored in the document. Pure; runs on any thread.
-tl::expected<SourceDocument, SourceDocumentError> parse_source_document(std::string_view path,
-                                                                        std::span<const std::byte> bytes);
+// copied into the document, or into the error on failure. Pure; runs on any thread.
+tl::expected<OrderedSourceDocument, SourceDocumentError> parse_source_document(std::string_view path,
+                                                                               std::span<const std::byte> bytes);
+
+// Former names of the tree's types, kept while code written against them is still being merged.
+using SourceDocument = OrderedSourceDocument;
+using SourceElement = OrderedSourceElement;
+using SourceNode = OrderedSourceNode;
 
 }  // namespace kelvane_game_assets::source_document
 

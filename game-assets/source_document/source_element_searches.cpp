@@ -48,23 +48,23 @@ bool is_punctuation_separator(char c) {
 
 }  // namespace
 
-std::optional<std::string> find_scene_graph_model_file(const SourceElement& element) {
+std::optional<std::string> find_scene_graph_model_file(const OrderedSourceElement& element) {
     if (element.name.view() == "TQSceneGraphComponent") {
         const SourceText* model_file = element.attribute("modelfile");
         if (model_file != nullptr && !model_file->empty())
             return normalize_relative_source_path(*model_file);
     }
-    for (const SourceElement& child : element.child_elements()) {
+    for (const OrderedSourceElement& child : element.child_elements()) {
         if (auto found = find_scene_graph_model_file(child))
             return found;
     }
     return std::nullopt;
 }
 
-std::optional<std::array<float, 3>> find_physical_object_position(const SourceElement& element) {
+std::optional<std::array<float, 3>> find_physical_object_position(const OrderedSourceElement& element) {
     if (element.name.view() == "TQPhysObj") {
-        const SourceElement* position = nullptr;
-        for (const SourceElement& child : element.child_elements()) {
+        const OrderedSourceElement* position = nullptr;
+        for (const OrderedSourceElement& child : element.child_elements()) {
             if (child.name.view() == "position") {
                 position = &child;
                 break;
@@ -78,14 +78,14 @@ std::optional<std::array<float, 3>> find_physical_object_position(const SourceEl
                 return std::array<float, 3>{*x, *y, *z};
         }
     }
-    for (const SourceElement& child : element.child_elements()) {
+    for (const OrderedSourceElement& child : element.child_elements()) {
         if (auto found = find_physical_object_position(child))
             return found;
     }
     return std::nullopt;
 }
 
-bool is_travel_animation_path_component(const SourceElement& element) {
+bool is_travel_animation_path_component(const OrderedSourceElement& element) {
     std::string_view name = element.name;
     const std::size_t colon = name.rfind(':');
     if (colon != std::string_view::npos)
@@ -93,14 +93,14 @@ bool is_travel_animation_path_component(const SourceElement& element) {
     return name.size() == 23 && equals_ignore_ascii_case(name, "TQTravAnimPathComponent");
 }
 
-void collect_actor_file_references(const SourceElement& element, std::set<std::string>& actor_files) {
+void collect_actor_file_references(const OrderedSourceElement& element, std::set<std::string>& actor_files) {
     if (!is_travel_animation_path_component(element)) {
         const SourceText* actor_file = element.attribute("actorfile");
         if (actor_file != nullptr && !kelvane_fpk::text::trim_white_space(*actor_file).empty()) {
             actor_files.insert(archive_key(*actor_file));
         }
     }
-    for (const SourceElement& child : element.child_elements())
+    for (const OrderedSourceElement& child : element.child_elements())
         collect_actor_file_references(child, actor_files);
 }
 
@@ -142,9 +142,9 @@ bool path_equals_ignoring_case_and_slashes(std::string_view record_path, std::st
     return true;
 }
 
-const SourceDocument* next_ui_or_biome_document(UiOrBiomeDocumentCursor& cursor) {
+const OrderedSourceDocument* next_ui_or_biome_document(UiOrBiomeDocumentCursor& cursor) {
     while (cursor.position < cursor.documents.size()) {
-        const SourceDocument* document = cursor.documents[cursor.position++];
+        const OrderedSourceDocument* document = cursor.documents[cursor.position++];
         if (classify_definition_source_document(*document) == DefinitionSourceDocumentClass::UserInterface ||
             equals_ignore_ascii_case(document->root.name, "tqgbiome")) {
             return document;

@@ -16,18 +16,18 @@ namespace kelvane_game_assets::source_document {
 
 // The normalised "modelfile" of the first "TQSceneGraphComponent" in the subtree (depth first, pre-order) whose
 // first "modelfile" attribute is not empty.
-std::optional<std::string> find_scene_graph_model_file(const SourceElement& element);
+std::optional<std::string> find_scene_graph_model_file(const OrderedSourceElement& element);
 
 // The "x", "y", "z" of the first "position" child of the first "TQPhysObj" in the subtree whose three values all
 // parse (trailing lower-case "f" letters removed, nothing trimmed).
-std::optional<std::array<float, 3>> find_physical_object_position(const SourceElement& element);
+std::optional<std::array<float, 3>> find_physical_object_position(const OrderedSourceElement& element);
 
 // Whether the element's name after its last ":" is "TQTravAnimPathComponent", ignoring ASCII case.
-bool is_travel_animation_path_component(const SourceElement& element);
+bool is_travel_animation_path_component(const OrderedSourceElement& element);
 
 // Adds the archive key of every non-blank first "actorfile" attribute in the subtree, travel-animation path
 // components excepted (their children still count).
-void collect_actor_file_references(const SourceElement& element, std::set<std::string>& actor_files);
+void collect_actor_file_references(const OrderedSourceElement& element, std::set<std::string>& actor_files);
 
 // Adds (owner, archive key) for every token of the text whose key ends in a known asset extension: "bmp", "dds",
 // "jpg", "nif", "png", "tga", "tqb", "jpeg", "psys" (any case). Tokens lie between Unicode white space and the
@@ -46,10 +46,10 @@ bool path_equals_ignoring_case_and_slashes(std::string_view record_path, std::st
 // The next document that is a user-interface document (`classify_definition_source_document`) or whose root is
 // "tqgbiome" (any case); nullptr at the end.
 struct UiOrBiomeDocumentCursor {
-    std::span<const SourceDocument* const> documents;
+    std::span<const OrderedSourceDocument* const> documents;
     std::size_t position = 0;
 };
-const SourceDocument* next_ui_or_biome_document(UiOrBiomeDocumentCursor& cursor);
+const OrderedSourceDocument* next_ui_or_biome_document(UiOrBiomeDocumentCursor& cursor);
 
 template <class Iterator, class PathOf>
 auto find_record_by_path_ignoring_case(Iterator& first, Iterator last, std::string_view path, PathOf path_of)

@@ -20,12 +20,12 @@ bool is_list_separator(char c) {
     return c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == ' ' || c == ',' || c == ';';
 }
 
-bool is_create_list(const SourceNode& node) {
-    const SourceElement* element = node.as_element();
+bool is_create_list(const OrderedSourceNode& node) {
+    const OrderedSourceElement* element = node.as_element();
     return element != nullptr && normalize_source_key(element->name) == "createlist";
 }
 
-CreateListEntry create_list_entry(const SourceElement& entry) {
+CreateListEntry create_list_entry(const OrderedSourceElement& entry) {
     return CreateListEntry{
         stable_id_from_source_key(entry.name),
         parse_detach_destination(world_definitions::lower::find_source_attribute_value(entry, "destination"))};
@@ -60,18 +60,18 @@ CreateListDestination parse_detach_destination(std::optional<std::string_view> v
     return {CreateListDestination::Kind::Named, stable_id_from_name(key)};
 }
 
-const SourceElement* CreateListCursor::next_create_list_element() {
+const OrderedSourceElement* CreateListCursor::next_create_list_element() {
     while (front_ < back_) {
-        const SourceNode& node = nodes_[front_++];
+        const OrderedSourceNode& node = nodes_[front_++];
         if (is_create_list(node))
             return node.as_element();
     }
     return nullptr;
 }
 
-const SourceElement* CreateListCursor::next_back_create_list_element() {
+const OrderedSourceElement* CreateListCursor::next_back_create_list_element() {
     while (back_ > front_) {
-        const SourceNode& node = nodes_[--back_];
+        const OrderedSourceNode& node = nodes_[--back_];
         if (is_create_list(node))
             return node.as_element();
     }
@@ -83,12 +83,12 @@ std::optional<CreateListEntry> CreateListCursor::next() {
         if (front_inner_) {
             Inner& inner = *front_inner_;
             while (inner.front < inner.back) {
-                if (const SourceElement* entry = inner.children[inner.front++].as_element())
+                if (const OrderedSourceElement* entry = inner.children[inner.front++].as_element())
                     return create_list_entry(*entry);
             }
             front_inner_.reset();
         }
-        const SourceElement* list = next_create_list_element();
+        const OrderedSourceElement* list = next_create_list_element();
         if (list == nullptr)
             break;
         front_inner_ = Inner{list->children, 0, list->children.size()};
@@ -97,7 +97,7 @@ std::optional<CreateListEntry> CreateListCursor::next() {
     if (back_inner_) {
         Inner& inner = *back_inner_;
         while (inner.front < inner.back) {
-            if (const SourceElement* entry = inner.children[inner.front++].as_element())
+            if (const OrderedSourceElement* entry = inner.children[inner.front++].as_element())
                 return create_list_entry(*entry);
         }
         back_inner_.reset();
@@ -110,12 +110,12 @@ std::optional<CreateListEntry> CreateListCursor::next_back() {
         if (back_inner_) {
             Inner& inner = *back_inner_;
             while (inner.back > inner.front) {
-                if (const SourceElement* entry = inner.children[--inner.back].as_element())
+                if (const OrderedSourceElement* entry = inner.children[--inner.back].as_element())
                     return create_list_entry(*entry);
             }
             back_inner_.reset();
         }
-        const SourceElement* list = next_back_create_list_element();
+        const OrderedSourceElement* list = next_back_create_list_element();
         if (list == nullptr)
             break;
         back_inner_ = Inner{list->children, 0, list->children.size()};
@@ -123,7 +123,7 @@ std::optional<CreateListEntry> CreateListCursor::next_back() {
     if (front_inner_) {
         Inner& inner = *front_inner_;
         while (inner.back > inner.front) {
-            if (const SourceElement* entry = inner.children[--inner.back].as_element())
+            if (const OrderedSourceElement* entry = inner.children[--inner.back].as_element())
                 return create_list_entry(*entry);
         }
         front_inner_.reset();
@@ -131,9 +131,9 @@ std::optional<CreateListEntry> CreateListCursor::next_back() {
     return std::nullopt;
 }
 
-std::optional<SourceDocument> next_photo_mode_source_document(PhotoModeDocumentCursor& cursor) {
+std::optional<OrderedSourceDocument> next_photo_mode_source_document(PhotoModeDocumentCursor& cursor) {
     while (cursor.position < cursor.documents.size()) {
-        const SourceDocument& document = cursor.documents[cursor.position++];
+        const OrderedSourceDocument& document = cursor.documents[cursor.position++];
         const bool same_key = normalized_source_path_string(document) == cursor.target_key;
         bool matches = false;
         if (same_key) {
@@ -152,29 +152,29 @@ std::optional<SourceDocument> next_photo_mode_source_document(PhotoModeDocumentC
                       found == Class::BindersAndExpansionInfo;
         }
         if (matches)
-            return SourceDocument{document.path, clone_source_element(document.root), document.kind};
+            return OrderedSourceDocument{document.path, clone_source_element(document.root), document.kind};
     }
     return std::nullopt;
 }
 
-SourceElement clone_source_element(const SourceElement& element) {
-    SourceElement copy;
+OrderedSourceElement clone_source_element(const OrderedSourceElement& element) {
+    OrderedSourceElement copy;
     copy.name = element.name;
     copy.attributes = element.attributes;
     copy.children.reserve(element.children.size());
-    for (const SourceNode& child : element.children) {
+    for (const OrderedSourceNode& child : element.children) {
         switch (child.kind()) {
-            case SourceNode::Kind::Text:
-                copy.children.push_back(SourceNode::text(*child.as_text()));
+            case OrderedSourceNode::Kind::Text:
+                copy.children.push_back(OrderedSourceNode::text(*child.as_text()));
                 break;
-            case SourceNode::Kind::Element:
-                copy.children.push_back(SourceNode::element(clone_source_element(*child.as_element())));
+            case OrderedSourceNode::Kind::Element:
+                copy.children.push_back(OrderedSourceNode::element(clone_source_element(*child.as_element())));
                 break;
-            case SourceNode::Kind::Comment:
-                copy.children.push_back(SourceNode::comment());
+            case OrderedSourceNode::Kind::Comment:
+                copy.children.push_back(OrderedSourceNode::comment());
                 break;
-            case SourceNode::Kind::ProcessingInstruction:
-                copy.children.push_back(SourceNode::processing_instruction());
+            case OrderedSourceNode::Kind::ProcessingInstruction:
+                copy.children.push_back(OrderedSourceNode::processing_instruction());
                 break;
         }
     }

@@ -55,21 +55,21 @@ struct CreateListEntry {
 // from both ends: every element child of a create-list element is one entry.
 class CreateListCursor {
 public:
-    explicit CreateListCursor(std::span<const SourceNode> nodes) : nodes_(nodes), back_(nodes.size()) {}
+    explicit CreateListCursor(std::span<const OrderedSourceNode> nodes) : nodes_(nodes), back_(nodes.size()) {}
 
     std::optional<CreateListEntry> next();
     std::optional<CreateListEntry> next_back();
 
 private:
     struct Inner {
-        std::span<const SourceNode> children;
+        std::span<const OrderedSourceNode> children;
         std::size_t front = 0;
         std::size_t back = 0;
     };
-    const SourceElement* next_create_list_element();
-    const SourceElement* next_back_create_list_element();
+    const OrderedSourceElement* next_create_list_element();
+    const OrderedSourceElement* next_back_create_list_element();
 
-    std::span<const SourceNode> nodes_;
+    std::span<const OrderedSourceNode> nodes_;
     std::size_t front_ = 0;
     std::size_t back_ = 0;
     std::optional<Inner> front_inner_;
@@ -83,18 +83,18 @@ inline std::optional<CreateListEntry> next_create_list_destination(CreateListCur
 // --- Photo-mode documents ------------------------------------------------------------------------------------
 
 struct PhotoModeDocumentCursor {
-    std::span<const SourceDocument> documents;
+    std::span<const OrderedSourceDocument> documents;
     // An archive lookup key.
     std::string target_key;
     std::size_t position = 0;
 };
 
 // A copy of the next document that may hold photo-mode data for the target; none at the end.
-std::optional<SourceDocument> next_photo_mode_source_document(PhotoModeDocumentCursor& cursor);
+std::optional<OrderedSourceDocument> next_photo_mode_source_document(PhotoModeDocumentCursor& cursor);
 
 // --- Copies --------------------------------------------------------------------------------------------------
 
 // An independent copy; long texts are shared with the original, not copied.
-SourceElement clone_source_element(const SourceElement& element);
+OrderedSourceElement clone_source_element(const OrderedSourceElement& element);
 
 }  // namespace kelvane_game_assets::source_document

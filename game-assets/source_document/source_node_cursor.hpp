@@ -9,17 +9,17 @@
 namespace kelvane_game_assets::source_document {
 
 struct SourceNodeCursor {
-    std::span<const SourceNode> nodes;
+    std::span<const OrderedSourceNode> nodes;
     std::size_t position = 0;
 
-    explicit SourceNodeCursor(std::span<const SourceNode> child_nodes) : nodes(child_nodes) {}
+    explicit SourceNodeCursor(std::span<const OrderedSourceNode> child_nodes) : nodes(child_nodes) {}
 
     // The next node, or nullptr once every node was taken.
-    const SourceNode* next() { return position < nodes.size() ? &nodes[position++] : nullptr; }
+    const OrderedSourceNode* next() { return position < nodes.size() ? &nodes[position++] : nullptr; }
     // The next element node, passing over text, comment and processing-instruction nodes.
-    const SourceElement* next_element() {
-        while (const SourceNode* node = next()) {
-            if (const SourceElement* element = node->as_element())
+    const OrderedSourceElement* next_element() {
+        while (const OrderedSourceNode* node = next()) {
+            if (const OrderedSourceElement* element = node->as_element())
                 return element;
         }
         return nullptr;

@@ -20,7 +20,7 @@ namespace {
 
 using kelvane_fpk::io::IoError;
 using kelvane_fpk::io::IoErrorKind;
-using source_document::SourceDocument;
+using source_document::OrderedSourceDocument;
 
 // A document reference resolved from the including document's key: the archive entry with the document
 // extensions, else the loose file; as text with "/" separators.
@@ -38,7 +38,7 @@ std::optional<std::string> resolve_species_reference(const asset_source::Install
     return found;
 }
 
-tl::expected<SourceDocument, IoError> parse(std::string_view path, std::span<const std::byte> bytes) {
+tl::expected<OrderedSourceDocument, IoError> parse(std::string_view path, std::span<const std::byte> bytes) {
     auto document =
         source_document::parse_source_document(source_document::normalize_relative_source_path(path), bytes);
     if (!document)
@@ -47,7 +47,7 @@ tl::expected<SourceDocument, IoError> parse(std::string_view path, std::span<con
 }
 
 // Reads another document through the load context, so that it becomes a dependency, and parses it.
-tl::expected<SourceDocument, IoError> read_dependency(engine::LoadContext& context, const std::string& path) {
+tl::expected<OrderedSourceDocument, IoError> read_dependency(engine::LoadContext& context, const std::string& path) {
     const auto bytes = context.read_asset_bytes(path);
     if (!bytes)
         return tl::unexpected(IoError{IoErrorKind::Other, bytes.error().text(), {}});
@@ -56,14 +56,14 @@ tl::expected<SourceDocument, IoError> read_dependency(engine::LoadContext& conte
 
 }  // namespace
 
-std::set<std::string> collect_actor_file_keys(const std::vector<SourceDocument>& documents) {
+std::set<std::string> collect_actor_file_keys(const std::vector<OrderedSourceDocument>& documents) {
     std::set<std::string> keys;
-    for (const SourceDocument& document : documents) {
+    for (const OrderedSourceDocument& document : documents) {
         if (const auto* actor_file = document.root.attribute("actorfile"))
             if (!kelvane_fpk::text::trim_white_space(actor_file->view()).empty())
                 keys.insert(source_document::normalized_source_path_string(
                     source_document::normalize_relative_source_path(actor_file->view())));
-        for (const source_document::SourceElement& child : document.root.child_elements())
+        for (const source_document::OrderedSourceElement& child : document.root.child_elements())
             source_document::collect_actor_file_references(child, keys);
     }
     return keys;
@@ -87,7 +87,7 @@ tl::expected<SpeciesAsset, IoError> load_species_asset(const asset_source::Insta
     std::set<std::pair<std::string, std::string>> pending;
     for (const std::string& reference : collect_species_type_references(*species_document))
         pending.emplace(species_key, reference);
-    std::vector<SourceDocument> documents;
+    std::vector<OrderedSourceDocument> documents;
     documents.push_back(std::move(*species_document));
     std::set<std::string> visited{species_key};
 

@@ -8,7 +8,7 @@ namespace kelvane_game_assets::species {
 
 namespace {
 
-using source_document::SourceElement;
+using source_document::OrderedSourceElement;
 
 bool is_type_reference_attribute(std::string_view name) {
     for (const std::string_view candidate : {"base", "inherit", "extends", "parentType"})
@@ -26,7 +26,7 @@ bool is_types_element_name(std::string_view name) {
     return kelvane_fpk::archive::equals_ignore_ascii_case(letters, "types");
 }
 
-void collect_attribute_references(const SourceElement& element, std::set<std::string>& references) {
+void collect_attribute_references(const OrderedSourceElement& element, std::set<std::string>& references) {
     for (const auto& attribute : element.attributes) {
         if (!is_type_reference_attribute(attribute.name.view()))
             continue;
@@ -34,12 +34,12 @@ void collect_attribute_references(const SourceElement& element, std::set<std::st
         if (!value.empty())
             references.emplace(value);
     }
-    for (const SourceElement& child : element.child_elements())
+    for (const OrderedSourceElement& child : element.child_elements())
         collect_attribute_references(child, references);
 }
 
-void collect_element_names(const SourceElement& element, std::set<std::string>& references) {
-    for (const SourceElement& child : element.child_elements()) {
+void collect_element_names(const OrderedSourceElement& element, std::set<std::string>& references) {
+    for (const OrderedSourceElement& child : element.child_elements()) {
         references.insert(child.name.str());
         collect_element_names(child, references);
     }
@@ -47,21 +47,21 @@ void collect_element_names(const SourceElement& element, std::set<std::string>& 
 
 }  // namespace
 
-std::set<std::string> collect_species_type_references(const source_document::SourceDocument& document) {
+std::set<std::string> collect_species_type_references(const source_document::OrderedSourceDocument& document) {
     std::set<std::string> references;
     collect_attribute_references(document.root, references);
-    for (const SourceElement& child : document.root.child_elements())
+    for (const OrderedSourceElement& child : document.root.child_elements())
         if (is_types_element_name(child.name.view()))
             collect_element_names(child, references);
     return references;
 }
 
 tl::expected<LoweredSpeciesDefinition, SpeciesLoweringError> lower_species_documents(
-    const std::vector<source_document::SourceDocument>& documents, const source_document::ModelSceneLabelIndex&,
+    const std::vector<source_document::OrderedSourceDocument>& documents, const source_document::ModelSceneLabelIndex&,
     std::string_view species_document_key) {
     LoweredSpeciesDefinition definition;
     definition.species_document_key = std::string(species_document_key);
-    for (const source_document::SourceDocument& document : documents)
+    for (const source_document::OrderedSourceDocument& document : documents)
         definition.document_keys.push_back(source_document::normalized_source_path_string(document));
     return definition;
 }

@@ -30,11 +30,11 @@ struct SpeciesLoweringError {
 // Every trimmed, non-blank "base", "inherit", "extends" or "parentType" attribute value (any ASCII case) on the
 // root or any element below it, and the names of the elements at any depth below each child of the root named
 // "types" (counting only ASCII letters and digits, any case). Never fails.
-std::set<std::string> collect_species_type_references(const source_document::SourceDocument& document);
+std::set<std::string> collect_species_type_references(const source_document::OrderedSourceDocument& document);
 
 // Lowers the documents (the species document last) with the model scenes of its actor manifests.
 tl::expected<LoweredSpeciesDefinition, SpeciesLoweringError> lower_species_documents(
-    const std::vector<source_document::SourceDocument>& documents,
+    const std::vector<source_document::OrderedSourceDocument>& documents,
     const source_document::ModelSceneLabelIndex& model_scenes, std::string_view species_document_key);
 
 }  // namespace kelvane_game_assets::species

@@ -8,14 +8,14 @@
 
 namespace kelvane_game_assets::world_definitions {
 
-std::vector<source_document::SourceDocument> order_source_documents_by_keys(
-    std::vector<source_document::SourceDocument> documents, std::span<const std::string> keys) {
-    std::map<std::string, source_document::SourceDocument> by_key;
-    for (source_document::SourceDocument& document : documents) {
+std::vector<source_document::OrderedSourceDocument> order_source_documents_by_keys(
+    std::vector<source_document::OrderedSourceDocument> documents, std::span<const std::string> keys) {
+    std::map<std::string, source_document::OrderedSourceDocument> by_key;
+    for (source_document::OrderedSourceDocument& document : documents) {
         std::string key = source_document::normalized_source_path_string(document);
         by_key.insert_or_assign(std::move(key), std::move(document));
     }
-    std::vector<source_document::SourceDocument> ordered;
+    std::vector<source_document::OrderedSourceDocument> ordered;
     ordered.reserve(by_key.size());
     for (const std::string& key : keys) {
         if (const auto found = by_key.find(key); found != by_key.end()) {

@@ -12,7 +12,7 @@ namespace kelvane_game_assets::world_definitions {
 // For each key in order the document whose lookup key equals it (keys without a document are skipped), then the
 // documents no key named, in ascending lookup-key order. Of documents sharing one lookup key only the later one
 // survives. Never fails.
-std::vector<source_document::SourceDocument> order_source_documents_by_keys(
-    std::vector<source_document::SourceDocument> documents, std::span<const std::string> keys);
+std::vector<source_document::OrderedSourceDocument> order_source_documents_by_keys(
+    std::vector<source_document::OrderedSourceDocument> documents, std::span<const std::string> keys);
 
 }  // namespace kelvane_game_assets::world_definitions

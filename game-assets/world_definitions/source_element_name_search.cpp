@@ -4,7 +4,7 @@
 
 namespace kelvane_game_assets::world_definitions {
 
-bool source_element_contains_named(const source_document::SourceElement& element, std::string_view name) {
+bool source_element_contains_named(const source_document::OrderedSourceElement& element, std::string_view name) {
     if (kelvane_fpk::archive::equals_ignore_ascii_case(element.name, name))
         return true;
     for (const auto& child : element.child_elements()) {

@@ -10,6 +10,6 @@ namespace kelvane_game_assets::world_definitions {
 
 // Whether the element or any element below it has the name (the full name, prefix included), compared without
 // regard to ASCII case. Pure.
-bool source_element_contains_named(const source_document::SourceElement& element, std::string_view name);
+bool source_element_contains_named(const source_document::OrderedSourceElement& element, std::string_view name);
 
 }  // namespace kelvane_game_assets::world_definitions

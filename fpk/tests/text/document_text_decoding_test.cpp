@@ -67,6 +67,9 @@ TEST(DocumentTextDecoding, RefusesMalformedText) {
         {"\xED\xA0\x80", "invalid utf-8 sequence of 1 bytes from index 0"},  // a surrogate
         {"x\xE2\x82", "incomplete utf-8 byte sequence from index 1"},
         {"\xC0\xAF", "invalid utf-8 sequence of 1 bytes from index 0"},
+        // Positions after long ASCII runs, inside and at the end of a run read several bytes at a time.
+        {"<root>abcdefgh\xC3\xA9ij\xFFxyz", "invalid utf-8 sequence of 1 bytes from index 18"},
+        {"0123456789abcde\xE2\x82", "incomplete utf-8 byte sequence from index 15"},
     };
     for (const Case& c : cases) {
         const auto text = decode_source_document_text(bytes(c.raw));

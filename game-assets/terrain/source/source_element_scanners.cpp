@@ -7,7 +7,7 @@ namespace kelvane_game_assets::terrain::source {
 tl::expected<std::optional<BehaviorRandomSetChoice>, behavior::BehaviorTaskAttributeError>
 next_behavior_random_set_choice(source_document::SourceNodeCursor& nodes) {
     using behavior::BehaviorTaskAttributeError;
-    const source_document::SourceElement* element = nodes.next_element();
+    const source_document::OrderedSourceElement* element = nodes.next_element();
     if (element == nullptr)
         return std::nullopt;
     const source_document::SourceChildElements children = element->child_elements();

@@ -10,8 +10,8 @@
 
 namespace audio_test {
 
-inline kelvane_game_assets::source_document::SourceDocument parse_document(std::string_view path,
-                                                                           std::string_view xml) {
+inline kelvane_game_assets::source_document::OrderedSourceDocument parse_document(std::string_view path,
+                                                                                  std::string_view xml) {
     auto document = kelvane_game_assets::source_document::parse_source_document(
         path, std::as_bytes(std::span<const char>(xml.data(), xml.size())));
     if (!document)

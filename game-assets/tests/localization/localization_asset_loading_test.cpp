@@ -15,12 +15,12 @@
 namespace {
 
 using namespace kelvane_game_assets::localization;
-using kelvane_game_assets::source_document::SourceDocument;
+using kelvane_game_assets::source_document::OrderedSourceDocument;
 using kelvane_game_data::stable_id::stable_id_from_source_key;
 using Literal = LocalizedMessagePiece::Literal;
 using Argument = LocalizedMessagePiece::Argument;
 
-SourceDocument parse(std::string_view path, std::string_view xml) {
+OrderedSourceDocument parse(std::string_view path, std::string_view xml) {
     auto document = kelvane_game_assets::source_document::parse_source_document(
         path, std::as_bytes(std::span<const char>(xml.data(), xml.size())));
     if (!document)
@@ -32,7 +32,7 @@ SourceDocument parse(std::string_view path, std::string_view xml) {
 tl::expected<std::vector<LocalizedEntry>, IoError> entries_of(std::string_view content,
                                                               std::string_view path = "lang/1033/ui.xml") {
     LocalizationCatalogues catalogues;
-    const SourceDocument document = parse(path, "<root>" + std::string(content) + "</root>");
+    const OrderedSourceDocument document = parse(path, "<root>" + std::string(content) + "</root>");
     if (auto collected = collect_localization_document(catalogues, document); !collected)
         return tl::unexpected(collected.error());
     auto assets = build_localization_assets(std::move(catalogues));
@@ -66,7 +66,7 @@ TEST(LocalizationDocuments, EntriesAreKeyedByTheirNormalisedId) {
     EXPECT_EQ(intro.text, "second");
     EXPECT_LT(entries->front().key, entries->back().key);
 
-    const SourceDocument at_root = parse("lang/1033/r.xml", "<LOC_STRING _locID=\"r\">root</LOC_STRING>");
+    const OrderedSourceDocument at_root = parse("lang/1033/r.xml", "<LOC_STRING _locID=\"r\">root</LOC_STRING>");
     LocalizationCatalogues catalogues;
     ASSERT_TRUE(collect_localization_document(catalogues, at_root).has_value());
     EXPECT_TRUE(catalogues.at("en-US").empty());

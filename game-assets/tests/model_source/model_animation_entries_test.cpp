@@ -10,7 +10,7 @@ using namespace kelvane_game_assets;
 using model_source::ModelAnimationEntry;
 using model_source::next_model_animation_entry;
 
-source_document::SourceDocument parse(std::string_view text) {
+source_document::OrderedSourceDocument parse(std::string_view text) {
     std::vector<std::byte> bytes(text.size());
     std::memcpy(bytes.data(), text.data(), text.size());
     auto document = source_document::parse_source_document("models/bear.tqm", bytes);
@@ -19,7 +19,7 @@ source_document::SourceDocument parse(std::string_view text) {
     return std::move(*document);
 }
 
-std::vector<ModelAnimationEntry> entries_of(const source_document::SourceElement& element) {
+std::vector<ModelAnimationEntry> entries_of(const source_document::OrderedSourceElement& element) {
     source_document::SourceNodeCursor cursor(element.children);
     std::vector<ModelAnimationEntry> entries;
     while (auto entry = next_model_animation_entry(cursor))

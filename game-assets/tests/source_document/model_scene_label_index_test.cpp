@@ -7,10 +7,10 @@
 namespace kelvane_game_assets::source_document {
 namespace {
 
-SourceDocument description(std::string_view path, std::string_view text) {
+OrderedSourceDocument description(std::string_view path, std::string_view text) {
     auto document = parse_source_document(path, std::as_bytes(std::span<const char>(text.data(), text.size())));
     EXPECT_TRUE(document.has_value());
-    return document ? std::move(*document) : SourceDocument{};
+    return document ? std::move(*document) : OrderedSourceDocument{};
 }
 
 TEST(ModelSceneLabelIndexTest, RecordsTheModelOfTheFirstTqmElement) {

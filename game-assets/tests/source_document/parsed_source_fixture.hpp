@@ -10,8 +10,8 @@
 
 namespace parsed_source_fixture {
 
-inline kelvane_game_assets::source_document::SourceDocument parse(std::string_view text,
-                                                                  std::string_view path = "test/doc.xml") {
+inline kelvane_game_assets::source_document::OrderedSourceDocument parse(std::string_view text,
+                                                                         std::string_view path = "test/doc.xml") {
     std::vector<std::byte> bytes(text.size());
     std::memcpy(bytes.data(), text.data(), text.size());
     auto document = kelvane_game_assets::source_document::parse_source_document(path, bytes);
@@ -20,9 +20,9 @@ inline kelvane_game_assets::source_document::SourceDocument parse(std::string_vi
     return std::move(*document);
 }
 
-inline std::vector<const kelvane_game_assets::source_document::SourceElement*> child_element_pointers(
-    const kelvane_game_assets::source_document::SourceElement& element) {
-    std::vector<const kelvane_game_assets::source_document::SourceElement*> out;
+inline std::vector<const kelvane_game_assets::source_document::OrderedSourceElement*> child_element_pointers(
+    const kelvane_game_assets::source_document::OrderedSourceElement& element) {
+    std::vector<const kelvane_game_assets::source_document::OrderedSourceElement*> out;
     for (const auto& child : element.child_elements())
         out.push_back(&child);
     return out;

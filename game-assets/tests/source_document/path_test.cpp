@@ -33,7 +33,7 @@ TEST(SourcePathTest, LookupKeyLowerCasesAsciiAndResolvesNothing) {
     };
     for (const auto& [path, key] : cases)
         EXPECT_EQ(normalized_source_path_string(path), key) << path;
-    EXPECT_EQ(normalized_source_path_string(SourceDocument{"UI\\Main.xml", {}, SourceDocumentKind::Xml}),
+    EXPECT_EQ(normalized_source_path_string(OrderedSourceDocument{"UI\\Main.xml", {}, SourceDocumentKind::Xml}),
               "ui/main.xml");
 }
 

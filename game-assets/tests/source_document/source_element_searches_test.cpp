@@ -91,8 +91,8 @@ TEST(SourceElementSearches, UiAndBiomeDocumentsAreSelected) {
     const auto other = parse("<TQGBiomes/>", "world/b.xml");
     const auto schema = parse("<ui/>", "schema/ui.xdr");
     const auto help = parse("<x><TQHelpEntry/></x>", "ui/help.xml");
-    const std::vector<const SourceDocument*> documents = {&other,  &ui,     &other, &in_ui_folder,
-                                                          &schema, &layout, &help,  &biome};
+    const std::vector<const OrderedSourceDocument*> documents = {&other,  &ui,     &other, &in_ui_folder,
+                                                                 &schema, &layout, &help,  &biome};
     UiOrBiomeDocumentCursor cursor{documents};
     EXPECT_EQ(next_ui_or_biome_document(cursor), &ui);
     EXPECT_EQ(next_ui_or_biome_document(cursor), &in_ui_folder);

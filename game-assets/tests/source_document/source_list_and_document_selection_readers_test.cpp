@@ -84,7 +84,7 @@ TEST(CreateLists, EntriesCarryTheirObjectAndDestination) {
 
 TEST(PhotoModeDocuments, SelectionRulesKeepTheirOrder) {
     // Outside the folders the classifier knows, only the target key with a photo-mode element selects a document.
-    std::vector<SourceDocument> documents = {
+    std::vector<OrderedSourceDocument> documents = {
         parse("<entity><FAPhotoMode/></entity>", "animals/Lion.xml"),
         parse("<entity><a><b><faphotomode/></b></a></entity>", "animals/lion.xml"),
         parse("<FAPhotoMode/>", "Animals/Lion.XML"),
@@ -92,7 +92,7 @@ TEST(PhotoModeDocuments, SelectionRulesKeepTheirOrder) {
         parse("<entity><FAPhotoMode/></entity>", "animals/tiger.xml"),
         parse("<ui/>", "ui/layout.xml"),
     };
-    const auto selected = [](const std::vector<SourceDocument>& from, std::string target) {
+    const auto selected = [](const std::vector<OrderedSourceDocument>& from, std::string target) {
         PhotoModeDocumentCursor cursor{from, std::move(target)};
         std::vector<std::string> paths;
         while (auto document = next_photo_mode_source_document(cursor))
@@ -103,7 +103,7 @@ TEST(PhotoModeDocuments, SelectionRulesKeepTheirOrder) {
               (std::vector<std::string>{"animals/Lion.xml", "animals/lion.xml", "Animals/Lion.XML"}));
 
     // Whatever the key: entity definitions, world settings, managers, binders and expansion information.
-    const std::vector<SourceDocument> classified = {
+    const std::vector<OrderedSourceDocument> classified = {
         parse("<entity/>", "entities/tiger.xml"),
         parse("<TQPhysObj/>", "objects/rock.xml"),
         parse("<tqphysobj/>", "entities/rock.xml"),
@@ -123,8 +123,8 @@ TEST(PhotoModeDocuments, SelectionRulesKeepTheirOrder) {
                                         "world/water.xml", "world/fog.xml", "managers/photo.xml",
                                         "managers/economy.xml", "a/b.xml", "xpinfo/x.xml"}));
 
-    std::vector<SourceDocument> locations = {parse("<locs/>", "locations/zoo1/initiallocs.xml"),
-                                             parse("<locs/>", "locations/zoo1/other.xml")};
+    std::vector<OrderedSourceDocument> locations = {parse("<locs/>", "locations/zoo1/initiallocs.xml"),
+                                                    parse("<locs/>", "locations/zoo1/other.xml")};
     PhotoModeDocumentCursor cursor{locations, "locations/zoo1/initiallocs.xml"};
     const auto first = next_photo_mode_source_document(cursor);
     ASSERT_TRUE(first);
@@ -137,16 +137,16 @@ TEST(CloneSourceElement, CopiesEverythingAndSharesLongTexts) {
     const std::string long_value(64, 'v');
     const auto document = parse("<root><" + long_name + " a=\"" + long_value + "\">text<!-- c --><?pi x?><k/></" +
                                 long_name + "></root>");
-    const SourceElement& original = *document.root.child_elements().begin();
-    const SourceElement copy = clone_source_element(original);
+    const OrderedSourceElement& original = *document.root.child_elements().begin();
+    const OrderedSourceElement copy = clone_source_element(original);
     EXPECT_EQ(copy, original);
     EXPECT_EQ(copy.span, original.span);
     ASSERT_TRUE(original.name.is_shared());
     EXPECT_EQ(copy.name.data(), original.name.data());
     EXPECT_EQ(copy.attributes[0].value.data(), original.attributes[0].value.data());
     ASSERT_EQ(copy.children.size(), 4u);
-    EXPECT_EQ(copy.children[1].kind(), SourceNode::Kind::Comment);
-    EXPECT_EQ(copy.children[2].kind(), SourceNode::Kind::ProcessingInstruction);
+    EXPECT_EQ(copy.children[1].kind(), OrderedSourceNode::Kind::Comment);
+    EXPECT_EQ(copy.children[2].kind(), OrderedSourceNode::Kind::ProcessingInstruction);
 }
 
 }  // namespace

@@ -52,7 +52,7 @@ TEST(UiReferenceWinners, KeyFormsAreTriedInTheirFixedOrder) {
         EXPECT_EQ(resolve_ui_reference_winner("d", "art/bar.tga", c.map), c.winner) << c.name;
 }
 
-UiLoweringContext context_for(const kelvane_game_assets::source_document::SourceDocument& document) {
+UiLoweringContext context_for(const kelvane_game_assets::source_document::OrderedSourceDocument& document) {
     UiLoweringContext context;
     context.label = "ui/layout/zoo.xml";
     context.document = &document;
@@ -218,7 +218,7 @@ TEST(UiRowTemplates, ResolveInSetOrderAndStopAtTheFirstFailure) {
     templates.emplace("Beta", parsed_source_fixture::parse("<row name=\"Beta\"/>").root);
     templates.emplace("Broken", parsed_source_fixture::parse("<row name=\"Broken\"/>").root);
     UiRowTemplateLowering<LoweredRow> lowering;
-    lowering.lower = [](kelvane_game_assets::source_document::SourceElement element,
+    lowering.lower = [](kelvane_game_assets::source_document::OrderedSourceElement element,
                         const ParsedUiTemplates&) -> tl::expected<LoweredRow, UiDiagnostic> {
         const std::string name = element.attribute("name")->str();
         if (name == "Broken")

@@ -31,7 +31,7 @@ protected:
         context_.winners.no_load_image_keys = {"art/skip.tga"};
     }
 
-    kelvane_game_assets::source_document::SourceDocument document_;
+    kelvane_game_assets::source_document::OrderedSourceDocument document_;
     UiLoweringContext context_;
     UiLoweringState state_;
     const UiHitPolicy normal_{UiHitPolicy::Kind::Normal, {}};

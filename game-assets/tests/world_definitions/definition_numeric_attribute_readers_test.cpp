@@ -9,10 +9,10 @@
 namespace kelvane_game_assets::world_definitions::lower {
 namespace {
 
+using source_document::OrderedSourceDocument;
+using source_document::OrderedSourceElement;
 using source_document::SourceAttribute;
-using source_document::SourceDocument;
 using source_document::SourceDocumentKind;
-using source_document::SourceElement;
 
 constexpr float kDefault = -99.0F;
 
@@ -24,8 +24,8 @@ protected:
         document.root.span = {5, 500};
     }
 
-    SourceElement component(std::vector<SourceAttribute> attributes) const {
-        SourceElement element;
+    OrderedSourceElement component(std::vector<SourceAttribute> attributes) const {
+        OrderedSourceElement element;
         element.name = "component";
         element.attributes = std::move(attributes);
         element.span = {50, 60};
@@ -37,23 +37,23 @@ protected:
         return {"world/cameras/overheadcam.xml", std::move(message), {5, 500}};
     }
 
-    SourceDocument document{"", {}, SourceDocumentKind::Xml};
+    OrderedSourceDocument document{"", {}, SourceDocumentKind::Xml};
 };
 
 TEST_F(NumericReaders, OptionalCameraNumberRemovesEveryTrailingFAndNeedsFinite) {
     const std::pair<std::string_view, float> accepted[] = {
         {"2.5ff", 2.5F}, {"2.5 ff", 2.5F}, {"2.5f ", 2.5F}, {" -3 ", -3.0F}, {"1,5", 1.5F}};
     for (const auto& [text, value] : accepted) {
-        const SourceElement element = component({{"minPitch", text}});
+        const OrderedSourceElement element = component({{"minPitch", text}});
         EXPECT_EQ(read_optional_camera_f32(document, document.root, &element, "minPitch", kDefault), value) << text;
     }
     for (const std::string_view text : {"nan", "1e40", "-infinity", "fff", "", "x"}) {
-        const SourceElement element = component({{"min_pitch", text}});
+        const OrderedSourceElement element = component({{"min_pitch", text}});
         EXPECT_EQ(read_optional_camera_f32(document, document.root, &element, "minPitch", kDefault),
                   tl::unexpected(error("camera has invalid numeric minPitch")))
             << text;
     }
-    const SourceElement other = component({{"maxPitch", "x"}});
+    const OrderedSourceElement other = component({{"maxPitch", "x"}});
     EXPECT_EQ(read_optional_camera_f32(document, document.root, &other, "minPitch", kDefault), kDefault);
     EXPECT_EQ(read_optional_camera_f32(document, document.root, nullptr, "minPitch", kDefault), kDefault);
 }

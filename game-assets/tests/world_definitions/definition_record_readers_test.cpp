@@ -12,19 +12,19 @@ namespace kelvane_game_assets::world_definitions::lower {
 namespace {
 
 using kelvane_game_data::stable_id::stable_id_from_name;
-using source_document::SourceDocument;
-using source_document::SourceElement;
+using source_document::OrderedSourceDocument;
+using source_document::OrderedSourceElement;
 
-SourceDocument parse(std::string_view path, std::string_view text) {
+OrderedSourceDocument parse(std::string_view path, std::string_view text) {
     auto document =
         source_document::parse_source_document(path, std::as_bytes(std::span<const char>(text.data(), text.size())));
     EXPECT_TRUE(document.has_value()) << (document ? "" : document.error().display());
-    return document ? std::move(*document) : SourceDocument{};
+    return document ? std::move(*document) : OrderedSourceDocument{};
 }
 
-std::vector<const SourceElement*> children_of(const SourceElement& element) {
-    std::vector<const SourceElement*> out;
-    for (const SourceElement& child : element.child_elements())
+std::vector<const OrderedSourceElement*> children_of(const OrderedSourceElement& element) {
+    std::vector<const OrderedSourceElement*> out;
+    for (const OrderedSourceElement& child : element.child_elements())
         out.push_back(&child);
     return out;
 }
@@ -34,7 +34,7 @@ constexpr std::string_view kCompleteEntry =
     "elevatedPathTexture='textures/path.dds'";
 
 TEST(GroundTrackTextureDataTest, ReadsEveryEntryWithDefaultsAndRadians) {
-    const SourceDocument document =
+    const OrderedSourceDocument document =
         parse("Entities/Track.xml",
               fmt::format("<def><FATransportGroundTrackTextureData {}/>"
                           "<FATransportGroundTrackTextureData pieceType='0' appearance='255' groundDecalTexture='a' "
@@ -85,7 +85,7 @@ TEST(GroundTrackTextureDataTest, TheFirstFailureBlamesTheDefinitionElement) {
     };
     for (const Case& c : cases) {
         const std::string text = fmt::format("<def><FATransportGroundTrackTextureData {}/></def>", c.attributes);
-        const SourceDocument document = parse("Entities/Track.xml", text);
+        const OrderedSourceDocument document = parse("Entities/Track.xml", text);
         const auto records = read_ground_track_texture_data(document, document.root, children_of(document.root));
         ASSERT_FALSE(records) << c.attributes;
         EXPECT_EQ(records.error(), (WorldDefinitionLoweringError{"entities/track.xml", c.message, document.root.span}))
@@ -93,7 +93,7 @@ TEST(GroundTrackTextureDataTest, TheFirstFailureBlamesTheDefinitionElement) {
     }
 
     // The float-pair reader's own error passes through unchanged; a later good entry does not matter.
-    const SourceDocument document =
+    const OrderedSourceDocument document =
         parse("t.xml", fmt::format("<def><FATransportGroundTrackTextureData {} groundDecalSize='1 2 3'/>"
                                    "<FATransportGroundTrackTextureData {}/></def>",
                                    "pieceType='1' appearance='1' groundDecalTexture='a' elevatedPathTexture='b'",
@@ -105,16 +105,17 @@ TEST(GroundTrackTextureDataTest, TheFirstFailureBlamesTheDefinitionElement) {
 }
 
 TEST(TextureReplacementGroupsTest, ReadsWeightsAndUsableBaseItems) {
-    const SourceDocument document = parse("staff.xml",
-                                          "<replacementSet>"
-                                          "<group weight='0.25'>"
-                                          "<item Material='  Fur_Main ' image='Textures\\.\\Fur.DDS'/>"
-                                          "<item layer='Base' material='a' image='x.dds'/>"
-                                          "<item layer='overlay' material='b' image='y.dds'/>"
-                                          "<item material='c'/><item image='z.dds'/><other material='d' image='w'/>"
-                                          "text<!-- c --></group>"
-                                          "<Group_ weight='0'/><group weight='-2'/><group weight='nan'/>"
-                                          "<group weight='x'/><group/><groups weight='3'/></replacementSet>");
+    const OrderedSourceDocument document =
+        parse("staff.xml",
+              "<replacementSet>"
+              "<group weight='0.25'>"
+              "<item Material='  Fur_Main ' image='Textures\\.\\Fur.DDS'/>"
+              "<item layer='Base' material='a' image='x.dds'/>"
+              "<item layer='overlay' material='b' image='y.dds'/>"
+              "<item material='c'/><item image='z.dds'/><other material='d' image='w'/>"
+              "text<!-- c --></group>"
+              "<Group_ weight='0'/><group weight='-2'/><group weight='nan'/>"
+              "<group weight='x'/><group/><groups weight='3'/></replacementSet>");
     const std::vector<TextureReplacementGroup> groups = read_texture_replacement_groups(document.root);
     ASSERT_EQ(groups.size(), 6u);
     EXPECT_EQ(groups[0].weight, 0.25F);
@@ -128,25 +129,26 @@ TEST(TextureReplacementGroupsTest, ReadsWeightsAndUsableBaseItems) {
 }
 
 TEST(TableEntryNamesTest, ConcatenatesTheChildrenOfEveryTable) {
-    const SourceDocument document =
+    const OrderedSourceDocument document =
         parse("m.xml", "<anims><TABLE><a/>x<b/></TABLE><tables><z/></tables><table><c/></table></anims>");
     EXPECT_EQ(collect_table_entry_names(document.root), (std::vector<std::string>{"a", "b", "c"}));
-    const SourceDocument without_tables = parse("m.xml", "<anims><a><table><b/></table></a></anims>");
+    const OrderedSourceDocument without_tables = parse("m.xml", "<anims><a><table><b/></table></a></anims>");
     EXPECT_TRUE(collect_table_entry_names(without_tables.root).empty());
 }
 
 TEST(GateOpenPassageTest, CollectsZeroScoredOpenTypesAnywhereInTheSubtree) {
-    const SourceDocument document = parse("Entities/Gate.xml",
-                                          "<gate><binder><TQGCollisionData><typeAttrScores>"
-                                          "<guest attr='b_open' score='0'/><staff ATTR='bOpen' score='0.0'/>"
-                                          "<keeper attr='b_Open' score='-0'/><animal attr='b_Open' score='0.5'/>"
-                                          "<vehicle attr='b_Open' score=''/><bird attr='b_Open'/>"
-                                          "<fish attr='b_Closed' attr2='b_Open' score='0'/>"
-                                          "<cat attr='x' Attr='b_Open' score='0'/><guest attr='b_open' score='0'/>"
-                                          "</typeAttrScores>"
-                                          "<tq_g_collision_data><typeAttrScores><inner attr='b_open' score='0'/>"
-                                          "</typeAttrScores></tq_g_collision_data>"
-                                          "</TQGCollisionData></binder></gate>");
+    const OrderedSourceDocument document =
+        parse("Entities/Gate.xml",
+              "<gate><binder><TQGCollisionData><typeAttrScores>"
+              "<guest attr='b_open' score='0'/><staff ATTR='bOpen' score='0.0'/>"
+              "<keeper attr='b_Open' score='-0'/><animal attr='b_Open' score='0.5'/>"
+              "<vehicle attr='b_Open' score=''/><bird attr='b_Open'/>"
+              "<fish attr='b_Closed' attr2='b_Open' score='0'/>"
+              "<cat attr='x' Attr='b_Open' score='0'/><guest attr='b_open' score='0'/>"
+              "</typeAttrScores>"
+              "<tq_g_collision_data><typeAttrScores><inner attr='b_open' score='0'/>"
+              "</typeAttrScores></tq_g_collision_data>"
+              "</TQGCollisionData></binder></gate>");
     std::set<AuthoredBinderTypeReference> references;
     collect_gate_open_passage_types("entities/gate.xml", document.root, references);
     std::vector<std::string> names;

@@ -13,14 +13,14 @@
 namespace kelvane_game_assets::world_definitions::lower {
 namespace {
 
+using source_document::OrderedSourceDocument;
 using source_document::OrderedSourceDocumentSpan;
+using source_document::OrderedSourceElement;
 using source_document::SourceAttribute;
-using source_document::SourceDocument;
 using source_document::SourceDocumentKind;
-using source_document::SourceElement;
 
-SourceElement element_with(std::vector<SourceAttribute> attributes) {
-    SourceElement element;
+OrderedSourceElement element_with(std::vector<SourceAttribute> attributes) {
+    OrderedSourceElement element;
     element.name = "e";
     element.attributes = std::move(attributes);
     element.span = {10, 20};
@@ -41,7 +41,7 @@ TEST(SourceDefinitionAccessTest, NamesMatchOnAsciiLettersAndDigitsWithoutCase) {
 }
 
 TEST(SourceDefinitionAccessTest, EarlierCandidatesWinAndValuesStayAsWritten) {
-    const SourceElement element = element_with({{"Price_Cents", " 12 "}, {"fee", "3"}, {"price cents", "13"}});
+    const OrderedSourceElement element = element_with({{"Price_Cents", " 12 "}, {"fee", "3"}, {"price cents", "13"}});
     constexpr std::array<std::string_view, 2> fee_then_price = {"fee", "priceCents"};
     EXPECT_EQ(find_source_attribute_value(element, fee_then_price), "3");
     EXPECT_EQ(find_source_attribute_value(element, "priceCents"), " 12 ");
@@ -50,7 +50,7 @@ TEST(SourceDefinitionAccessTest, EarlierCandidatesWinAndValuesStayAsWritten) {
 }
 
 TEST(LoweringErrorTest, NamesTheDocumentKeyAndTheBlamedSpan) {
-    const SourceDocument document{"Entities\\Animals\\Lion.XML", element_with({}), SourceDocumentKind::Xml};
+    const OrderedSourceDocument document{"Entities\\Animals\\Lion.XML", element_with({}), SourceDocumentKind::Xml};
     const WorldDefinitionLoweringError error = new_source_element_error(document, document.root, "unresolved base cat");
     EXPECT_EQ(error, (WorldDefinitionLoweringError{"entities/animals/lion.xml", "unresolved base cat", {10, 20}}));
     EXPECT_EQ(error.display(), "entities/animals/lion.xml:10..20: unresolved base cat");
@@ -58,7 +58,7 @@ TEST(LoweringErrorTest, NamesTheDocumentKeyAndTheBlamedSpan) {
 }
 
 TEST(StoredCentsTest, RoundsHalfAwayFromZeroAndRejectsProductsOutsideI32) {
-    const SourceDocument document{"a.xml", element_with({}), SourceDocumentKind::Xml};
+    const OrderedSourceDocument document{"a.xml", element_with({}), SourceDocumentKind::Xml};
     const std::pair<double, std::int32_t> accepted[] = {
         {0.125, 13},
         {-0.125, -13},

@@ -13,7 +13,7 @@ namespace kelvane_game_assets::ui_document::source {
 namespace {
 
 using source_document::normalize_relative_source_path;
-using source_document::SourceElement;
+using source_document::OrderedSourceElement;
 
 constexpr std::array<std::string_view, 41> kKindNames = {"Animation",
                                                          "App",
@@ -61,7 +61,7 @@ constexpr std::array<std::string_view, 3> kMultiIconNames = {"key", "image", "id
 constexpr std::array<std::string_view, 3> kCategoryNames = {"measurement", "name", "format"};
 constexpr std::array<std::string_view, 3> kSkinNames = {"name", "replaceType", "dir"};
 
-std::optional<std::string> text_of(const SourceElement& element, std::string_view name) {
+std::optional<std::string> text_of(const OrderedSourceElement& element, std::string_view name) {
     const source_document::SourceText* value = element.attribute(name);
     if (value == nullptr)
         return std::nullopt;
@@ -69,7 +69,7 @@ std::optional<std::string> text_of(const SourceElement& element, std::string_vie
 }
 
 // Normalised, and absent when the value is empty.
-std::optional<std::string> non_empty_path(const SourceElement& element, std::string_view name) {
+std::optional<std::string> non_empty_path(const OrderedSourceElement& element, std::string_view name) {
     const source_document::SourceText* value = element.attribute(name);
     if (value == nullptr || value->empty())
         return std::nullopt;
@@ -78,7 +78,7 @@ std::optional<std::string> non_empty_path(const SourceElement& element, std::str
 
 // Trailing lower-case "f" letters removed, standard grammar, nothing trimmed; of the words only "infinity" and
 // "nan".
-std::optional<float> suffixed_number(const SourceElement& element, std::string_view name) {
+std::optional<float> suffixed_number(const OrderedSourceElement& element, std::string_view name) {
     const source_document::SourceText* value = element.attribute(name);
     if (value == nullptr)
         return std::nullopt;
@@ -88,8 +88,8 @@ std::optional<float> suffixed_number(const SourceElement& element, std::string_v
     return text_numbers::parse_standard_f32(text, text_numbers::ShortInfinityWord::Refused);
 }
 
-const SourceElement* first_child_named(const SourceElement& element, std::string_view name) {
-    for (const SourceElement& child : element.child_elements()) {
+const OrderedSourceElement* first_child_named(const OrderedSourceElement& element, std::string_view name) {
+    for (const OrderedSourceElement& child : element.child_elements()) {
         if (child.name.view() == name)
             return &child;
     }
@@ -144,21 +144,22 @@ ListSourceAttributes read_list_source_attributes(std::span<const source_document
     return out;
 }
 
-NamedChildListCursor::NamedChildListCursor(const SourceElement& element, std::string_view list_name) : nodes_({}) {
-    if (const SourceElement* list = first_child_named(element, list_name)) {
+NamedChildListCursor::NamedChildListCursor(const OrderedSourceElement& element, std::string_view list_name)
+    : nodes_({}) {
+    if (const OrderedSourceElement* list = first_child_named(element, list_name)) {
         nodes_ = source_document::SourceNodeCursor(list->children);
     }
 }
 
 std::optional<MultiIconEntry> next_multi_icon_entry(NamedChildListCursor& images) {
-    while (const SourceElement* element = images.next_element()) {
+    while (const OrderedSourceElement* element = images.next_element()) {
         if (element->name.view() != "entry")
             continue;
         MultiIconEntry entry;
         entry.key = text_of(*element, "key");
         entry.id = text_of(*element, "id");
         entry.image = non_empty_path(*element, "image");
-        if (const SourceElement* rect = first_child_named(*element, "TQRect")) {
+        if (const OrderedSourceElement* rect = first_child_named(*element, "TQRect")) {
             entry.rect = read_source_rect(rect->attributes);
         }
         entry.unrecognised = collect_unrecognized_source_attributes(element->attributes, kMultiIconNames);
@@ -168,7 +169,7 @@ std::optional<MultiIconEntry> next_multi_icon_entry(NamedChildListCursor& images
 }
 
 std::optional<TimedEventEntry> next_timed_event(NamedChildListCursor& timed_events) {
-    while (const SourceElement* element = timed_events.next_element()) {
+    while (const OrderedSourceElement* element = timed_events.next_element()) {
         if (element->name.view() != "event")
             continue;
         return TimedEventEntry{parse_authored_ui_event(*element), suffixed_number(*element, "time").value_or(0.0f)};
@@ -177,7 +178,7 @@ std::optional<TimedEventEntry> next_timed_event(NamedChildListCursor& timed_even
 }
 
 std::optional<WorldMapLayer> next_world_map_layer(NamedChildListCursor& layers) {
-    const SourceElement* element = layers.next_element();
+    const OrderedSourceElement* element = layers.next_element();
     if (element == nullptr)
         return std::nullopt;
     WorldMapLayer layer;
@@ -193,7 +194,7 @@ std::optional<WorldMapLayer> next_world_map_layer(NamedChildListCursor& layers) 
 }
 
 std::optional<FinanceCategory> next_finance_category(NamedChildListCursor& categories) {
-    while (const SourceElement* element = categories.next_element()) {
+    while (const OrderedSourceElement* element = categories.next_element()) {
         if (element->name.view() != "category")
             continue;
         auto measurement = text_of(*element, "measurement");
@@ -213,7 +214,7 @@ std::optional<FinanceCategory> next_finance_category(NamedChildListCursor& categ
 }
 
 std::optional<SecondaryGlobeModel> next_secondary_globe_model(NamedChildListCursor& secondary_globe) {
-    while (const SourceElement* element = secondary_globe.next_element()) {
+    while (const OrderedSourceElement* element = secondary_globe.next_element()) {
         if (auto model = source_document::find_scene_graph_model_file(*element)) {
             return SecondaryGlobeModel{element->name.str(), std::move(*model)};
         }
@@ -224,14 +225,14 @@ std::optional<SecondaryGlobeModel> next_secondary_globe_model(NamedChildListCurs
 std::optional<SourceSkin> SourceSkinCursor::next() {
     for (;;) {
         if (skins_) {
-            while (const SourceElement* element = skins_->next_element()) {
+            while (const OrderedSourceElement* element = skins_->next_element()) {
                 if (element->name.view() != "skin")
                     continue;
                 SourceSkin skin;
                 skin.name = text_of(*element, "name").value_or("");
                 skin.replace_type = text_of(*element, "replaceType");
                 skin.dir = non_empty_path(*element, "dir");
-                for (const SourceElement& child : element->child_elements()) {
+                for (const OrderedSourceElement& child : element->child_elements()) {
                     if (child.name.view() != "replace")
                         continue;
                     if (auto replace = read_skin_replace(child))
@@ -245,7 +246,7 @@ std::optional<SourceSkin> SourceSkinCursor::next() {
             }
             skins_.reset();
         }
-        const SourceElement* replacement = replacements_.next_element();
+        const OrderedSourceElement* replacement = replacements_.next_element();
         if (replacement == nullptr)
             return std::nullopt;
         if (replacement->name.view() == "replacement")

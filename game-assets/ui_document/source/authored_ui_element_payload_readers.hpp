@@ -155,8 +155,8 @@ struct SourceSkin {
 // A lazy reader over the children of an element's first element child of one name; empty without such a child.
 class NamedChildListCursor {
 public:
-    NamedChildListCursor(const source_document::SourceElement& element, std::string_view list_name);
-    const source_document::SourceElement* next_element() { return nodes_.next_element(); }
+    NamedChildListCursor(const source_document::OrderedSourceElement& element, std::string_view list_name);
+    const source_document::OrderedSourceElement* next_element() { return nodes_.next_element(); }
 
 private:
     source_document::SourceNodeCursor nodes_;
@@ -176,7 +176,7 @@ std::optional<SecondaryGlobeModel> next_secondary_globe_model(NamedChildListCurs
 // The "skin" elements of every "replacement" child of an application document's root, in order.
 class SourceSkinCursor {
 public:
-    explicit SourceSkinCursor(const source_document::SourceElement& root) : replacements_(root.children) {}
+    explicit SourceSkinCursor(const source_document::OrderedSourceElement& root) : replacements_(root.children) {}
     std::optional<SourceSkin> next();
 
 private:

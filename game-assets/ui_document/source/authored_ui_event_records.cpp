@@ -6,7 +6,7 @@
 namespace kelvane_game_assets::ui_document::source {
 namespace {
 
-using source_document::SourceElement;
+using source_document::OrderedSourceElement;
 
 // The attributes an event understands; the last eight are read by the hotkey and timed-event readers, not here,
 // but are not "other" either.
@@ -14,13 +14,14 @@ constexpr std::array<std::string_view, 20> kKnownEventAttributes = {
     "msg", "data", "string", "value", "key",       "val",         "type",  "name", "x",    "y",
     "w",   "h",    "code",   "char",  "ctrlState", "allowRepeat", "locid", "file", "node", "time"};
 
-std::optional<std::string> text_of(const SourceElement& element, std::string_view name) {
+std::optional<std::string> text_of(const OrderedSourceElement& element, std::string_view name) {
     const source_document::SourceText* value = element.attribute(name);
     return value == nullptr ? std::nullopt : std::optional<std::string>(value->str());
 }
 
-const SourceElement* first_child_named(const SourceElement& element, std::string_view a, std::string_view b = {}) {
-    for (const SourceElement& child : element.child_elements()) {
+const OrderedSourceElement* first_child_named(const OrderedSourceElement& element, std::string_view a,
+                                              std::string_view b = {}) {
+    for (const OrderedSourceElement& child : element.child_elements()) {
         if (child.name.view() == a || (!b.empty() && child.name.view() == b))
             return &child;
     }
@@ -31,11 +32,11 @@ bool is_event_part(std::string_view name) {
     return name == "child" || name == "event" || name == "TQColor" || name == "UIColorObj" || name == "TQXMLObjEvent";
 }
 
-AuthoredUiObjectEvent read_object_event(const SourceElement& element) {
+AuthoredUiObjectEvent read_object_event(const OrderedSourceElement& element) {
     AuthoredUiObjectEvent object;
     object.tree = own_source_element_tree(element);
     object.msgtype = text_of(element, "msgtype");
-    if (const SourceElement* key_value = first_child_named(element, "TQKeyValObj")) {
+    if (const OrderedSourceElement* key_value = first_child_named(element, "TQKeyValObj")) {
         object.key = text_of(*key_value, "key");
         object.val = text_of(*key_value, "val");
     }
@@ -61,9 +62,9 @@ bool operator==(const AuthoredUiEventBox& a, const AuthoredUiEventBox& b) {
     return *a.event_ == *b.event_;
 }
 
-AuthoredUiEvent parse_authored_ui_event(const SourceElement& element) {
-    const SourceElement* nested = first_child_named(element, "child", "event");
-    const SourceElement* object = first_child_named(element, "TQXMLObjEvent");
+AuthoredUiEvent parse_authored_ui_event(const OrderedSourceElement& element) {
+    const OrderedSourceElement* nested = first_child_named(element, "child", "event");
+    const OrderedSourceElement* object = first_child_named(element, "TQXMLObjEvent");
 
     AuthoredUiEvent event;
     event.msg = text_of(element, "msg").value_or(std::string());
@@ -74,7 +75,7 @@ AuthoredUiEvent parse_authored_ui_event(const SourceElement& element) {
     event.val = text_of(element, "val");
     event.type = text_of(element, "type");
     event.name = text_of(element, "name");
-    if (const SourceElement* colour = first_child_named(element, "UIColorObj", "TQColor"))
+    if (const OrderedSourceElement* colour = first_child_named(element, "UIColorObj", "TQColor"))
         event.colour = read_authored_ui_colour(colour->attributes);
     event.x = text_of(element, "x");
     event.y = text_of(element, "y");
@@ -82,7 +83,7 @@ AuthoredUiEvent parse_authored_ui_event(const SourceElement& element) {
     event.h = text_of(element, "h");
     if (object != nullptr)
         event.object_event = read_object_event(*object);
-    for (const SourceElement& child : element.child_elements()) {
+    for (const OrderedSourceElement& child : element.child_elements()) {
         if (!is_event_part(child.name.view()))
             event.extra_children.push_back(own_source_element_tree(child));
     }

@@ -36,7 +36,7 @@ private:
 
 // A "TQXMLObjEvent" child: the whole element, its "msgtype", and "key" and "val" of its first "TQKeyValObj".
 struct AuthoredUiObjectEvent {
-    source_document::SourceElement tree;
+    source_document::OrderedSourceElement tree;
     std::optional<std::string> msgtype;
     std::optional<std::string> key;
     std::optional<std::string> val;
@@ -65,7 +65,7 @@ struct AuthoredUiEvent {
     // The first "child" or "event" child element.
     std::optional<AuthoredUiEventBox> child;
     // Every child element that is none of the above, in order.
-    std::vector<source_document::SourceElement> extra_children;
+    std::vector<source_document::OrderedSourceElement> extra_children;
     // Attributes outside the known event attribute names, in order.
     UnrecognizedSourceAttributes other_attributes;
 
@@ -73,7 +73,7 @@ struct AuthoredUiEvent {
 };
 
 // Reads one event element (normally "event"), its nested event recursively.
-AuthoredUiEvent parse_authored_ui_event(const source_document::SourceElement& element);
+AuthoredUiEvent parse_authored_ui_event(const source_document::OrderedSourceElement& element);
 
 // Stores the nested event as the outer one's child. Under "UI_CHILD" and "UI_ROOT_CHILD" a nested event without a
 // name takes the outer event's name.

@@ -7,9 +7,9 @@
 namespace kelvane_game_assets::ui_document::source {
 namespace {
 
-using source_document::SourceElement;
+using source_document::OrderedSourceElement;
 
-std::optional<std::string> text_of(const SourceElement& element, std::string_view name) {
+std::optional<std::string> text_of(const OrderedSourceElement& element, std::string_view name) {
     const source_document::SourceText* value = element.attribute(name);
     if (value == nullptr)
         return std::nullopt;
@@ -21,7 +21,7 @@ constexpr std::array<std::string_view, 1> kThemeNames = {"name"};
 
 }  // namespace
 
-std::optional<SkinReplace> read_skin_replace(const SourceElement& element) {
+std::optional<SkinReplace> read_skin_replace(const OrderedSourceElement& element) {
     auto name = text_of(element, "name");
     if (!name)
         return std::nullopt;
@@ -35,12 +35,12 @@ std::optional<SkinReplace> read_skin_replace(const SourceElement& element) {
 }
 
 std::optional<SkinTheme> read_skin_theme(source_document::SourceNodeCursor& nodes) {
-    while (const SourceElement* element = nodes.next_element()) {
+    while (const OrderedSourceElement* element = nodes.next_element()) {
         if (element->name.view() != "theme")
             continue;
         SkinTheme theme;
         theme.name = text_of(*element, "name").value_or("");
-        for (const SourceElement& child : element->child_elements()) {
+        for (const OrderedSourceElement& child : element->child_elements()) {
             if (child.name.view() != "replace")
                 continue;
             if (auto replace = read_skin_replace(child))

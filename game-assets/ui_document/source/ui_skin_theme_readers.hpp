@@ -21,7 +21,7 @@ struct SkinReplace {
 };
 
 // None when the element has no "name".
-std::optional<SkinReplace> read_skin_replace(const source_document::SourceElement& element);
+std::optional<SkinReplace> read_skin_replace(const source_document::OrderedSourceElement& element);
 
 struct SkinTheme {
     std::string name;

@@ -66,13 +66,13 @@ std::optional<UiColour> read_authored_ui_colour(std::span<const SourceAttribute>
     return UiColour{*red, *green, *blue, colour_byte(attributes, "a").value_or(255)};
 }
 
-source_document::SourceElement own_source_element_tree(const source_document::SourceElement& element) {
-    source_document::SourceElement copy;
+source_document::OrderedSourceElement own_source_element_tree(const source_document::OrderedSourceElement& element) {
+    source_document::OrderedSourceElement copy;
     copy.name = element.name;
     copy.attributes = element.attributes;
     copy.span = element.span;
-    for (const source_document::SourceElement& child : element.child_elements())
-        copy.children.push_back(source_document::SourceNode::element(own_source_element_tree(child)));
+    for (const source_document::OrderedSourceElement& child : element.child_elements())
+        copy.children.push_back(source_document::OrderedSourceNode::element(own_source_element_tree(child)));
     return copy;
 }
 

@@ -30,7 +30,7 @@ struct UiColour {
 std::optional<UiColour> read_authored_ui_colour(std::span<const source_document::SourceAttribute> attributes);
 
 // An independent copy of the element with its attributes and element children; text and markers are dropped.
-source_document::SourceElement own_source_element_tree(const source_document::SourceElement& element);
+source_document::OrderedSourceElement own_source_element_tree(const source_document::OrderedSourceElement& element);
 
 using UnrecognizedSourceAttributes = std::vector<std::pair<std::string, std::string>>;
 

@@ -15,7 +15,7 @@ struct ChildField {
     std::string_view text;
 };
 
-std::optional<ChildField> find_child_field(const source_document::SourceElement& element,
+std::optional<ChildField> find_child_field(const source_document::OrderedSourceElement& element,
                                            std::span<const std::string_view> candidates) {
     for (std::string_view candidate : candidates) {
         if (const auto value = find_source_attribute_value(element, candidate))
@@ -27,7 +27,7 @@ std::optional<ChildField> find_child_field(const source_document::SourceElement&
 }  // namespace
 
 tl::expected<std::uint16_t, WorldDefinitionLoweringError> read_child_field_u16(
-    const source_document::SourceElement& element, std::span<const std::string_view> candidates,
+    const source_document::OrderedSourceElement& element, std::span<const std::string_view> candidates,
     std::uint16_t default_value) {
     const auto field = find_child_field(element, candidates);
     if (!field)
@@ -39,7 +39,7 @@ tl::expected<std::uint16_t, WorldDefinitionLoweringError> read_child_field_u16(
 }
 
 std::optional<kelvane_game_data::stable_id::StableId> read_child_field_stable_id(
-    const source_document::SourceElement& element, std::span<const std::string_view> candidates) {
+    const source_document::OrderedSourceElement& element, std::span<const std::string_view> candidates) {
     const auto field = find_child_field(element, candidates);
     if (!field || kelvane_fpk::text::trim_white_space(field->text).empty())
         return std::nullopt;

@@ -19,11 +19,11 @@ namespace kelvane_game_assets::world_definitions::lower {
 // The field as an unsigned 16-bit number (`parse_source_u16`), the default when no candidate is present, or
 // "invalid child field {name}: {text}".
 tl::expected<std::uint16_t, WorldDefinitionLoweringError> read_child_field_u16(
-    const source_document::SourceElement& element, std::span<const std::string_view> candidates,
+    const source_document::OrderedSourceElement& element, std::span<const std::string_view> candidates,
     std::uint16_t default_value);
 
 // The stable id of the field's canonical key form; none when no candidate is present or the text is blank.
 std::optional<kelvane_game_data::stable_id::StableId> read_child_field_stable_id(
-    const source_document::SourceElement& element, std::span<const std::string_view> candidates);
+    const source_document::OrderedSourceElement& element, std::span<const std::string_view> candidates);
 
 }  // namespace kelvane_game_assets::world_definitions::lower

@@ -13,8 +13,8 @@ namespace kelvane_game_assets::world_definitions::lower {
 
 namespace {
 
-using source_document::SourceDocument;
-using source_document::SourceElement;
+using source_document::OrderedSourceDocument;
+using source_document::OrderedSourceElement;
 
 std::string_view without_trailing_f(std::string_view text) {
     while (!text.empty() && (text.back() == 'f' || text.back() == 'F'))
@@ -23,14 +23,14 @@ std::string_view without_trailing_f(std::string_view text) {
 }
 
 // The attribute's value with every trailing "f" removed, converted; nothing when absent or no number.
-std::optional<float> read_suffixed_f32(const SourceElement& element, std::string_view name) {
+std::optional<float> read_suffixed_f32(const OrderedSourceElement& element, std::string_view name) {
     const auto value = find_source_attribute_value(element, name);
     if (!value)
         return std::nullopt;
     return source_document::parse_source_f32(without_trailing_f(*value));
 }
 
-WorldDefinitionLoweringError named_error(const SourceDocument& document, const SourceElement& blamed,
+WorldDefinitionLoweringError named_error(const OrderedSourceDocument& document, const OrderedSourceElement& blamed,
                                          std::string_view message, std::string_view name) {
     std::string text(message);
     text.append(name);
@@ -39,18 +39,17 @@ WorldDefinitionLoweringError named_error(const SourceDocument& document, const S
 
 }  // namespace
 
-tl::expected<float, WorldDefinitionLoweringError> read_required_overhead_camera_f32(const SourceDocument& document,
-                                                                                    const SourceElement& blamed,
-                                                                                    const SourceElement& element,
-                                                                                    std::string_view name) {
+tl::expected<float, WorldDefinitionLoweringError> read_required_overhead_camera_f32(
+    const OrderedSourceDocument& document, const OrderedSourceElement& blamed, const OrderedSourceElement& element,
+    std::string_view name) {
     if (const auto value = read_suffixed_f32(element, name))
         return *value;
     return tl::unexpected(named_error(document, blamed, "overhead camera is missing numeric ", name));
 }
 
-tl::expected<float, WorldDefinitionLoweringError> read_optional_camera_f32(const SourceDocument& document,
-                                                                           const SourceElement& blamed,
-                                                                           const SourceElement* element,
+tl::expected<float, WorldDefinitionLoweringError> read_optional_camera_f32(const OrderedSourceDocument& document,
+                                                                           const OrderedSourceElement& blamed,
+                                                                           const OrderedSourceElement* element,
                                                                            std::string_view name, float default_value) {
     if (element == nullptr)
         return default_value;
@@ -63,9 +62,9 @@ tl::expected<float, WorldDefinitionLoweringError> read_optional_camera_f32(const
     return tl::unexpected(named_error(document, blamed, "camera has invalid numeric ", name));
 }
 
-tl::expected<float, WorldDefinitionLoweringError> read_required_first_person_f32(const SourceDocument& document,
-                                                                                 const SourceElement& blamed,
-                                                                                 const SourceElement& element,
+tl::expected<float, WorldDefinitionLoweringError> read_required_first_person_f32(const OrderedSourceDocument& document,
+                                                                                 const OrderedSourceElement& blamed,
+                                                                                 const OrderedSourceElement& element,
                                                                                  std::string_view name) {
     const auto value = read_suffixed_f32(element, name);
     if (value && std::isfinite(*value))
@@ -73,9 +72,9 @@ tl::expected<float, WorldDefinitionLoweringError> read_required_first_person_f32
     return tl::unexpected(named_error(document, blamed, "first-person input is missing numeric ", name));
 }
 
-tl::expected<float, WorldDefinitionLoweringError> read_column_piece_height(const SourceDocument& document,
-                                                                           const SourceElement& blamed,
-                                                                           const SourceElement& element) {
+tl::expected<float, WorldDefinitionLoweringError> read_column_piece_height(const OrderedSourceDocument& document,
+                                                                           const OrderedSourceElement& blamed,
+                                                                           const OrderedSourceElement& element) {
     const auto text = find_source_attribute_value(element, "height");
     const auto value = text ? source_document::parse_source_f32(*text) : std::nullopt;
     if (value && std::isfinite(*value) && *value > 0.0F)
@@ -83,8 +82,8 @@ tl::expected<float, WorldDefinitionLoweringError> read_column_piece_height(const
     return tl::unexpected(new_source_element_error(document, blamed, "column piece height must be positive"));
 }
 
-tl::expected<std::int32_t, WorldDefinitionLoweringError> parse_fence_cost_cents(const SourceDocument& document,
-                                                                                const SourceElement& blamed,
+tl::expected<std::int32_t, WorldDefinitionLoweringError> parse_fence_cost_cents(const OrderedSourceDocument& document,
+                                                                                const OrderedSourceElement& blamed,
                                                                                 std::string_view cost) {
     const auto dollars = source_document::parse_source_f64(cost);
     if (!dollars)
@@ -93,7 +92,7 @@ tl::expected<std::int32_t, WorldDefinitionLoweringError> parse_fence_cost_cents(
 }
 
 tl::expected<std::vector<float>, WorldDefinitionLoweringError> parse_transaction_cost_choices(
-    const SourceDocument& document, const SourceElement& blamed, std::string_view choices) {
+    const OrderedSourceDocument& document, const OrderedSourceElement& blamed, std::string_view choices) {
     std::vector<float> values;
     std::size_t pos = 0;
     while (true) {

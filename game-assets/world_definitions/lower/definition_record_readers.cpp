@@ -15,8 +15,8 @@ namespace kelvane_game_assets::world_definitions::lower {
 
 namespace {
 
-using source_document::SourceDocument;
-using source_document::SourceElement;
+using source_document::OrderedSourceDocument;
+using source_document::OrderedSourceElement;
 
 constexpr float kRadiansPerDegree = 0.017453292F;
 
@@ -26,7 +26,8 @@ bool is_positive_finite(float value) {
 
 // One ground-track element; failures blame the definition.
 tl::expected<GroundTrackTextureData, WorldDefinitionLoweringError> read_ground_track_entry(
-    const SourceDocument& document, const SourceElement& definition, const SourceElement& element) {
+    const OrderedSourceDocument& document, const OrderedSourceElement& definition,
+    const OrderedSourceElement& element) {
     auto fail = [&](std::string_view message) {
         return tl::unexpected(new_source_element_error(document, definition, message));
     };
@@ -92,7 +93,7 @@ tl::expected<GroundTrackTextureData, WorldDefinitionLoweringError> read_ground_t
     return data;
 }
 
-float group_weight(const SourceElement& group) {
+float group_weight(const OrderedSourceElement& group) {
     const auto text = find_source_attribute_value(group, "weight");
     const auto weight = text ? source_document::parse_source_f32(*text) : std::nullopt;
     return weight && is_positive_finite(*weight) ? *weight : 1.0F;
@@ -109,10 +110,11 @@ std::string ascii_lower_copy(std::string_view text) {
 }  // namespace
 
 tl::expected<std::vector<GroundTrackTextureData>, WorldDefinitionLoweringError> read_ground_track_texture_data(
-    const SourceDocument& document, const SourceElement& definition, std::span<const SourceElement* const> elements) {
+    const OrderedSourceDocument& document, const OrderedSourceElement& definition,
+    std::span<const OrderedSourceElement* const> elements) {
     std::vector<GroundTrackTextureData> records;
     records.reserve(elements.size());
-    for (const SourceElement* element : elements) {
+    for (const OrderedSourceElement* element : elements) {
         auto record = read_ground_track_entry(document, definition, *element);
         if (!record)
             return tl::unexpected(std::move(record.error()));
@@ -124,7 +126,7 @@ tl::expected<std::vector<GroundTrackTextureData>, WorldDefinitionLoweringError> 
 std::optional<TextureReplacementItem> next_texture_replacement_item(
     source_document::SourceChildElements::Iterator& cursor, source_document::SourceChildElements::Iterator end) {
     for (; cursor != end; ++cursor) {
-        const SourceElement& item = *cursor;
+        const OrderedSourceElement& item = *cursor;
         if (!source_names_match_loosely(item.name, "item"))
             continue;
         if (const auto layer = find_source_attribute_value(item, "layer");
@@ -144,9 +146,9 @@ std::optional<TextureReplacementItem> next_texture_replacement_item(
     return std::nullopt;
 }
 
-std::vector<TextureReplacementGroup> read_texture_replacement_groups(const SourceElement& element) {
+std::vector<TextureReplacementGroup> read_texture_replacement_groups(const OrderedSourceElement& element) {
     std::vector<TextureReplacementGroup> groups;
-    for (const SourceElement& group : element.child_elements()) {
+    for (const OrderedSourceElement& group : element.child_elements()) {
         if (!source_names_match_loosely(group.name, "group"))
             continue;
         TextureReplacementGroup read{{}, group_weight(group)};
@@ -159,29 +161,29 @@ std::vector<TextureReplacementGroup> read_texture_replacement_groups(const Sourc
     return groups;
 }
 
-std::vector<std::string> collect_table_entry_names(const SourceElement& element) {
+std::vector<std::string> collect_table_entry_names(const OrderedSourceElement& element) {
     std::vector<std::string> names;
-    for (const SourceElement& table : element.child_elements()) {
+    for (const OrderedSourceElement& table : element.child_elements()) {
         if (!kelvane_fpk::archive::equals_ignore_ascii_case(table.name, "table"))
             continue;
-        for (const SourceElement& entry : table.child_elements())
+        for (const OrderedSourceElement& entry : table.child_elements())
             names.push_back(entry.name.str());
     }
     return names;
 }
 
-void collect_gate_open_passage_types(std::string_view document_key, const SourceElement& element,
+void collect_gate_open_passage_types(std::string_view document_key, const OrderedSourceElement& element,
                                      std::set<AuthoredBinderTypeReference>& references) {
     // Pre-order over the subtree with an explicit stack, children pushed in reverse to keep document order.
-    std::vector<const SourceElement*> pending{&element};
+    std::vector<const OrderedSourceElement*> pending{&element};
     while (!pending.empty()) {
-        const SourceElement& current = *pending.back();
+        const OrderedSourceElement& current = *pending.back();
         pending.pop_back();
         if (source_names_match_loosely(current.name, "TQGCollisionData")) {
-            for (const SourceElement& scores : current.child_elements()) {
+            for (const OrderedSourceElement& scores : current.child_elements()) {
                 if (!source_names_match_loosely(scores.name, "typeAttrScores"))
                     continue;
-                for (const SourceElement& entry : scores.child_elements()) {
+                for (const OrderedSourceElement& entry : scores.child_elements()) {
                     const auto attr = find_source_attribute_value(entry, "attr");
                     if (!attr || !source_names_match_loosely(*attr, "b_Open"))
                         continue;
@@ -194,7 +196,7 @@ void collect_gate_open_passage_types(std::string_view document_key, const Source
             }
         }
         const std::size_t first_child = pending.size();
-        for (const SourceElement& child : current.child_elements())
+        for (const OrderedSourceElement& child : current.child_elements())
             pending.push_back(&child);
         std::reverse(pending.begin() + static_cast<std::ptrdiff_t>(first_child), pending.end());
     }

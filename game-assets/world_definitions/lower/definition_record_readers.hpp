@@ -57,11 +57,12 @@ struct TextureReplacementGroup {
 // One record per "FATransportGroundTrackTextureData" element, in the given order, or the first error; errors name
 // the definition's document and blame the definition's element.
 tl::expected<std::vector<GroundTrackTextureData>, WorldDefinitionLoweringError> read_ground_track_texture_data(
-    const source_document::SourceDocument& document, const source_document::SourceElement& definition,
-    std::span<const source_document::SourceElement* const> elements);
+    const source_document::OrderedSourceDocument& document, const source_document::OrderedSourceElement& definition,
+    std::span<const source_document::OrderedSourceElement* const> elements);
 
 // One group per child element loosely named "group", in document order. Never fails.
-std::vector<TextureReplacementGroup> read_texture_replacement_groups(const source_document::SourceElement& element);
+std::vector<TextureReplacementGroup> read_texture_replacement_groups(
+    const source_document::OrderedSourceElement& element);
 
 // The next usable "item" child of a group at or after `cursor` (base layer, with "material" and "image"); `cursor`
 // is left after it. Nothing when the group holds no further usable item.
@@ -69,11 +70,12 @@ std::optional<TextureReplacementItem> next_texture_replacement_item(
     source_document::SourceChildElements::Iterator& cursor, source_document::SourceChildElements::Iterator end);
 
 // The names of the child elements of every child named "table" (ASCII case ignored), in document order.
-std::vector<std::string> collect_table_entry_names(const source_document::SourceElement& element);
+std::vector<std::string> collect_table_entry_names(const source_document::OrderedSourceElement& element);
 
 // Adds (document key, GateOpenPassage, type name) for every type entry of a "TQGCollisionData" element anywhere in
 // the subtree whose first "attr" attribute loosely equals "b_Open" and whose "score" is exactly zero.
-void collect_gate_open_passage_types(std::string_view document_key, const source_document::SourceElement& element,
+void collect_gate_open_passage_types(std::string_view document_key,
+                                     const source_document::OrderedSourceElement& element,
                                      std::set<AuthoredBinderTypeReference>& references);
 
 }  // namespace kelvane_game_assets::world_definitions::lower

@@ -10,8 +10,8 @@ std::string WorldDefinitionLoweringError::display() const {
     return fmt::format("{}:{}..{}: {}", path, span.start, span.end, message);
 }
 
-WorldDefinitionLoweringError new_source_element_error(const source_document::SourceDocument& document,
-                                                      const source_document::SourceElement& element,
+WorldDefinitionLoweringError new_source_element_error(const source_document::OrderedSourceDocument& document,
+                                                      const source_document::OrderedSourceElement& element,
                                                       std::string_view message) {
     return WorldDefinitionLoweringError{source_document::normalized_source_path_string(document), std::string(message),
                                         element.span};

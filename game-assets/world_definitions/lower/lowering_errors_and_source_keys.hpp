@@ -25,8 +25,8 @@ struct WorldDefinitionLoweringError {
 };
 
 // An error naming the document's lookup key and blaming the element's span.
-WorldDefinitionLoweringError new_source_element_error(const source_document::SourceDocument& document,
-                                                      const source_document::SourceElement& element,
+WorldDefinitionLoweringError new_source_element_error(const source_document::OrderedSourceDocument& document,
+                                                      const source_document::OrderedSourceElement& element,
                                                       std::string_view message);
 
 // An error about a definition set as a whole: the placeholder path and the span (0, 0).

@@ -31,7 +31,7 @@ bool source_names_match_loosely(std::string_view a, std::string_view b) noexcept
     }
 }
 
-std::optional<std::string_view> find_source_attribute_value(const source_document::SourceElement& element,
+std::optional<std::string_view> find_source_attribute_value(const source_document::OrderedSourceElement& element,
                                                             std::span<const std::string_view> candidates) noexcept {
     for (std::string_view candidate : candidates)
         for (const source_document::SourceAttribute& attribute : element.attributes)
@@ -40,7 +40,7 @@ std::optional<std::string_view> find_source_attribute_value(const source_documen
     return std::nullopt;
 }
 
-std::optional<std::string_view> find_source_attribute_value(const source_document::SourceElement& element,
+std::optional<std::string_view> find_source_attribute_value(const source_document::OrderedSourceElement& element,
                                                             std::string_view name) noexcept {
     return find_source_attribute_value(element, std::span<const std::string_view>(&name, 1));
 }

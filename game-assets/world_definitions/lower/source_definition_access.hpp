@@ -16,9 +16,9 @@ bool source_names_match_loosely(std::string_view a, std::string_view b) noexcept
 
 // The value (as written, untrimmed) of the first attribute that matches: the candidates in order and, for each, the
 // attributes in document order. Nothing when none matches.
-std::optional<std::string_view> find_source_attribute_value(const source_document::SourceElement& element,
+std::optional<std::string_view> find_source_attribute_value(const source_document::OrderedSourceElement& element,
                                                             std::span<const std::string_view> candidates) noexcept;
-std::optional<std::string_view> find_source_attribute_value(const source_document::SourceElement& element,
+std::optional<std::string_view> find_source_attribute_value(const source_document::OrderedSourceElement& element,
                                                             std::string_view name) noexcept;
 
 }  // namespace kelvane_game_assets::world_definitions::lower

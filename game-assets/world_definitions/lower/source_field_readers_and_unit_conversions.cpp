@@ -9,7 +9,8 @@
 namespace kelvane_game_assets::world_definitions::lower {
 
 tl::expected<std::int32_t, WorldDefinitionLoweringError> dollars_to_stored_cents(
-    double dollars, const source_document::SourceDocument& document, const source_document::SourceElement& element) {
+    double dollars, const source_document::OrderedSourceDocument& document,
+    const source_document::OrderedSourceElement& element) {
     const double cents = dollars * 100.0;
     if (!std::isfinite(cents) || cents > 2147483647.0 || cents < -2147483648.0)
         return tl::unexpected(new_source_element_error(document, element, "money value exceeds stored cents"));

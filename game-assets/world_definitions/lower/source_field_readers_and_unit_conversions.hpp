@@ -16,7 +16,8 @@ namespace kelvane_game_assets::world_definitions::lower {
 // Dollars times 100, rounded half away from zero. A product that is not finite or lies outside the i32 range
 // (checked before rounding) fails with "money value exceeds stored cents", naming the document and the element.
 tl::expected<std::int32_t, WorldDefinitionLoweringError> dollars_to_stored_cents(
-    double dollars, const source_document::SourceDocument& document, const source_document::SourceElement& element);
+    double dollars, const source_document::OrderedSourceDocument& document,
+    const source_document::OrderedSourceElement& element);
 
 // Exactly two numbers (`parse_source_f32`) separated by blanks, tabs, line feeds or carriage returns; otherwise
 // "invalid float pair {text}" with the placeholder path and the span (0, 0). No range check.

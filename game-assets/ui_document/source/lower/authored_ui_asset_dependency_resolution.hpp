@@ -94,7 +94,7 @@ struct UiDiagnostic {
     friend bool operator==(const UiDiagnostic&, const UiDiagnostic&) = default;
 };
 
-using ParsedUiTemplates = std::map<std::string, source_document::SourceElement>;
+using ParsedUiTemplates = std::map<std::string, source_document::OrderedSourceElement>;
 
 template <class LoweredRow>
 struct ResolvedUiRowTemplate {
@@ -108,7 +108,8 @@ struct ResolvedUiRowTemplate {
 // named templates to a lowered row.
 template <class LoweredRow>
 struct UiRowTemplateLowering {
-    std::function<tl::expected<LoweredRow, UiDiagnostic>(source_document::SourceElement, const ParsedUiTemplates&)>
+    std::function<tl::expected<LoweredRow, UiDiagnostic>(source_document::OrderedSourceElement,
+                                                         const ParsedUiTemplates&)>
         lower;
     std::function<void(LoweredRow&, const ParsedUiTemplates&, const std::set<std::string>&)> copy_named;
 };

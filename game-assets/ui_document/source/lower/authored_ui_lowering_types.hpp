@@ -43,7 +43,7 @@ struct UiLoweringError {
 
 struct UiLoweringContext {
     std::string label;
-    const source_document::SourceDocument* document = nullptr;
+    const source_document::OrderedSourceDocument* document = nullptr;
     UiWinnerMaps winners;
 
     UiLoweringError error(std::string_view message) const;

@@ -1,0 +1,52 @@
+// Classic source document parsing over arbitrary bytes: decoding, repair, the tree read and the conversion into the
+// owned element tree. The first byte picks the document path, and with it the kind and the repairs applied.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "game-assets/source_document/source_document.hpp"
+
+namespace {
+
+namespace source_document = kelvane_game_assets::source_document;
+
+// Walks the whole tree so that every span and string is read.
+std::size_t visit(const source_document::OrderedSourceElement& element) {
+    std::size_t total = element.name.size() + element.span.end - element.span.start;
+    for (const auto& attribute : element.attributes)
+        total += attribute.name.size() + attribute.value.size();
+    for (const auto& child : element.children) {
+        if (const auto* text = child.as_text())
+            total += text->size();
+        else if (const auto* nested = child.as_element())
+            total += visit(*nested);
+    }
+    return total;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size == 0)
+        return 0;
+    static constexpr std::array<std::string_view, 6> kPaths = {"entities/units/animals/lion.xml",
+                                                               "effects/fire.psys",
+                                                               "models/bear.tqm",
+                                                               "materials/rock.tqmat",
+                                                               "ai/keeper.beh",
+                                                               "scripts/readme"};
+    const std::string_view path = kPaths[data[0] % kPaths.size()];
+    const std::span<const std::byte> bytes(reinterpret_cast<const std::byte*>(data + 1), size - 1);
+    auto document = source_document::parse_source_document(path, bytes);
+    if (document) {
+        volatile std::size_t sink = visit(document->root);
+        (void)sink;
+        const source_document::OrderedSourceElement copy = document->root;
+        (void)(copy == document->root);
+    } else {
+        (void)document.error().display();
+    }
+    return 0;
+}
