@@ -281,7 +281,11 @@ public:
     CommandQueue& command_queue() { return commands_; }
     // Makes reserved entities live and applies queued world commands. Every structural change flushes when it
     // ends, so the commands its hooks queued run before anything queued earlier that has not run yet.
-    void flush();
+    void flush() {
+        flush_pending_entities();
+        if (!commands_.empty())
+            apply_world_commands();
+    }
 
     // ---- observers -------------------------------------------------------------------------------------------
     ObserverId add_observer_system(TypeId event, Entity watched, std::unique_ptr<System> system);
@@ -335,10 +339,16 @@ private:
     ArchetypeId archetype_without(ArchetypeId from, const ComponentId* ids, std::size_t n);
     // Moves the entity to `to`; components missing there are destroyed or relocated into `out`.
     void move_entity(Entity e, ArchetypeId to, const ComponentId* taken_ids, std::size_t taken_n, void** out);
-    void run_hooks(ComponentHook ComponentHooks::*slot, Entity e, const ComponentId* ids, std::size_t n);
+    void run_hooks(std::uint8_t bit, ComponentHook ComponentHooks::*slot, Entity e, const ComponentId* ids,
+                   std::size_t n);
     void record_removed(ComponentId id, Entity e);
     void trigger_erased(TypeId event, void* value, Entity target);
-    void flush_pending_entities();
+    void flush_pending_entities() {
+        if (entities_.has_pending())
+            make_pending_entities_live();
+    }
+    void make_pending_entities_live();
+    void apply_world_commands();
 
     Entities entities_;
     std::vector<std::unique_ptr<ComponentInfo>> components_;
@@ -357,7 +367,11 @@ private:
         std::shared_ptr<System> system;
     };
     std::vector<Observer> observers_;
+    // How many observers watch each entity, so that despawning an unwatched entity does not scan them.
+    std::unordered_map<Entity, std::uint32_t> watched_;
     ObserverId next_observer_ = 1;
+    // Counts hook installations; archetypes cache their hook masks against it.
+    std::uint64_t hooks_version_ = 0;
     const TriggerContext* trigger_ = nullptr;
 };
 
