@@ -308,9 +308,17 @@ public:
         std::size_t count = world.archetype_count();
         for (; seen_ < count; ++seen_) {
             Archetype& a = world.archetype(static_cast<ArchetypeId>(seen_));
-            if (matches(a))
+            bool match = matches(a);
+            if (match)
                 matched_.push_back(a.id());
+            matches_by_id_.push_back(match);
         }
+    }
+    // Whether archetype `id` matches, from the cache when it has been seen.
+    bool matches(World& world, ArchetypeId id) const {
+        if (id < matches_by_id_.size())
+            return matches_by_id_[id] != 0;
+        return matches(world.archetype(id));
     }
     bool matches(const Archetype& a) const {
         return std::apply([&](const auto&... s) { return (detail::TermTraits<Terms>::matches(s, a) && ...); }, states_);
@@ -350,6 +358,7 @@ private:
 
     States states_;
     std::vector<ArchetypeId> matched_;
+    std::vector<std::uint8_t> matches_by_id_;
     std::size_t seen_ = 0;
 };
 
@@ -375,13 +384,20 @@ public:
         iterator() = default;
         iterator(const Query* q, std::size_t archetype) : q_(q), archetype_(archetype) { settle(); }
         Item operator*() const { return State::item(fetch_, row_); }
+        // The next row of the same archetype is the common case and stays inline.
         iterator& operator++() {
             ++row_;
+            if (row_ < size_) {
+                if constexpr (!State::kRowFilter)
+                    return *this;
+                else if (State::keep(fetch_, row_))
+                    return *this;
+            }
             settle();
             return *this;
         }
         void operator++(int) { ++*this; }
-        bool operator==(const iterator& o) const { return archetype_ == o.archetype_ && row_ == o.row_; }
+        bool operator==(const iterator& o) const { return row_ == o.row_ && archetype_ == o.archetype_; }
 
     private:
         // Moves to the next row that exists and passes the row filters.
@@ -390,7 +406,7 @@ public:
             while (archetype_ < matched.size()) {
                 if (!loaded_) {
                     Archetype& a = q_->world_->archetype(matched[archetype_]);
-                    size_ = a.size();
+                    size_ = static_cast<std::uint32_t>(a.size());
                     if (size_ > 0)
                         fetch_ = q_->state_->fetch(a, q_->ticks_);
                     loaded_ = true;
@@ -406,8 +422,10 @@ public:
         }
         const Query* q_ = nullptr;
         std::size_t archetype_ = 0;
-        std::size_t row_ = 0;
-        std::size_t size_ = 0;
+        // Rows are 32-bit (as entity locations are), which also keeps them apart from the 64-bit ticks that items
+        // write, so the compiler need not reload them after each write.
+        std::uint32_t row_ = 0;
+        std::uint32_t size_ = 0;
         bool loaded_ = false;
         typename State::Fetches fetch_{};
     };
@@ -452,9 +470,9 @@ public:
         if (!world_->contains(e))
             return std::nullopt;
         EntityLocation loc = world_->location(e);
-        Archetype& a = world_->archetype(loc.archetype);
-        if (!state_->matches(a))
+        if (!state_->matches(*world_, loc.archetype))
             return std::nullopt;
+        Archetype& a = world_->archetype(loc.archetype);
         auto fetch = state_->fetch(a, ticks_);
         if (!State::keep(fetch, loc.row))
             return std::nullopt;

@@ -119,6 +119,15 @@ private:
     Tick* changed_ = nullptr;
 };
 
+// A cached move between two archetypes differing by one component: the column pairs both have, the source column
+// the target lacks (a removal) or the target column the source lacks (an addition).
+struct Transition {
+    ArchetypeId to = 0;
+    std::vector<std::pair<Column*, Column*>> kept;
+    Column* dropped = nullptr;
+    Column* added = nullptr;
+};
+
 class Archetype {
 public:
     Archetype(ArchetypeId id, std::vector<ComponentId> components,
@@ -139,12 +148,12 @@ public:
     }
     std::vector<Column>& columns() { return columns_; }
 
-    // Cached transitions to the archetype with one component more or less, indexed by component id.
-    static constexpr ArchetypeId kNoEdge = UINT32_MAX;
-    ArchetypeId add_edge(ComponentId c) const { return c < add_edges_.size() ? add_edges_[c] : kNoEdge; }
-    ArchetypeId remove_edge(ComponentId c) const { return c < remove_edges_.size() ? remove_edges_[c] : kNoEdge; }
-    void set_add_edge(ComponentId c, ArchetypeId to) { set_edge(add_edges_, c, to); }
-    void set_remove_edge(ComponentId c, ArchetypeId to) { set_edge(remove_edges_, c, to); }
+    // Cached transitions to the archetype with one component more or less, indexed by component id; null until
+    // first used. The world owns them.
+    const Transition* add_edge(ComponentId c) const { return c < add_edges_.size() ? add_edges_[c] : nullptr; }
+    const Transition* remove_edge(ComponentId c) const { return c < remove_edges_.size() ? remove_edges_[c] : nullptr; }
+    void set_add_edge(ComponentId c, const Transition* t) { set_edge(add_edges_, c, t); }
+    void set_remove_edge(ComponentId c, const Transition* t) { set_edge(remove_edges_, c, t); }
 
     // The hooks present among the components, as a mask of ComponentInfo::kOn… bits; refreshed when hooks are
     // installed (the world counts installations).
@@ -159,15 +168,15 @@ public:
     }
 
 private:
-    static void set_edge(std::vector<ArchetypeId>& edges, ComponentId c, ArchetypeId to) {
+    static void set_edge(std::vector<const Transition*>& edges, ComponentId c, const Transition* t) {
         if (c >= edges.size())
-            edges.resize(c + 1, kNoEdge);
-        edges[c] = to;
+            edges.resize(c + 1, nullptr);
+        edges[c] = t;
     }
 
     ArchetypeId id_;
-    std::vector<ArchetypeId> add_edges_;
-    std::vector<ArchetypeId> remove_edges_;
+    std::vector<const Transition*> add_edges_;
+    std::vector<const Transition*> remove_edges_;
     std::uint64_t hooks_version_ = UINT64_MAX;
     std::uint8_t hook_mask_ = 0;
     std::vector<ComponentId> components_;

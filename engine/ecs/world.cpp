@@ -216,32 +216,74 @@ ArchetypeId World::archetype_for(std::vector<ComponentId> components) {
     return id;
 }
 
-ArchetypeId World::archetype_with(ArchetypeId from, const ComponentId* ids, std::size_t n) {
-    if (n == 1) {
-        if (ArchetypeId to = archetypes_[from]->add_edge(ids[0]); to != Archetype::kNoEdge)
-            return to;
-    }
-    std::vector<ComponentId> set = archetypes_[from]->components();
-    set.insert(set.end(), ids, ids + n);
+const Transition& World::transition(ArchetypeId from, ComponentId id, bool add) {
+    Archetype& src = *archetypes_[from];
+    if (const Transition* t = add ? src.add_edge(id) : src.remove_edge(id))
+        return *t;
+    std::vector<ComponentId> set;
+    for (ComponentId c : src.components())
+        if (add || c != id)
+            set.push_back(c);
+    if (add)
+        set.push_back(id);
     ArchetypeId to = archetype_for(std::move(set));
-    if (n == 1)
-        archetypes_[from]->set_add_edge(ids[0], to);
-    return to;
+    auto t = std::make_unique<Transition>();
+    t->to = to;
+    Archetype& src_again = *archetypes_[from];
+    Archetype& dst = *archetypes_[to];
+    for (std::size_t i = 0; i < src_again.components().size(); ++i) {
+        Column& column = src_again.column(static_cast<int>(i));
+        if (Column* target = dst.find_column(src_again.components()[i]))
+            t->kept.emplace_back(&column, target);
+        else
+            t->dropped = &column;
+    }
+    if (add)
+        t->added = dst.find_column(id);
+    const Transition* plan = transitions_.emplace_back(std::move(t)).get();
+    if (add)
+        src_again.set_add_edge(id, plan);
+    else
+        src_again.set_remove_edge(id, plan);
+    return *plan;
+}
+
+ArchetypeId World::archetype_with(ArchetypeId from, const ComponentId* ids, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i)
+        if (!archetypes_[from]->has(ids[i]))
+            from = transition(from, ids[i], true).to;
+    return from;
 }
 
 ArchetypeId World::archetype_without(ArchetypeId from, const ComponentId* ids, std::size_t n) {
-    if (n == 1) {
-        if (ArchetypeId to = archetypes_[from]->remove_edge(ids[0]); to != Archetype::kNoEdge)
-            return to;
+    for (std::size_t i = 0; i < n; ++i)
+        if (archetypes_[from]->has(ids[i]))
+            from = transition(from, ids[i], false).to;
+    return from;
+}
+
+void World::move_by(Entity e, EntityLocation loc, const Transition& t, void* out) {
+    std::size_t row = loc.row;
+    for (auto [column, target] : t.kept)
+        column->swap_remove_relocate_to(row, *target);
+    if (Column* column = t.dropped) {
+        if (out) {
+            column->info().relocate(out, column->get(row));
+            column->swap_remove_forget(row);
+        } else {
+            column->swap_remove_destroy(row);
+        }
     }
-    std::vector<ComponentId> set;
-    for (ComponentId c : archetypes_[from]->components())
-        if (std::find(ids, ids + n, c) == ids + n)
-            set.push_back(c);
-    ArchetypeId to = archetype_for(std::move(set));
-    if (n == 1)
-        archetypes_[from]->set_remove_edge(ids[0], to);
-    return to;
+    Archetype& src = *archetypes_[loc.archetype];
+    Archetype& dst = *archetypes_[t.to];
+    auto& src_entities = src.entities();
+    Entity moved = src_entities.back();
+    src_entities[row] = moved;
+    src_entities.pop_back();
+    if (moved != e)
+        entities_.set_location(moved, loc);
+    dst.entities().push_back(e);
+    entities_.set_location(e, EntityLocation{t.to, static_cast<std::uint32_t>(dst.entities().size() - 1)});
 }
 
 void World::move_entity(Entity e, ArchetypeId to, const ComponentId* taken_ids, std::size_t taken_n, void** out) {
@@ -317,8 +359,34 @@ void World::run_hooks(std::uint8_t bit, ComponentHook ComponentHooks::*slot, Ent
     }
 }
 
+void World::insert_one(Entity e, ComponentId id, void* value) {
+    Tick tick = increment_change_tick();
+    const ComponentInfo& info = *components_[id];
+    EntityLocation loc = entities_.location(e);
+    if (Column* column = archetypes_[loc.archetype]->find_column(id)) {
+        // The old value is still in place while on_replace runs.
+        if (info.hook_mask & ComponentInfo::kOnReplace)
+            run_hooks(ComponentInfo::kOnReplace, &ComponentHooks::on_replace, e, &id, 1);
+        void* slot = column->get(loc.row);
+        info.destroy(slot);
+        info.relocate(slot, value);
+        column->changed_ticks()[loc.row] = tick;
+    } else {
+        const Transition& t = transition(loc.archetype, id, true);
+        move_by(e, loc, t, nullptr);
+        t.added->push_relocate(value, tick, tick);
+        if (info.hook_mask & ComponentInfo::kOnAdd)
+            run_hooks(ComponentInfo::kOnAdd, &ComponentHooks::on_add, e, &id, 1);
+    }
+    if (info.hook_mask & ComponentInfo::kOnInsert)
+        run_hooks(ComponentInfo::kOnInsert, &ComponentHooks::on_insert, e, &id, 1);
+    flush();
+}
+
 void World::insert_erased(Entity e, const ComponentId* ids, void** values, std::size_t n) {
     flush_pending_entities();
+    if (n == 1)
+        return insert_one(e, ids[0], values[0]);
     Tick tick = increment_change_tick();
     // A later duplicate in one call wins; the earlier value is destroyed at once.
     SmallList<ComponentId> inserted;
@@ -361,9 +429,7 @@ void World::insert_erased(Entity e, const ComponentId* ids, void** values, std::
         column->changed_ticks()[loc.row] = tick;
     }
     if (!added.empty()) {
-        ArchetypeId to = entities_.location(e).archetype;
-        for (ComponentId id : added)
-            to = archetype_with(to, &id, 1);
+        ArchetypeId to = archetype_with(entities_.location(e).archetype, added.data(), added.size());
         move_entity(e, to, nullptr, 0, nullptr);
         Archetype& dst = *archetypes_[to];
         for (std::size_t i = 0; i < added.size(); ++i)
@@ -376,6 +442,23 @@ void World::insert_erased(Entity e, const ComponentId* ids, void** values, std::
 
 void World::remove_erased(Entity e, const ComponentId* ids, std::size_t n, void** out) {
     flush_pending_entities();
+    if (n == 1) {
+        ComponentId id = ids[0];
+        if (!archetypes_[entities_.location(e).archetype]->has(id))
+            return;
+        std::uint8_t hooks = components_[id]->hook_mask;
+        if (hooks & ComponentInfo::kOnReplace)
+            run_hooks(ComponentInfo::kOnReplace, &ComponentHooks::on_replace, e, &id, 1);
+        if (hooks & ComponentInfo::kOnRemove)
+            run_hooks(ComponentInfo::kOnRemove, &ComponentHooks::on_remove, e, &id, 1);
+        if (!contains(e))
+            return;
+        record_removed(id, e);
+        EntityLocation loc = entities_.location(e);
+        move_by(e, loc, transition(loc.archetype, id, false), out ? out[0] : nullptr);
+        flush();
+        return;
+    }
     SmallList<ComponentId> present;
     {
         const Archetype& arch = *archetypes_[entities_.location(e).archetype];
@@ -391,9 +474,7 @@ void World::remove_erased(Entity e, const ComponentId* ids, std::size_t n, void*
         return;
     for (ComponentId c : present)
         record_removed(c, e);
-    ArchetypeId to = entities_.location(e).archetype;
-    for (ComponentId id : present)
-        to = archetype_without(to, &id, 1);
+    ArchetypeId to = archetype_without(entities_.location(e).archetype, present.data(), present.size());
     move_entity(e, to, ids, n, out);
     flush();
 }

@@ -339,9 +339,14 @@ private:
     ArchetypeId archetype_without(ArchetypeId from, const ComponentId* ids, std::size_t n);
     // Moves the entity to `to`; components missing there are destroyed or relocated into `out`.
     void move_entity(Entity e, ArchetypeId to, const ComponentId* taken_ids, std::size_t taken_n, void** out);
+    // The cached transition from `from` with component `id` added (or removed), made on first use.
+    const Transition& transition(ArchetypeId from, ComponentId id, bool add);
+    // Moves the entity along a one-component transition; a dropped value is relocated into `out` when given.
+    void move_by(Entity e, EntityLocation loc, const Transition& t, void* out);
     void run_hooks(std::uint8_t bit, ComponentHook ComponentHooks::*slot, Entity e, const ComponentId* ids,
                    std::size_t n);
     void record_removed(ComponentId id, Entity e);
+    void insert_one(Entity e, ComponentId id, void* value);
     void trigger_erased(TypeId event, void* value, Entity target);
     void flush_pending_entities() {
         if (entities_.has_pending())
@@ -354,6 +359,7 @@ private:
     std::vector<std::unique_ptr<ComponentInfo>> components_;
     std::vector<std::unique_ptr<Archetype>> archetypes_;
     std::map<std::vector<ComponentId>, ArchetypeId> archetype_index_;
+    std::vector<std::unique_ptr<Transition>> transitions_;
     std::vector<std::unique_ptr<ResourceSlot>> resources_;
     std::vector<std::unique_ptr<Messages<Entity>>> removed_;
     CommandQueue commands_;
