@@ -46,6 +46,7 @@ struct ComponentInfo {
     std::size_t align = 1;
     bool trivially_relocatable = false;
     bool trivially_destructible = false;
+    bool empty = false;
     // Move-constructs *src into uninitialised dst and destroys *src.
     void (*relocate)(void* dst, void* src) = nullptr;
     void (*destroy)(void* p) = nullptr;
@@ -67,6 +68,7 @@ ComponentInfo make_component_info() {
     info.align = alignof(T);
     info.trivially_relocatable = std::is_trivially_copyable_v<T>;
     info.trivially_destructible = std::is_trivially_destructible_v<T>;
+    info.empty = std::is_empty_v<T>;
     info.relocate = [](void* dst, void* src) {
         T* s = static_cast<T*>(src);
         ::new (dst) T(std::move(*s));

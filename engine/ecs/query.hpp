@@ -397,7 +397,12 @@ public:
             return *this;
         }
         void operator++(int) { ++*this; }
-        bool operator==(const iterator& o) const { return row_ == o.row_ && archetype_ == o.archetype_; }
+        // Comparing with end() reduces to at_end(), which the inline step has just tested.
+        bool operator==(const iterator& o) const {
+            if (o.at_end() || at_end())
+                return at_end() == o.at_end();
+            return row_ == o.row_ && archetype_ == o.archetype_;
+        }
 
     private:
         // Moves to the next row that exists and passes the row filters.
@@ -406,7 +411,7 @@ public:
             while (archetype_ < matched.size()) {
                 if (!loaded_) {
                     Archetype& a = q_->world_->archetype(matched[archetype_]);
-                    size_ = static_cast<std::uint32_t>(a.size());
+                    size_ = a.size();
                     if (size_ > 0)
                         fetch_ = q_->state_->fetch(a, q_->ticks_);
                     loaded_ = true;
@@ -419,13 +424,16 @@ public:
                 loaded_ = false;
             }
             row_ = 0;
+            size_ = 0;
         }
+        // A position holds row_ < size_; every iterator past the last item has row_ == size_ == 0.
+        bool at_end() const { return row_ >= size_; }
         const Query* q_ = nullptr;
         std::size_t archetype_ = 0;
         // Rows are 32-bit (as entity locations are), which also keeps them apart from the 64-bit ticks that items
         // write, so the compiler need not reload them after each write.
-        std::uint32_t row_ = 0;
-        std::uint32_t size_ = 0;
+        std::size_t row_ = 0;
+        std::size_t size_ = 0;
         bool loaded_ = false;
         typename State::Fetches fetch_{};
     };
@@ -470,13 +478,17 @@ public:
         if (!world_->contains(e))
             return std::nullopt;
         EntityLocation loc = world_->location(e);
-        if (!state_->matches(*world_, loc.archetype))
+        // Lookups by id tend to stay in one archetype: its fetch is kept while the storage does not move.
+        if (loc.archetype != get_archetype_ || world_->storage_version() != get_version_) {
+            if (!state_->matches(*world_, loc.archetype))
+                return std::nullopt;
+            get_fetch_ = state_->fetch(world_->archetype(loc.archetype), ticks_);
+            get_archetype_ = loc.archetype;
+            get_version_ = world_->storage_version();
+        }
+        if (!State::keep(get_fetch_, loc.row))
             return std::nullopt;
-        Archetype& a = world_->archetype(loc.archetype);
-        auto fetch = state_->fetch(a, ticks_);
-        if (!State::keep(fetch, loc.row))
-            return std::nullopt;
-        return State::item(fetch, loc.row);
+        return State::item(get_fetch_, loc.row);
     }
     bool contains(Entity e) const { return get(e).has_value(); }
 
@@ -514,6 +526,9 @@ private:
     World* world_;
     State* state_;
     detail::QueryTicks ticks_;
+    mutable ArchetypeId get_archetype_ = UINT32_MAX;
+    mutable std::uint64_t get_version_ = 0;
+    mutable typename State::Fetches get_fetch_{};
 };
 
 // A query run directly on a world, outside systems (setup code and tests). Every value counts as added and

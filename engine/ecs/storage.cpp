@@ -18,12 +18,14 @@ void deallocate(std::byte* p, std::size_t align) {
 Column::Column(const ComponentInfo* info)
     : info_(info),
       size_(info->size),
+      copy_size_(info->empty ? 0 : info->size),
       trivially_relocatable_(info->trivially_relocatable),
       trivially_destructible_(info->trivially_destructible) {}
 
 Column::Column(Column&& other) noexcept
     : info_(other.info_),
       size_(other.size_),
+      copy_size_(other.copy_size_),
       trivially_relocatable_(other.trivially_relocatable_),
       trivially_destructible_(other.trivially_destructible_),
       data_(std::exchange(other.data_, nullptr)),

@@ -73,7 +73,15 @@ private:
             info_->relocate(dst, src);
             return;
         }
-        switch (size_) {
+        switch (copy_size_) {
+            case 0:
+                break;
+            case 1:
+                std::memcpy(dst, src, 1);
+                break;
+            case 2:
+                std::memcpy(dst, src, 2);
+                break;
             case 4:
                 std::memcpy(dst, src, 4);
                 break;
@@ -92,9 +100,6 @@ private:
             case 32:
                 std::memcpy(dst, src, 32);
                 break;
-            case 40:
-                std::memcpy(dst, src, 40);
-                break;
             case 48:
                 std::memcpy(dst, src, 48);
                 break;
@@ -102,13 +107,15 @@ private:
                 std::memcpy(dst, src, 64);
                 break;
             default:
-                std::memcpy(dst, src, size_);
+                std::memcpy(dst, src, copy_size_);
                 break;
         }
     }
 
     const ComponentInfo* info_;
     std::size_t size_ = 0;
+    // Bytes copied per value: none for empty types, which still get a byte per row to point at.
+    std::size_t copy_size_ = 0;
     bool trivially_relocatable_ = false;
     bool trivially_destructible_ = false;
     std::byte* data_ = nullptr;

@@ -284,6 +284,7 @@ void World::move_by(Entity e, EntityLocation loc, const Transition& t, void* out
         entities_.set_location(moved, loc);
     dst.entities().push_back(e);
     entities_.set_location(e, EntityLocation{t.to, static_cast<std::uint32_t>(dst.entities().size() - 1)});
+    ++storage_version_;
 }
 
 void World::move_entity(Entity e, ArchetypeId to, const ComponentId* taken_ids, std::size_t taken_n, void** out) {
@@ -319,6 +320,7 @@ void World::move_entity(Entity e, ArchetypeId to, const ComponentId* taken_ids, 
         entities_.set_location(moved, EntityLocation{loc.archetype, static_cast<std::uint32_t>(row)});
     dst.entities().push_back(e);
     entities_.set_location(e, EntityLocation{to, static_cast<std::uint32_t>(dst.entities().size() - 1)});
+    ++storage_version_;
 }
 
 // ---- entities ------------------------------------------------------------------------------------------------
@@ -326,6 +328,7 @@ void World::move_entity(Entity e, ArchetypeId to, const ComponentId* taken_ids, 
 Entity World::spawn_empty() {
     flush_pending_entities();
     Entity e = entities_.alloc();
+    ++storage_version_;
     archetypes_[0]->entities().push_back(e);
     entities_.set_location(e, EntityLocation{0, static_cast<std::uint32_t>(archetypes_[0]->entities().size() - 1)});
     return e;
@@ -336,6 +339,7 @@ void World::make_pending_entities_live() {
         if (!entities_.is_reserved_or_live(e))
             continue;
         entities_.make_live(e);
+        ++storage_version_;
         archetypes_[0]->entities().push_back(e);
         entities_.set_location(e, EntityLocation{0, static_cast<std::uint32_t>(archetypes_[0]->entities().size() - 1)});
     }
@@ -505,6 +509,7 @@ bool World::despawn(Entity e) {
     if (moved != e)
         entities_.set_location(moved, loc);
     entities_.free(e);
+    ++storage_version_;
 
     // Observers watching the entity go with it.
     if (auto watched = watched_.find(e); watched != watched_.end()) {

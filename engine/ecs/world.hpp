@@ -316,6 +316,9 @@ public:
     std::size_t archetype_count() const { return archetypes_.size(); }
     Archetype& archetype(ArchetypeId id) { return *archetypes_[id]; }
     const Entities& entities() const { return entities_; }
+    // Changes whenever entities move in storage (columns may then have grown), so a fetch of column pointers taken
+    // at one version stays valid while the version does.
+    std::uint64_t storage_version() const { return storage_version_; }
     EntityLocation location(Entity e) const { return entities_.location(e); }
 
     // ---- type-erased structural operations -------------------------------------------------------------------
@@ -363,6 +366,7 @@ private:
     std::vector<std::unique_ptr<ResourceSlot>> resources_;
     std::vector<std::unique_ptr<Messages<Entity>>> removed_;
     CommandQueue commands_;
+    std::uint64_t storage_version_ = 0;
     Tick change_tick_ = 1;
     Tick last_change_tick_ = 0;
 
