@@ -381,13 +381,16 @@ void BM_AddRemoveWorld(benchmark::State& state) {
     std::vector<engine::Entity> entities;
     for (std::size_t i = 0; i < n; ++i)
         entities.push_back(world.spawn(Position{}, Velocity{}));
-    for (auto _ : state) {
+    const auto frame = [&] {
         for (engine::Entity e : entities)
             world.insert(e, Marker{});
         for (engine::Entity e : entities)
             world.remove<Marker>(e);
         end_frame(world);
-    }
+    };
+    frame();  // untimed: storage reaches its steady size
+    for (auto _ : state)
+        frame();
     per_entity(state, n);
 }
 BENCHMARK(BM_AddRemoveWorld)->Apply(sizes);
@@ -399,7 +402,7 @@ void BM_AddRemoveCommands(benchmark::State& state) {
     std::vector<engine::Entity> entities;
     for (std::size_t i = 0; i < n; ++i)
         entities.push_back(world.spawn(Position{}, Velocity{}));
-    for (auto _ : state) {
+    const auto frame = [&] {
         engine::Commands commands(world, queue);
         for (engine::Entity e : entities)
             commands.entity(e).insert(Marker{});
@@ -408,7 +411,10 @@ void BM_AddRemoveCommands(benchmark::State& state) {
             commands.entity(e).remove<Marker>();
         engine::Commands::apply_queue(queue, world);
         end_frame(world);
-    }
+    };
+    frame();  // untimed: storage and the queue reach their steady size
+    for (auto _ : state)
+        frame();
     per_entity(state, n);
 }
 BENCHMARK(BM_AddRemoveCommands)->Apply(sizes);
@@ -419,13 +425,16 @@ void BM_AddRemovePlain(benchmark::State& state) {
     std::vector<engine::Entity> entities;
     for (std::size_t i = 0; i < n; ++i)
         entities.push_back(store.create(Position{}, Velocity{}));
-    for (auto _ : state) {
+    const auto frame = [&] {
         for (engine::Entity e : entities)
             store.move(e, 1);
         for (engine::Entity e : entities)
             store.move(e, 0);
         benchmark::ClobberMemory();
-    }
+    };
+    frame();  // untimed, as for the engine
+    for (auto _ : state)
+        frame();
     per_entity(state, n);
 }
 BENCHMARK(BM_AddRemovePlain)->Apply(sizes);
@@ -435,14 +444,17 @@ void BM_CreateDestroyWorld(benchmark::State& state) {
     engine::World world;
     std::vector<engine::Entity> live;
     live.reserve(n);
-    for (auto _ : state) {
+    const auto frame = [&] {
         for (std::size_t i = 0; i < n; ++i)
             live.push_back(world.spawn(Position{}, Velocity{}));
         for (engine::Entity e : live)
             world.despawn(e);
         live.clear();
         end_frame(world);
-    }
+    };
+    frame();  // untimed: storage reaches its steady size
+    for (auto _ : state)
+        frame();
     per_entity(state, n);
 }
 BENCHMARK(BM_CreateDestroyWorld)->Apply(sizes);
@@ -453,7 +465,7 @@ void BM_CreateDestroyCommands(benchmark::State& state) {
     engine::CommandQueue queue;
     std::vector<engine::Entity> live;
     live.reserve(n);
-    for (auto _ : state) {
+    const auto frame = [&] {
         engine::Commands commands(world, queue);
         for (std::size_t i = 0; i < n; ++i)
             live.push_back(commands.spawn(Position{}, Velocity{}).id());
@@ -463,7 +475,10 @@ void BM_CreateDestroyCommands(benchmark::State& state) {
         engine::Commands::apply_queue(queue, world);
         live.clear();
         end_frame(world);
-    }
+    };
+    frame();  // untimed: storage and the queue reach their steady size
+    for (auto _ : state)
+        frame();
     per_entity(state, n);
 }
 BENCHMARK(BM_CreateDestroyCommands)->Apply(sizes);
@@ -473,14 +488,17 @@ void BM_CreateDestroyPlain(benchmark::State& state) {
     PlainStore store;
     std::vector<engine::Entity> live;
     live.reserve(n);
-    for (auto _ : state) {
+    const auto frame = [&] {
         for (std::size_t i = 0; i < n; ++i)
             live.push_back(store.create(Position{}, Velocity{}));
         for (engine::Entity e : live)
             store.destroy(e);
         live.clear();
         benchmark::ClobberMemory();
-    }
+    };
+    frame();  // untimed, as for the engine
+    for (auto _ : state)
+        frame();
     per_entity(state, n);
 }
 BENCHMARK(BM_CreateDestroyPlain)->Apply(sizes);

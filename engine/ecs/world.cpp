@@ -387,10 +387,74 @@ void World::insert_one(Entity e, ComponentId id, void* value) {
     flush();
 }
 
+namespace {
+bool distinct(const ComponentId* ids, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t j = i + 1; j < n; ++j)
+            if (ids[i] == ids[j])
+                return false;
+    return true;
+}
+}  // namespace
+
+// Every component is new to the entity: move it once to the bundle's archetype and place the values there.
+void World::insert_new(Entity e, const ComponentId* ids, void** values, std::size_t n) {
+    Tick tick = increment_change_tick();
+    ArchetypeId to = archetype_with(entities_.location(e).archetype, ids, n);
+    move_entity(e, to, nullptr, 0, nullptr);
+    Archetype& dst = *archetypes_[to];
+    std::uint8_t hooks = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        dst.find_column(ids[i])->push_relocate(values[i], tick, tick);
+        hooks |= components_[ids[i]]->hook_mask;
+    }
+    if (hooks & ComponentInfo::kOnAdd)
+        run_hooks(ComponentInfo::kOnAdd, &ComponentHooks::on_add, e, ids, n);
+    if (hooks & ComponentInfo::kOnInsert)
+        run_hooks(ComponentInfo::kOnInsert, &ComponentHooks::on_insert, e, ids, n);
+    flush();
+}
+
+Entity World::spawn_erased(const ComponentId* ids, void** values, std::size_t n) {
+    flush_pending_entities();
+    if (!distinct(ids, n)) {
+        Entity e = spawn_empty();
+        insert_erased(e, ids, values, n);
+        return e;
+    }
+    // Straight into the bundle's archetype, without passing through the empty one.
+    Tick tick = increment_change_tick();
+    ArchetypeId to = archetype_with(0, ids, n);
+    Archetype& dst = *archetypes_[to];
+    Entity e = entities_.alloc();
+    ++storage_version_;
+    std::uint8_t hooks = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        dst.find_column(ids[i])->push_relocate(values[i], tick, tick);
+        hooks |= components_[ids[i]]->hook_mask;
+    }
+    dst.entities().push_back(e);
+    entities_.set_location(e, EntityLocation{to, static_cast<std::uint32_t>(dst.entities().size() - 1)});
+    if (hooks & ComponentInfo::kOnAdd)
+        run_hooks(ComponentInfo::kOnAdd, &ComponentHooks::on_add, e, ids, n);
+    if (hooks & ComponentInfo::kOnInsert)
+        run_hooks(ComponentInfo::kOnInsert, &ComponentHooks::on_insert, e, ids, n);
+    flush();
+    return e;
+}
+
 void World::insert_erased(Entity e, const ComponentId* ids, void** values, std::size_t n) {
     flush_pending_entities();
     if (n == 1)
         return insert_one(e, ids[0], values[0]);
+    {
+        const Archetype& arch = *archetypes_[entities_.location(e).archetype];
+        bool all_new = distinct(ids, n);
+        for (std::size_t i = 0; all_new && i < n; ++i)
+            all_new = !arch.has(ids[i]);
+        if (all_new)
+            return insert_new(e, ids, values, n);
+    }
     Tick tick = increment_change_tick();
     // A later duplicate in one call wins; the earlier value is destroyed at once.
     SmallList<ComponentId> inserted;
@@ -512,7 +576,7 @@ bool World::despawn(Entity e) {
     ++storage_version_;
 
     // Observers watching the entity go with it.
-    if (auto watched = watched_.find(e); watched != watched_.end()) {
+    if (auto watched = watched_.empty() ? watched_.end() : watched_.find(e); watched != watched_.end()) {
         std::erase_if(observers_, [&](const Observer& o) { return o.watched == e; });
         watched_.erase(watched);
     }

@@ -108,10 +108,18 @@ public:
     // ---- entities --------------------------------------------------------------------------------------------
     template <class... Ts>
     Entity spawn(Ts&&... components) {
-        Entity e = spawn_empty();
-        if constexpr (sizeof...(Ts) > 0)
-            insert(e, std::forward<Ts>(components)...);
-        return e;
+        if constexpr (sizeof...(Ts) == 0) {
+            return spawn_empty();
+        } else {
+            ComponentId ids[] = {register_component<std::decay_t<Ts>>()...};
+            std::tuple<detail::RawSlot<std::decay_t<Ts>>...> slots;
+            void* ptrs[sizeof...(Ts)];
+            std::size_t i = 0;
+            std::apply([&](auto&... slot) { ((ptrs[i++] = slot.bytes), ...); }, slots);
+            i = 0;
+            ((::new (ptrs[i++]) std::decay_t<Ts>(std::forward<Ts>(components))), ...);
+            return spawn_erased(ids, ptrs, sizeof...(Ts));
+        }
     }
     Entity spawn_empty();
     // An id usable at once; the entity becomes live (with no components) at the next flush.
@@ -325,6 +333,8 @@ public:
     // Relocates every values[i] into the entity's storage (a later duplicate id wins; the earlier value is
     // destroyed). The entity must exist.
     void insert_erased(Entity e, const ComponentId* ids, void** values, std::size_t n);
+    // Spawns an entity holding the relocated values (as spawn_empty then insert_erased would).
+    Entity spawn_erased(const ComponentId* ids, void** values, std::size_t n);
     // Removes the listed components that are present; when `out` is given, out[i] receives the relocated value.
     void remove_erased(Entity e, const ComponentId* ids, std::size_t n, void** out);
     const void* get_erased(Entity e, ComponentId id) const;
@@ -350,6 +360,7 @@ private:
                    std::size_t n);
     void record_removed(ComponentId id, Entity e);
     void insert_one(Entity e, ComponentId id, void* value);
+    void insert_new(Entity e, const ComponentId* ids, void** values, std::size_t n);
     void trigger_erased(TypeId event, void* value, Entity target);
     void flush_pending_entities() {
         if (entities_.has_pending())
