@@ -387,7 +387,7 @@ public:
         // The next row of the same archetype is the common case and stays inline.
         iterator& operator++() {
             ++row_;
-            if (row_ < size_) {
+            if (row_ < size_) [[likely]] {
                 if constexpr (!State::kRowFilter)
                     return *this;
                 else if (State::keep(fetch_, row_))
