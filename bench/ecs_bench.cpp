@@ -180,7 +180,9 @@ void BM_QueryWithWithout(benchmark::State& state) {
     float sum = 0;
     auto system = engine::into_system(
         [&sum](engine::Query<const Position&, const Velocity&, engine::With<Flag<0>>, engine::Without<Flag<1>>> q) {
-            q.for_each([&](const Position& p, const Velocity& v) { sum += p.x + v.y; });
+            float local = 0;  // a register, as in the plain loop
+            q.for_each([&](const Position& p, const Velocity& v) { local += p.x + v.y; });
+            sum += local;
         });
     for (auto _ : state)
         system->run(fw.world);
@@ -239,9 +241,11 @@ void BM_QueryGet(benchmark::State& state) {
     const auto order = shuffled_entities(world);
     float sum = 0;
     auto system = engine::into_system([&](engine::Query<const Position&, const Velocity&> q) {
+        float local = 0;  // a register, as in the plain loop
         for (engine::Entity e : order)
             if (auto item = q.get(e))
-                sum += std::get<0>(*item).x + std::get<1>(*item).y;
+                local += std::get<0>(*item).x + std::get<1>(*item).y;
+        sum += local;
     });
     for (auto _ : state)
         system->run(world);
