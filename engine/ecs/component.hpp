@@ -45,10 +45,15 @@ struct ComponentInfo {
     std::size_t size = 0;
     std::size_t align = 1;
     bool trivially_relocatable = false;
+    bool trivially_destructible = false;
+    bool empty = false;
     // Move-constructs *src into uninitialised dst and destroys *src.
     void (*relocate)(void* dst, void* src) = nullptr;
     void (*destroy)(void* p) = nullptr;
     ComponentHooks hooks;
+    // Which hooks are installed, so that structural changes test one mask instead of each std::function.
+    static constexpr std::uint8_t kOnAdd = 1, kOnInsert = 2, kOnReplace = 4, kOnRemove = 8;
+    std::uint8_t hook_mask = 0;
     bool registered = false;
 };
 
@@ -62,6 +67,8 @@ ComponentInfo make_component_info() {
     info.size = sizeof(T);
     info.align = alignof(T);
     info.trivially_relocatable = std::is_trivially_copyable_v<T>;
+    info.trivially_destructible = std::is_trivially_destructible_v<T>;
+    info.empty = std::is_empty_v<T>;
     info.relocate = [](void* dst, void* src) {
         T* s = static_cast<T*>(src);
         ::new (dst) T(std::move(*s));

@@ -308,9 +308,17 @@ public:
         std::size_t count = world.archetype_count();
         for (; seen_ < count; ++seen_) {
             Archetype& a = world.archetype(static_cast<ArchetypeId>(seen_));
-            if (matches(a))
+            bool match = matches(a);
+            if (match)
                 matched_.push_back(a.id());
+            matches_by_id_.push_back(match);
         }
+    }
+    // Whether archetype `id` matches, from the cache when it has been seen.
+    bool matches(World& world, ArchetypeId id) const {
+        if (id < matches_by_id_.size())
+            return matches_by_id_[id] != 0;
+        return matches(world.archetype(id));
     }
     bool matches(const Archetype& a) const {
         return std::apply([&](const auto&... s) { return (detail::TermTraits<Terms>::matches(s, a) && ...); }, states_);
@@ -350,6 +358,7 @@ private:
 
     States states_;
     std::vector<ArchetypeId> matched_;
+    std::vector<std::uint8_t> matches_by_id_;
     std::size_t seen_ = 0;
 };
 
@@ -375,13 +384,25 @@ public:
         iterator() = default;
         iterator(const Query* q, std::size_t archetype) : q_(q), archetype_(archetype) { settle(); }
         Item operator*() const { return State::item(fetch_, row_); }
+        // The next row of the same archetype is the common case and stays inline.
         iterator& operator++() {
             ++row_;
+            if (row_ < size_) [[likely]] {
+                if constexpr (!State::kRowFilter)
+                    return *this;
+                else if (State::keep(fetch_, row_))
+                    return *this;
+            }
             settle();
             return *this;
         }
         void operator++(int) { ++*this; }
-        bool operator==(const iterator& o) const { return archetype_ == o.archetype_ && row_ == o.row_; }
+        // Comparing with end() reduces to at_end(), which the inline step has just tested.
+        bool operator==(const iterator& o) const {
+            if (o.at_end() || at_end())
+                return at_end() == o.at_end();
+            return row_ == o.row_ && archetype_ == o.archetype_;
+        }
 
     private:
         // Moves to the next row that exists and passes the row filters.
@@ -403,9 +424,14 @@ public:
                 loaded_ = false;
             }
             row_ = 0;
+            size_ = 0;
         }
+        // A position holds row_ < size_; every iterator past the last item has row_ == size_ == 0.
+        bool at_end() const { return row_ >= size_; }
         const Query* q_ = nullptr;
         std::size_t archetype_ = 0;
+        // Rows are 32-bit (as entity locations are), which also keeps them apart from the 64-bit ticks that items
+        // write, so the compiler need not reload them after each write.
         std::size_t row_ = 0;
         std::size_t size_ = 0;
         bool loaded_ = false;
@@ -452,13 +478,17 @@ public:
         if (!world_->contains(e))
             return std::nullopt;
         EntityLocation loc = world_->location(e);
-        Archetype& a = world_->archetype(loc.archetype);
-        if (!state_->matches(a))
+        // Lookups by id tend to stay in one archetype: its fetch is kept while the storage does not move.
+        if (loc.archetype != get_archetype_ || world_->storage_version() != get_version_) {
+            if (!state_->matches(*world_, loc.archetype))
+                return std::nullopt;
+            get_fetch_ = state_->fetch(world_->archetype(loc.archetype), ticks_);
+            get_archetype_ = loc.archetype;
+            get_version_ = world_->storage_version();
+        }
+        if (!State::keep(get_fetch_, loc.row))
             return std::nullopt;
-        auto fetch = state_->fetch(a, ticks_);
-        if (!State::keep(fetch, loc.row))
-            return std::nullopt;
-        return State::item(fetch, loc.row);
+        return State::item(get_fetch_, loc.row);
     }
     bool contains(Entity e) const { return get(e).has_value(); }
 
@@ -496,6 +526,9 @@ private:
     World* world_;
     State* state_;
     detail::QueryTicks ticks_;
+    mutable ArchetypeId get_archetype_ = UINT32_MAX;
+    mutable std::uint64_t get_version_ = 0;
+    mutable typename State::Fetches get_fetch_{};
 };
 
 // A query run directly on a world, outside systems (setup code and tests). Every value counts as added and

@@ -15,78 +15,63 @@ void deallocate(std::byte* p, std::size_t align) {
 }
 }  // namespace
 
+Column::Column(const ComponentInfo* info)
+    : info_(info),
+      size_(info->size),
+      copy_size_(info->empty ? 0 : info->size),
+      trivially_relocatable_(info->trivially_relocatable),
+      trivially_destructible_(info->trivially_destructible) {}
+
 Column::Column(Column&& other) noexcept
     : info_(other.info_),
+      size_(other.size_),
+      copy_size_(other.copy_size_),
+      trivially_relocatable_(other.trivially_relocatable_),
+      trivially_destructible_(other.trivially_destructible_),
       data_(std::exchange(other.data_, nullptr)),
       len_(std::exchange(other.len_, 0)),
       capacity_(std::exchange(other.capacity_, 0)),
-      added_(std::move(other.added_)),
-      changed_(std::move(other.changed_)) {}
+      added_(std::exchange(other.added_, nullptr)),
+      changed_(std::exchange(other.changed_, nullptr)) {}
 
 Column::~Column() {
-    if (!data_)
-        return;
-    for (std::size_t i = 0; i < len_; ++i)
-        info_->destroy(get(i));
-    deallocate(data_, info_->align);
+    if (data_) {
+        if (!trivially_destructible_)
+            for (std::size_t i = 0; i < len_; ++i)
+                info_->destroy(get(i));
+        deallocate(data_, info_->align);
+    }
+    delete[] added_;
 }
 
 void Column::grow(std::size_t min_capacity) {
     std::size_t capacity = std::max<std::size_t>({min_capacity, capacity_ * 2, 8});
-    std::size_t size = info_->size;
-    if (size > 0) {
-        std::byte* fresh = allocate(capacity * size, info_->align);
-        if (info_->trivially_relocatable) {
+    if (size_ > 0) {
+        std::byte* fresh = allocate(capacity * size_, info_->align);
+        if (trivially_relocatable_) {
             if (len_)
-                std::memcpy(fresh, data_, len_ * size);
+                std::memcpy(fresh, data_, len_ * size_);
         } else {
             for (std::size_t i = 0; i < len_; ++i)
-                info_->relocate(fresh + i * size, data_ + i * size);
+                info_->relocate(fresh + i * size_, data_ + i * size_);
         }
         deallocate(data_, info_->align);
         data_ = fresh;
     }
+    Tick* ticks = new Tick[2 * capacity];
+    if (len_) {
+        std::memcpy(ticks, added_, len_ * sizeof(Tick));
+        std::memcpy(ticks + capacity, changed_, len_ * sizeof(Tick));
+    }
+    delete[] added_;
+    added_ = ticks;
+    changed_ = ticks + capacity;
     capacity_ = capacity;
-    added_.reserve(capacity);
-    changed_.reserve(capacity);
 }
 
 void Column::reserve(std::size_t n) {
     if (n > capacity_)
         grow(n);
-}
-
-void Column::push_relocate(void* value, Tick added, Tick changed) {
-    if (len_ == capacity_)
-        grow(len_ + 1);
-    if (info_->size > 0)
-        relocate_one(data_ + len_ * info_->size, static_cast<std::byte*>(value));
-    else
-        info_->destroy(value);
-    added_.push_back(added);
-    changed_.push_back(changed);
-    ++len_;
-}
-
-void Column::swap_remove_forget(std::size_t row) {
-    std::size_t last = len_ - 1;
-    if (row != last && info_->size > 0)
-        relocate_one(data_ + row * info_->size, data_ + last * info_->size);
-    added_[row] = added_[last];
-    changed_[row] = changed_[last];
-    added_.pop_back();
-    changed_.pop_back();
-    --len_;
-}
-
-void Column::swap_remove_destroy(std::size_t row) {
-    info_->destroy(get(row));
-    swap_remove_forget(row);
-}
-
-void Column::swap_remove_relocate_to(std::size_t row, Column& dst) {
-    dst.push_relocate(get(row), added_[row], changed_[row]);
-    swap_remove_forget(row);
 }
 
 Archetype::Archetype(ArchetypeId id, std::vector<ComponentId> components,

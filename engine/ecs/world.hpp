@@ -108,10 +108,18 @@ public:
     // ---- entities --------------------------------------------------------------------------------------------
     template <class... Ts>
     Entity spawn(Ts&&... components) {
-        Entity e = spawn_empty();
-        if constexpr (sizeof...(Ts) > 0)
-            insert(e, std::forward<Ts>(components)...);
-        return e;
+        if constexpr (sizeof...(Ts) == 0) {
+            return spawn_empty();
+        } else {
+            ComponentId ids[] = {register_component<std::decay_t<Ts>>()...};
+            std::tuple<detail::RawSlot<std::decay_t<Ts>>...> slots;
+            void* ptrs[sizeof...(Ts)];
+            std::size_t i = 0;
+            std::apply([&](auto&... slot) { ((ptrs[i++] = slot.bytes), ...); }, slots);
+            i = 0;
+            ((::new (ptrs[i++]) std::decay_t<Ts>(std::forward<Ts>(components))), ...);
+            return spawn_erased(ids, ptrs, sizeof...(Ts));
+        }
     }
     Entity spawn_empty();
     // An id usable at once; the entity becomes live (with no components) at the next flush.
@@ -284,7 +292,11 @@ public:
     CommandQueue& command_queue() { return commands_; }
     // Makes reserved entities live and applies queued world commands. Every structural change flushes when it
     // ends, so the commands its hooks queued run before anything queued earlier that has not run yet.
-    void flush();
+    void flush() {
+        flush_pending_entities();
+        if (!commands_.empty())
+            apply_world_commands();
+    }
 
     // ---- observers -------------------------------------------------------------------------------------------
     ObserverId add_observer_system(TypeId event, Entity watched, std::unique_ptr<System> system);
@@ -317,12 +329,17 @@ public:
     std::size_t archetype_count() const { return archetypes_.size(); }
     Archetype& archetype(ArchetypeId id) { return *archetypes_[id]; }
     const Entities& entities() const { return entities_; }
+    // Changes whenever entities move in storage (columns may then have grown), so a fetch of column pointers taken
+    // at one version stays valid while the version does.
+    std::uint64_t storage_version() const { return storage_version_; }
     EntityLocation location(Entity e) const { return entities_.location(e); }
 
     // ---- type-erased structural operations -------------------------------------------------------------------
     // Relocates every values[i] into the entity's storage (a later duplicate id wins; the earlier value is
     // destroyed). The entity must exist.
     void insert_erased(Entity e, const ComponentId* ids, void** values, std::size_t n);
+    // Spawns an entity holding the relocated values (as spawn_empty then insert_erased would).
+    Entity spawn_erased(const ComponentId* ids, void** values, std::size_t n);
     // Removes the listed components that are present; when `out` is given, out[i] receives the relocated value.
     void remove_erased(Entity e, const ComponentId* ids, std::size_t n, void** out);
     const void* get_erased(Entity e, ComponentId id) const;
@@ -340,18 +357,32 @@ private:
     ArchetypeId archetype_without(ArchetypeId from, const ComponentId* ids, std::size_t n);
     // Moves the entity to `to`; components missing there are destroyed or relocated into `out`.
     void move_entity(Entity e, ArchetypeId to, const ComponentId* taken_ids, std::size_t taken_n, void** out);
-    void run_hooks(ComponentHook ComponentHooks::*slot, Entity e, const ComponentId* ids, std::size_t n);
+    // The cached transition from `from` with component `id` added (or removed), made on first use.
+    const Transition& transition(ArchetypeId from, ComponentId id, bool add);
+    // Moves the entity along a one-component transition; a dropped value is relocated into `out` when given.
+    void move_by(Entity e, EntityLocation loc, const Transition& t, void* out);
+    void run_hooks(std::uint8_t bit, ComponentHook ComponentHooks::*slot, Entity e, const ComponentId* ids,
+                   std::size_t n);
     void record_removed(ComponentId id, Entity e);
+    void insert_one(Entity e, ComponentId id, void* value);
+    void insert_new(Entity e, const ComponentId* ids, void** values, std::size_t n);
     void trigger_erased(TypeId event, void* value, Entity target);
-    void flush_pending_entities();
+    void flush_pending_entities() {
+        if (entities_.has_pending())
+            make_pending_entities_live();
+    }
+    void make_pending_entities_live();
+    void apply_world_commands();
 
     Entities entities_;
     std::vector<std::unique_ptr<ComponentInfo>> components_;
     std::vector<std::unique_ptr<Archetype>> archetypes_;
     std::map<std::vector<ComponentId>, ArchetypeId> archetype_index_;
+    std::vector<std::unique_ptr<Transition>> transitions_;
     std::vector<std::unique_ptr<ResourceSlot>> resources_;
     std::vector<std::unique_ptr<Messages<Entity>>> removed_;
     CommandQueue commands_;
+    std::uint64_t storage_version_ = 0;
     Tick change_tick_ = 1;
     Tick last_change_tick_ = 0;
 
@@ -362,7 +393,11 @@ private:
         std::shared_ptr<System> system;
     };
     std::vector<Observer> observers_;
+    // How many observers watch each entity, so that despawning an unwatched entity does not scan them.
+    std::unordered_map<Entity, std::uint32_t> watched_;
     ObserverId next_observer_ = 1;
+    // Counts hook installations; archetypes cache their hook masks against it.
+    std::uint64_t hooks_version_ = 0;
     const TriggerContext* trigger_ = nullptr;
 };
 

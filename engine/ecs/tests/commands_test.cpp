@@ -2,6 +2,7 @@
 // with a warning and the rest of the queue still applies.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -197,6 +198,56 @@ TEST(Commands, QueuedWorldWorkRunsInOrderWithTheOtherCommands) {
     system->run(w);
     system->apply_deferred(w);
     EXPECT_EQ(order, (std::vector<std::string>{"spawned", "1"}));
+}
+
+// Commands are stored in place in blocks that are kept for reuse: commands spanning several blocks, some applying
+// what they queued while they run (as a change ending does), keep their order, depth first; commands that never
+// run (a cleared, moved-from or destroyed queue) are destroyed exactly once.
+TEST(Commands, QueueKeepsOrderAcrossBlocksAndDestroysWhatNeverRan) {
+    World w;
+    engine::CommandQueue queue;
+    std::vector<int> order;
+    std::vector<int> expected;
+    constexpr int kCommands = 3000;
+    for (int round = 0; round < 2; ++round) {
+        order.clear();
+        expected.clear();
+        for (int i = 0; i < kCommands; ++i) {
+            std::array<int, 8> payload{};
+            payload[0] = i;
+            queue.push([&order, &queue, payload](World& world) {
+                order.push_back(payload[0]);
+                if (payload[0] % 1000 == 0) {
+                    queue.push([&order, n = payload[0]](World&) { order.push_back(-n - 1); });
+                    queue.apply(world);
+                }
+            });
+            expected.push_back(i);
+            if (i % 1000 == 0)
+                expected.push_back(-i - 1);
+        }
+        queue.apply(w);
+        EXPECT_EQ(order, expected) << "round " << round;
+        EXPECT_TRUE(queue.empty());
+    }
+
+    auto counted = std::make_shared<int>(0);
+    {
+        engine::CommandQueue dropped;
+        dropped.push([counted](World&) {});
+        dropped.push([counted](World&) {});
+        EXPECT_EQ(counted.use_count(), 3);
+        dropped.clear();
+        EXPECT_EQ(counted.use_count(), 1);
+        dropped.push([counted](World&) {});
+        engine::CommandQueue moved(std::move(dropped));
+        engine::CommandQueue appended;
+        appended.append(moved);
+        EXPECT_TRUE(moved.empty());
+        EXPECT_EQ(appended.size(), 1u);
+        EXPECT_EQ(counted.use_count(), 2);
+    }
+    EXPECT_EQ(counted.use_count(), 1);
 }
 
 TEST(Commands, EachRunAppliesOnlyItsOwnQueue) {

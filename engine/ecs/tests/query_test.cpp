@@ -141,6 +141,26 @@ TEST_F(QueryTest, GetLooksUpOneEntity) {
     EXPECT_FALSE(query.contains(e));
 }
 
+// A query keeps what it fetched for lookups while storage stays put; spawning (columns grow) and moving entities
+// between archetypes must not leave it reading old storage.
+TEST_F(QueryTest, GetReadsCurrentStorageAfterEntitiesMove) {
+    WorldQuery<const Pos&> q(w);
+    auto query = q.get();
+    EXPECT_EQ(query.get(a)->get().x, 1);
+    std::vector<Entity> spawned;
+    for (int i = 0; i < 1000; ++i)
+        spawned.push_back(w.spawn(Pos{100 + i}, Vel{}));
+    EXPECT_EQ(query.get(a)->get().x, 1);
+    EXPECT_EQ(query.get(spawned.back())->get().x, 1099);
+    w.insert(a, Other{});
+    EXPECT_EQ(query.get(spawned.back())->get().x, 1099);
+    w.remove<Other>(a);
+    EXPECT_EQ(query.get(a)->get().x, 1);
+    w.despawn(spawned.front());
+    EXPECT_FALSE(query.get(spawned.front()).has_value());
+    EXPECT_EQ(query.get(spawned.back())->get().x, 1099);
+}
+
 TEST_F(QueryTest, GetAndSingleWorkForASingleReferenceTerm) {
     WorldQuery<const Pos&, With<Tag>> q(w);
     auto query = q.get();
