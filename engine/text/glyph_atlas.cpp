@@ -15,6 +15,10 @@ namespace {
 // Empty pixels kept around each glyph so that filtering never picks up a neighbour.
 constexpr std::uint32_t kPadding = 1;
 
+// Atlas pixels per known glyph at most: a glyph with its padding takes at least 3x3 pixels, but blanks and glyphs
+// that cannot be drawn take none, and would otherwise grow the map without end.
+constexpr std::size_t kPixelsPerGlyph = 64;
+
 }  // namespace
 
 std::string_view to_string(AtlasError error) {
@@ -41,7 +45,20 @@ SubpixelPosition split_subpixel(float x) {
 }
 
 GlyphAtlas::GlyphAtlas(std::uint32_t page_size, std::uint32_t max_pages)
-    : page_size_(std::max<std::uint32_t>(page_size, 16)), max_pages_(std::max<std::uint32_t>(max_pages, 1)) {}
+    : page_size_(std::max<std::uint32_t>(page_size, 16)),
+      max_pages_(std::max<std::uint32_t>(max_pages, 1)),
+      max_glyphs_(std::size_t{max_pages_} * page_size_ * page_size_ / kPixelsPerGlyph) {}
+
+void GlyphAtlas::reset() {
+    glyphs_.clear();
+    for (AtlasPage& page : pages_) {
+        std::fill(page.pixels.begin(), page.pixels.end(), std::uint8_t{0});
+        ++page.version;
+    }
+    for (PagePacking& packing : packing_)
+        packing = PagePacking{};
+    ++generation_;
+}
 
 void GlyphAtlas::add_page() {
     AtlasPage page;
@@ -92,6 +109,8 @@ tl::expected<AtlasGlyph, AtlasError> GlyphAtlas::glyph(const FontCollection& fon
                        subpixel % kSubpixelSteps};
     if (auto it = glyphs_.find(key); it != glyphs_.end())
         return it->second;
+    if (glyphs_.size() >= max_glyphs_)
+        return tl::unexpected(AtlasError::AtlasFull);
 
     auto rasterize = [&]() -> tl::expected<AtlasGlyph, AtlasError> {
         FT_Face face = fonts.face(face_id).ft_face();
@@ -134,7 +153,8 @@ tl::expected<AtlasGlyph, AtlasError> GlyphAtlas::glyph(const FontCollection& fon
         return out;
     };
     auto result = rasterize();
-    glyphs_.emplace(key, result);
+    if (result || result.error() != AtlasError::AtlasFull)
+        glyphs_.emplace(key, result);
     return result;
 }
 

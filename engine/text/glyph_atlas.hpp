@@ -1,6 +1,7 @@
 // The glyph atlas: glyphs rasterised by FreeType into square R8 coverage pages, packed in shelves, each glyph drawn
 // once per face, size and horizontal sub-pixel offset and then reused. The renderer uploads a page again when its
-// version changes.
+// version changes. A full atlas is not evicted from glyph by glyph: its owner resets it, which empties every page and
+// raises the generation, and text placed under an older generation places its glyphs again.
 #pragma once
 
 #include <cstdint>
@@ -78,14 +79,22 @@ public:
     explicit GlyphAtlas(std::uint32_t page_size = kDefaultPageSize, std::uint32_t max_pages = kDefaultMaxPages);
 
     // The glyph's place in the atlas, rasterising and packing it on first use, drawn `subpixel` steps of
-    // 1/kSubpixelSteps pixel to the right of the pen (taken modulo kSubpixelSteps). A failure is remembered, so a
-    // glyph that cannot be drawn costs nothing on later frames.
+    // 1/kSubpixelSteps pixel to the right of the pen (taken modulo kSubpixelSteps). A glyph that cannot be drawn at
+    // all is remembered, so it costs nothing on later frames; AtlasFull is not, since a reset makes room. The atlas
+    // also answers AtlasFull once it knows max_glyphs() glyphs, which bounds the map however many sizes are asked.
     tl::expected<AtlasGlyph, AtlasError> glyph(const FontCollection& fonts, FaceId face, std::uint32_t glyph_id,
                                                float font_size, std::uint32_t subpixel = 0);
+
+    // Forgets every glyph and empties every page (raising each page's version, so the renderer uploads it again) and
+    // raises the generation: places handed out before are no longer valid.
+    void reset();
 
     const std::vector<AtlasPage>& pages() const { return pages_; }
     std::uint32_t page_size() const { return page_size_; }
     std::size_t glyph_count() const { return glyphs_.size(); }
+    std::size_t max_glyphs() const { return max_glyphs_; }
+    // Raised by every reset; a text layout records the generation its glyphs were placed under.
+    std::uint64_t generation() const { return generation_; }
 
 private:
     struct Shelf {
@@ -103,6 +112,8 @@ private:
 
     std::uint32_t page_size_;
     std::uint32_t max_pages_;
+    std::size_t max_glyphs_;
+    std::uint64_t generation_ = 0;
     std::vector<AtlasPage> pages_;
     std::vector<PagePacking> packing_;
     std::unordered_map<GlyphKey, tl::expected<AtlasGlyph, AtlasError>, GlyphKeyHash> glyphs_;

@@ -84,6 +84,8 @@ struct TextLayoutInfo {
     Justify justify = Justify::Left;
     // Where the content box's top-left corner lay on the target when the glyphs were placed, within its pixel.
     glm::vec2 pixel_phase{0.0f};
+    // The glyph atlas generation the glyphs were placed under; after the atlas is reset they are placed again.
+    std::uint64_t atlas_generation = 0;
 };
 
 // Kept on text nodes by the text systems: the shaped spans and what they were shaped from, so unchanged text is

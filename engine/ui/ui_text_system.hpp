@@ -1,7 +1,8 @@
 // The text steps of the UI: shaping a node's spans when its text, text layout or scale changes (before layout,
 // which measures the shaped text), and breaking and aligning the lines in the node's content box and placing the
-// glyphs in the atlas when the content width, the shaping or the box's place within a target pixel changes (after
-// layout).
+// glyphs in the atlas when the content width, the shaping, the box's place within a target pixel or the atlas
+// generation changes (after layout). A full atlas is reset at most once a frame, after which every node places its
+// glyphs again, those with the fewest first; glyphs that still do not fit are not drawn (one warning a frame).
 #pragma once
 
 #include "engine/ecs/ecs.hpp"
@@ -25,11 +26,6 @@ void shape_text_nodes(TextShapeNodes nodes, Query<Entity, With<TextMeasureCache>
 using TextGlyphNodes = Query<Entity, const ComputedNode&, Ref<TextMeasureCache>, Opt<const TextLayout&>,
                              Opt<const UiGlobalTransform&>, Opt<Mut<TextLayoutInfo>>, With<Text>>;
 
-struct TextGlyphScratch {
-    bool warned_atlas = false;
-};
-
-void layout_text_glyphs(TextGlyphNodes nodes, Res<FontCollection> fonts, ResMut<GlyphAtlas> atlas, Commands commands,
-                        Local<TextGlyphScratch> scratch);
+void layout_text_glyphs(TextGlyphNodes nodes, Res<FontCollection> fonts, ResMut<GlyphAtlas> atlas, Commands commands);
 
 }  // namespace engine

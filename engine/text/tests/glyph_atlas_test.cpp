@@ -1,5 +1,5 @@
-// The glyph atlas: glyphs are rasterised once into R8 pages (once per sub-pixel step), never overlap, and a full or
-// too small atlas answers with an error.
+// The glyph atlas: glyphs are rasterised once into R8 pages (once per sub-pixel step), never overlap, a full or too
+// small atlas answers with an error, and a reset empties a full atlas.
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -113,6 +113,46 @@ TEST_F(GlyphAtlasTest, FullOrTooSmallAtlasAnswersWithErrors) {
 
     EXPECT_EQ(atlas.glyph(fonts, 42, w, 12.0f).error(), AtlasError::UnknownFace);
     EXPECT_EQ(atlas.glyph(fonts, face, w, -1.0f).error(), AtlasError::RasterizeFailed);
+}
+
+// A full atlas does not remember the failure, so a reset (empty pages, raised page versions and generation) makes
+// room for the same glyph; known glyphs stay bounded however many sizes are asked for.
+TEST_F(GlyphAtlasTest, ResetMakesRoomAndTheGlyphMapStaysBounded) {
+    GlyphAtlas atlas(64, 1);
+    std::uint32_t refused = 0;
+    for (std::uint32_t id : glyph_ids("ABCDEFGHIJKLMNOPQRSTUVWXYZ")) {
+        if (!atlas.glyph(fonts, face, id, 30.0f)) {
+            refused = id;
+            break;
+        }
+    }
+    ASSERT_NE(refused, 0u);
+    const std::size_t known = atlas.glyph_count();
+    EXPECT_EQ(atlas.glyph(fonts, face, refused, 30.0f).error(), AtlasError::AtlasFull);
+    EXPECT_EQ(atlas.glyph_count(), known);
+
+    const std::uint64_t version = atlas.pages()[0].version;
+    EXPECT_EQ(atlas.generation(), 0u);
+    atlas.reset();
+    EXPECT_EQ(atlas.generation(), 1u);
+    EXPECT_EQ(atlas.glyph_count(), 0u);
+    EXPECT_GT(atlas.pages()[0].version, version);
+    for (std::uint8_t p : atlas.pages()[0].pixels)
+        ASSERT_EQ(p, 0);
+    auto placed = atlas.glyph(fonts, face, refused, 30.0f);
+    ASSERT_TRUE(placed.has_value());
+    EXPECT_EQ(placed->origin, glm::uvec2(1));
+
+    // Blanks take no room, yet every size in 1/64 px steps is a glyph of its own: the map stops growing at its bound.
+    atlas.reset();
+    const std::uint32_t space = glyph_ids(" ").front();
+    bool full = false;
+    for (std::uint32_t step = 0; step < 4 * atlas.max_glyphs(); ++step) {
+        auto g = atlas.glyph(fonts, face, space, 8.0f + static_cast<float>(step) / 64.0f);
+        full = full || (!g && g.error() == AtlasError::AtlasFull);
+    }
+    EXPECT_TRUE(full);
+    EXPECT_EQ(atlas.glyph_count(), atlas.max_glyphs());
 }
 
 // Where a glyph's ink lies across, in pixels from the pen: its coverage-weighted mean column (close to the true

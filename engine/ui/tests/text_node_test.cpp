@@ -1,5 +1,5 @@
-// Text on nodes: measured node sizes, wrapping inside the node, span runs, shaping only when the text changes, and
-// glyphs placed on the target's pixels.
+// Text on nodes: measured node sizes, wrapping inside the node, span runs, shaping only when the text changes,
+// glyphs placed on the target's pixels, and text placed again after a full glyph atlas is emptied.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -200,6 +200,59 @@ TEST(TextNodeTest, GlyphsLandOnWholeTargetPixelsAtSubpixelSteps) {
     info = app.world().get<TextLayoutInfo>(e);
     EXPECT_NEAR(info->pixel_phase.x, 0.55f, 1e-4f);
     whole_on_target(*info);
+}
+
+// A full atlas is emptied once in a frame and the text placed before that is placed again, so ordinary text keeps
+// all its glyphs next to text that overflows the atlas on its own; what still does not fit is left out with one
+// warning a frame, and the atlas is not emptied again while nothing asks for new glyphs.
+TEST(TextNodeTest, FullAtlasIsResetAndTextPlacesItsGlyphsAgain) {
+    kelvane_testing::logging::LogCapture logs;
+    UiTestApp app;
+    app.world().insert_resource(GlyphAtlas(192, 1));
+    const GlyphAtlas& atlas = app.world().resource<GlyphAtlas>();
+    Node n;
+    n.position_type = PositionType::Absolute;
+    const TextFont big{FontFamily::sans_serif(), 48.0f};
+    const auto drawn_in_full = [&](Entity e) {
+        const auto* info = app.world().get<TextLayoutInfo>(e);
+        if (!info || info->glyphs.size() != 7 || info->atlas_generation != atlas.generation())
+            return false;
+        // Every glyph's rectangle holds its ink, not a blank left by the reset.
+        for (const PositionedGlyph& g : info->glyphs) {
+            const AtlasPage& page = atlas.pages().at(g.atlas.page);
+            int inked = 0;
+            for (std::uint32_t y = 0; y < g.atlas.size.y; ++y)
+                for (std::uint32_t x = 0; x < g.atlas.size.x; ++x)
+                    inked += page.pixels[std::size_t{g.atlas.origin.y + y} * page.size + g.atlas.origin.x + x] > 0;
+            if (inked == 0)
+                return false;
+        }
+        return true;
+    };
+
+    Entity hello = app.world().spawn(n, Text::single("Hello Wg", big));
+    app.update();
+    ASSERT_TRUE(drawn_in_full(hello));
+    EXPECT_EQ(atlas.generation(), 0u);
+
+    Entity flood = app.world().spawn(n, Text::single("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz", big));
+    app.update();
+    EXPECT_EQ(atlas.generation(), 1u);
+    EXPECT_TRUE(drawn_in_full(hello));
+    EXPECT_LT(app.world().get<TextLayoutInfo>(flood)->glyphs.size(), 52u);
+    EXPECT_EQ(logs.count("glyphs could not be placed in the atlas; they are not drawn"), 1u);
+    app.update(3);
+    EXPECT_EQ(atlas.generation(), 1u);
+    EXPECT_EQ(logs.count("glyphs could not be placed in the atlas; they are not drawn"), 1u);
+
+    // Once the flood is gone, new text in the full atlas empties it again and draws in full, as does the old text.
+    app.world().despawn(flood);
+    Entity again = app.world().spawn(n, Text::single("Hello Wg", TextFont{FontFamily::sans_serif(), 47.0f}));
+    app.update();
+    EXPECT_EQ(atlas.generation(), 2u);
+    EXPECT_TRUE(drawn_in_full(again));
+    EXPECT_TRUE(drawn_in_full(hello));
+    EXPECT_LE(atlas.glyph_count(), atlas.max_glyphs());
 }
 
 }  // namespace
