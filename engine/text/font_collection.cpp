@@ -113,6 +113,20 @@ struct FontCollection::Installed {
         bool italic = false;
     };
 
+    // Completes `pattern` with the weight, slant and outline wish, takes it, and returns fontconfig's best match
+    // (owned by the caller), or null.
+    FcPattern* best_match(FcPattern* pattern, FontWeight weight, bool italic) const {
+        FcPatternAddInteger(pattern, FC_WEIGHT, weight == FontWeight::Bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+        FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+        FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+        FcConfigSubstitute(config, pattern, FcMatchPattern);
+        FcDefaultSubstitute(pattern);
+        FcResult result = FcResultNoMatch;
+        FcPattern* found = FcFontMatch(config, pattern, &result);
+        FcPatternDestroy(pattern);
+        return found;
+    }
+
     // The installed face fontconfig matches for a character, near the weight and slant asked; none when the face
     // it offers lacks the character.
     std::optional<Match> match_char(char32_t c, FontWeight weight, bool italic) const {
@@ -122,16 +136,9 @@ struct FontCollection::Installed {
         FcPatternAddCharSet(pattern, FC_CHARSET, charset);
         FcCharSetDestroy(charset);
         FcPatternAddString(pattern, FC_FAMILY, fc_string("sans-serif"));
-        FcPatternAddInteger(pattern, FC_WEIGHT, weight == FontWeight::Bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-        FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-        FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
         // Glyphs are drawn as coverage, so outline faces serve better than colour bitmaps.
         FcPatternAddBool(pattern, FC_COLOR, FcFalse);
-        FcConfigSubstitute(config, pattern, FcMatchPattern);
-        FcDefaultSubstitute(pattern);
-        FcResult result = FcResultNoMatch;
-        FcPattern* found = FcFontMatch(config, pattern, &result);
-        FcPatternDestroy(pattern);
+        FcPattern* found = best_match(pattern, weight, italic);
         if (!found)
             return std::nullopt;
         std::optional<Match> out;
@@ -155,14 +162,7 @@ struct FontCollection::Installed {
     std::optional<Match> match(const std::string& family, FontWeight weight, bool italic, bool any_family) const {
         FcPattern* pattern = FcPatternCreate();
         FcPatternAddString(pattern, FC_FAMILY, fc_string(family));
-        FcPatternAddInteger(pattern, FC_WEIGHT, weight == FontWeight::Bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-        FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-        FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-        FcConfigSubstitute(config, pattern, FcMatchPattern);
-        FcDefaultSubstitute(pattern);
-        FcResult result = FcResultNoMatch;
-        FcPattern* found = FcFontMatch(config, pattern, &result);
-        FcPatternDestroy(pattern);
+        FcPattern* found = best_match(pattern, weight, italic);
         if (!found)
             return std::nullopt;
 
