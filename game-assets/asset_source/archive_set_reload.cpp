@@ -30,8 +30,11 @@ std::string_view event_kind_name(engine::AssetSourceEventKind kind) {
 }
 
 void forget_changed_paths(SharedSourceMemoryCache& shared, const std::vector<ArchivePathChange>& changes) {
+    if (changes.empty())
+        return;
     std::unique_lock lock(shared.mutex);
     SourceMemoryCache& cache = shared.cache;
+    ++cache.drop_epoch;
     for (const ArchivePathChange& change : changes) {
         cache.seen_paths.erase(change.key);
         if (const auto block = cache.entries.find(change.key); block != cache.entries.end()) {

@@ -33,8 +33,10 @@ bool InstallationAssetReader::is_directory(std::string_view path) const {
     const auto loose = resolve_installation_loose_path(source_, path);
     if (!loose)
         return false;
+    // The resolution refused every link that leads out of the installation, so a link met here stays inside and
+    // is followed.
     std::error_code error;
-    const fs::file_status status = fs::symlink_status(*loose, error);
+    const fs::file_status status = fs::status(*loose, error);
     return !error && fs::is_directory(status);
 }
 

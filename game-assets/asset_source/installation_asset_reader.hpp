@@ -26,7 +26,7 @@ public:
     // Always not found: the installation has no metadata files, so loaders use their default settings.
     tl::expected<std::unique_ptr<engine::Reader>, engine::AssetReaderError> read_meta(
         std::string_view path) const override;
-    // An archive folder, or a loose folder (symbolic links excluded); any failure answers false.
+    // An archive folder, or a loose folder (through symbolic links that stay inside); any failure answers false.
     bool is_directory(std::string_view path) const override;
     // The archive folder's and the loose folder's direct children, normalised, in path order, each once; an empty
     // result is not found.

@@ -76,21 +76,6 @@ tl::expected<std::vector<std::byte>, IoError> read_whole_file(const fs::path& pa
     }
 }
 
-void admit_into_memory_cache(SharedSourceMemoryCache& shared, const ArchiveKey& key,
-                             const std::vector<std::byte>& bytes) {
-    std::unique_lock lock(shared.mutex);
-    SourceMemoryCache& cache = shared.cache;
-    if (cache.entries.contains(key))
-        return;
-    const bool seen_before = !cache.seen_paths.insert(key).second;
-    const std::uint64_t length = bytes.size();
-    const std::uint64_t total = saturating_add(cache.cached_bytes, length);
-    if (!seen_before || length > kMemoryCacheBlockLimit || total > kMemoryCacheBudget)
-        return;
-    cache.cached_bytes = total;
-    cache.entries.emplace(key, std::make_shared<const std::vector<std::byte>>(bytes));
-}
-
 // Whether `inner`'s components start with all of `outer`'s.
 bool path_is_within(const fs::path& inner, const fs::path& outer) {
     auto i = inner.begin();
@@ -136,6 +121,22 @@ InstallationAssetSource::InstallationAssetSource(fs::path installation_folder,
       read_statistics_(std::make_shared<AssetReadStatisticsStore>()),
       memory_cache_(std::make_shared<SharedSourceMemoryCache>()) {}
 
+void admit_into_memory_cache(SharedSourceMemoryCache& shared, const ArchiveKey& key,
+                             const std::vector<std::byte>& bytes, std::uint64_t observed_drop_epoch) {
+    std::unique_lock lock(shared.mutex);
+    SourceMemoryCache& cache = shared.cache;
+    if (cache.entries.contains(key))
+        return;
+    const bool seen_before = !cache.seen_paths.insert(key).second;
+    const std::uint64_t length = bytes.size();
+    const std::uint64_t total = saturating_add(cache.cached_bytes, length);
+    if (!seen_before || cache.drop_epoch != observed_drop_epoch || length > kMemoryCacheBlockLimit ||
+        total > kMemoryCacheBudget)
+        return;
+    cache.cached_bytes = total;
+    cache.entries.emplace(key, std::make_shared<const std::vector<std::byte>>(bytes));
+}
+
 tl::expected<std::vector<std::byte>, IoError> read_installation_source_bytes(const InstallationAssetSource& source,
                                                                              std::string_view path) {
     const ArchiveKey key = kelvane_fpk::archive::normalize_archive_entry_path(path);
@@ -143,8 +144,10 @@ tl::expected<std::vector<std::byte>, IoError> read_installation_source_bytes(con
 
     std::vector<std::byte> bytes;
     std::string_view label;
+    std::uint64_t drop_epoch = 0;
     {
         std::shared_lock lock(source.memory_cache().mutex);
+        drop_epoch = source.memory_cache().cache.drop_epoch;
         const auto& entries = source.memory_cache().cache.entries;
         if (const auto hit = entries.find(key); hit != entries.end()) {
             bytes = *hit->second;
@@ -168,7 +171,7 @@ tl::expected<std::vector<std::byte>, IoError> read_installation_source_bytes(con
             bytes = std::move(*read);
             label = kLooseSourceLabel;
         }
-        admit_into_memory_cache(source.memory_cache(), key, bytes);
+        admit_into_memory_cache(source.memory_cache(), key, bytes, drop_epoch);
     }
 
     AssetReadStatisticsStore& statistics = *source.read_statistics();

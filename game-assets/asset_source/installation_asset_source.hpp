@@ -48,6 +48,9 @@ struct SourceMemoryCache {
     std::map<ArchiveKey, SourceBytes> entries;
     // Sum of the admitted blocks' lengths, saturating.
     std::uint64_t cached_bytes = 0;
+    // Raised each time an archive switch drops changed paths. A read admits its bytes only when no drop happened
+    // since it looked into the cache, so bytes of a winner that was replaced meanwhile never enter the cache.
+    std::uint64_t drop_epoch = 0;
 };
 
 struct SharedSourceMemoryCache {
@@ -100,9 +103,16 @@ private:
 // The bytes at an installation-relative path (any spelling; normalised here): the memory cache, else the winning
 // archive entry (whose read error is final when the archives hold the path), else the guarded loose file. A
 // successful uncached read may admit the bytes into the cache (from the second read on, within the block limit
-// and the budget) and is recorded in the statistics while recording is on. Any thread, concurrently.
+// and the budget, unless an archive switch dropped paths during the read) and is recorded in the statistics while
+// recording is on. Any thread, concurrently.
 tl::expected<std::vector<std::byte>, IoError> read_installation_source_bytes(const InstallationAssetSource& source,
                                                                              std::string_view path);
+
+// Admission of the bytes a read fetched after it saw the cache at `observed_drop_epoch`: marks the path seen, and
+// caches the bytes when it had been seen before, they fit the block limit and the budget, and no archive switch
+// has dropped paths since. Any thread.
+void admit_into_memory_cache(SharedSourceMemoryCache& shared, const ArchiveKey& key,
+                             const std::vector<std::byte>& bytes, std::uint64_t observed_drop_epoch);
 
 // The absolute path of the loose file or folder that an installation-relative path names, each component matched
 // without regard to ASCII case. Refuses ".." above the installation folder, absolute and drive-prefixed paths

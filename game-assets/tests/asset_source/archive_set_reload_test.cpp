@@ -113,6 +113,30 @@ TEST(ArchiveSetReload, ChangedPathsLeaveTheMemoryCache) {
     EXPECT_EQ(as_text(*read_installation_source_bytes(source, "a.xml")), "base a");
 }
 
+// A read that fetched the old winner's bytes while the switch ran must not cache them, even when a read of the new
+// winner has marked the path seen again in between.
+TEST(ArchiveSetReload, BytesOfAReplacedWinnerNeverEnterTheCache) {
+    TestInstallation installation;
+    installation.archive("base.fpk", {{"a.xml", "base a"}}).archive("mod.fpk", {{"a.xml", "mod"}});
+    const InstallationAssetSource source = installation.source();
+    const ArchiveKey key = kelvane_fpk::archive::normalize_archive_entry_path("a.xml");
+    ASSERT_EQ(as_text(*read_installation_source_bytes(source, "a.xml")), "mod");
+    const std::uint64_t epoch_of_slow_read = source.memory_cache().cache.drop_epoch;
+    const auto stale = read_installation_source_bytes(source, "a.xml");
+
+    ASSERT_TRUE(set_installation_archive_enabled(source, 1, false).has_value());
+    ASSERT_EQ(as_text(*read_installation_source_bytes(source, "a.xml")), "base a");
+    admit_into_memory_cache(source.memory_cache(), key, *stale, epoch_of_slow_read);
+    EXPECT_FALSE(source.memory_cache().cache.entries.contains(key));
+    EXPECT_EQ(as_text(*read_installation_source_bytes(source, "a.xml")), "base a");
+    EXPECT_EQ(as_text(*read_installation_source_bytes(source, "a.xml")), "base a");
+
+    // A switch that changes nothing drops nothing and leaves reads in flight free to cache.
+    const std::uint64_t epoch = source.memory_cache().cache.drop_epoch;
+    ASSERT_TRUE(set_installation_archive_enabled(source, 1, false).has_value());
+    EXPECT_EQ(source.memory_cache().cache.drop_epoch, epoch);
+}
+
 TEST(ArchiveSetReload, RebuildErrorsAndFailedSendsAreReported) {
     WatchedInstallation watched;
     watched.installation.archive("x300_000.fpk", {{"a.xml", "a"}}).archive("mod.fpk", {{"b.xml", "b"}});
