@@ -223,11 +223,6 @@ inline constexpr std::size_t kMaxSourceElementDepth = 256;
 tl::expected<OrderedSourceDocument, SourceDocumentError> parse_source_document(std::string_view path,
                                                                                std::span<const std::byte> bytes);
 
-// Former names of the tree's types, kept while code written against them is still being merged.
-using SourceDocument = OrderedSourceDocument;
-using SourceElement = OrderedSourceElement;
-using SourceNode = OrderedSourceNode;
-
 }  // namespace kelvane_game_assets::source_document
 
 // The diagnostic form: "OrderedSourceDocumentSpan { start: 3, end: 9 }".
