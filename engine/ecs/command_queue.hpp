@@ -28,12 +28,17 @@ public:
     template <class F>
     void push(F&& f) {
         using C = std::decay_t<F>;
-        static_assert(alignof(C) <= kAlign, "over-aligned command");
-        constexpr std::size_t bytes = kHeader + (sizeof(C) + kAlign - 1) / kAlign * kAlign;
-        std::byte* at = allocate(bytes);
-        ::new (at) Header{&operate<C>, static_cast<std::uint32_t>(bytes)};
-        ::new (at + kHeader) C(std::forward<F>(f));
-        ++pending_;
+        if constexpr (alignof(C) > kAlign) {
+            // The blocks hold only the fundamental alignment: an over-aligned command (one holding an
+            // over-aligned component) lives on the heap.
+            push([c = std::make_unique<C>(std::forward<F>(f))](World& world) { (*c)(world); });
+        } else {
+            constexpr std::size_t bytes = kHeader + (sizeof(C) + kAlign - 1) / kAlign * kAlign;
+            std::byte* at = allocate(bytes);
+            ::new (at) Header{&operate<C>, static_cast<std::uint32_t>(bytes)};
+            ::new (at + kHeader) C(std::forward<F>(f));
+            ++pending_;
+        }
     }
     // Applies every queued command in order. A command queued while applying runs as soon as the command that is
     // applying it (through a nested `apply`) ends, or else after the commands taken before it.
