@@ -368,9 +368,15 @@ void World::insert_one(Entity e, ComponentId id, void* value) {
     const ComponentInfo& info = *components_[id];
     EntityLocation loc = entities_.location(e);
     if (Column* column = archetypes_[loc.archetype]->find_column(id)) {
-        // The old value is still in place while on_replace runs.
-        if (info.hook_mask & ComponentInfo::kOnReplace)
-            run_hooks(ComponentInfo::kOnReplace, &ComponentHooks::on_replace, e, &id, 1);
+        // The old value is still in place while on_replace runs; the new one is dropped if the hook throws.
+        if (info.hook_mask & ComponentInfo::kOnReplace) {
+            try {
+                run_hooks(ComponentInfo::kOnReplace, &ComponentHooks::on_replace, e, &id, 1);
+            } catch (...) {
+                info.destroy(value);
+                throw;
+            }
+        }
         void* slot = column->get(loc.row);
         info.destroy(slot);
         info.relocate(slot, value);
@@ -483,8 +489,14 @@ void World::insert_erased(Entity e, const ComponentId* ids, void** values, std::
             }
         }
     }
-    // The old values are still in place while on_replace runs.
-    run_hooks(ComponentInfo::kOnReplace, &ComponentHooks::on_replace, e, replaced.data(), replaced.size());
+    // The old values are still in place while on_replace runs; the new ones are dropped if a hook throws.
+    try {
+        run_hooks(ComponentInfo::kOnReplace, &ComponentHooks::on_replace, e, replaced.data(), replaced.size());
+    } catch (...) {
+        for (std::size_t i = 0; i < inserted.size(); ++i)
+            components_[inserted.data()[i]]->destroy(inserted_values.data()[i]);
+        throw;
+    }
     for (std::size_t i = 0; i < inserted.size(); ++i) {
         ComponentId id = inserted.data()[i];
         if (!replaced.contains(id))

@@ -5,6 +5,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -248,6 +249,40 @@ TEST(Commands, QueueKeepsOrderAcrossBlocksAndDestroysWhatNeverRan) {
         EXPECT_EQ(counted.use_count(), 2);
     }
     EXPECT_EQ(counted.use_count(), 1);
+}
+
+// A command that throws ends the apply: it and every command taken with it that did not run are destroyed once,
+// work queued before the throw stays queued, and the queue (with a command larger than a block) is usable after.
+TEST(Commands, ThrowingCommandDestroysWhatDidNotRunOnce) {
+    World w;
+    engine::CommandQueue queue;
+    auto token = std::make_shared<int>(0);
+    std::vector<int> ran;
+    std::array<char, 20000> big{};
+    for (int round = 0; round < 3; ++round) {
+        ran.clear();
+        queue.push([token, &ran](World&) { ran.push_back(1); });
+        queue.push([token, &ran, &queue](World& world) {
+            ran.push_back(2);
+            queue.push([token, &ran](World&) { ran.push_back(20); });
+            queue.push([token, &ran](World&) {
+                ran.push_back(21);
+                throw std::runtime_error("refused");
+            });
+            queue.push([token, &ran](World&) { ran.push_back(22); });
+            queue.apply(world);
+        });
+        queue.push([token, &ran, big](World&) { ran.push_back(3 + big[0]); });
+        EXPECT_THROW(queue.apply(w), std::runtime_error);
+        EXPECT_EQ(ran, (std::vector<int>{1, 2, 20, 21}));
+        EXPECT_EQ(token.use_count(), 1);
+        EXPECT_TRUE(queue.empty());
+        queue.push([token, &ran, big](World&) { ran.push_back(4 + big[0]); });
+        queue.push([token, &ran](World&) { ran.push_back(5); });
+        queue.apply(w);
+        EXPECT_EQ(ran, (std::vector<int>{1, 2, 20, 21, 4, 5})) << "round " << round;
+        EXPECT_EQ(token.use_count(), 1);
+    }
 }
 
 TEST(Commands, EachRunAppliesOnlyItsOwnQueue) {

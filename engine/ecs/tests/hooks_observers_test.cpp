@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -187,6 +188,23 @@ struct Pong {};
 struct Hits {
     int n = 0;
 };
+
+// A throwing on_replace hook leaves the old values in place and drops the new ones, single and in a bundle.
+TEST(HookQueue, ThrowingReplaceHookDropsTheNewValues) {
+    struct Named {
+        std::string text;
+    };
+    struct Other {
+        std::string text;
+    };
+    World w;
+    w.set_on_replace<Named>([](DeferredWorld&, HookContext) { throw std::runtime_error("refused"); });
+    Entity e = w.spawn(Named{std::string(64, 'a')});
+    EXPECT_THROW(w.insert(e, Named{std::string(64, 'b')}), std::runtime_error);
+    EXPECT_THROW(w.insert(e, Named{std::string(64, 'c')}, Other{std::string(64, 'd')}), std::runtime_error);
+    EXPECT_EQ(w.get<Named>(e)->text, std::string(64, 'a'));
+    EXPECT_FALSE(w.has<Other>(e));
+}
 
 TEST(Observers, EntityObserversRunBeforeGlobalOnesAndOnlyForTheirEntity) {
     World w;

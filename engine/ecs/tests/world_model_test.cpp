@@ -46,6 +46,10 @@ struct Tag {};
 struct Hooked {
     int v = 0;
 };
+// Adding it queues the entity's despawn.
+struct Doomed {
+    int v = 0;
+};
 struct Counted {
     int v = 0;
     explicit Counted(int x = 0) : v(x) { ++g_live; }
@@ -56,7 +60,7 @@ struct Counted {
     ~Counted() { --g_live; }
 };
 
-constexpr int kKinds = 9;
+constexpr int kKinds = 10;
 // The model: entity -> kind -> value (-1 for values without a number).
 using Model = std::map<Entity, std::map<int, int>>;
 
@@ -79,8 +83,10 @@ void with_kind(int kind, int v, F&& f) {
             return f(Tag{});
         case 7:
             return f(Hooked{v});
-        default:
+        case 8:
             return f(Counted{v});
+        default:
+            return f(Doomed{v});
     }
 }
 template <class F>
@@ -122,8 +128,11 @@ std::optional<int> value_of(World& w, Entity e, int kind) {
         case 7:
             num(w.get<Hooked>(e), [](const Hooked& c) { return c.v; });
             break;
-        default:
+        case 8:
             num(w.get<Counted>(e), [](const Counted& c) { return c.v; });
+            break;
+        default:
+            num(w.get<Doomed>(e), [](const Doomed& c) { return c.v; });
             break;
     }
     return out;
@@ -135,6 +144,9 @@ void install_hooks(World& w) {
     });
     w.set_on_remove<Hooked>([](engine::DeferredWorld& d, engine::HookContext c) {
         d.queue([e = c.entity](World& world) { world.remove<Tag>(e); });
+    });
+    w.set_on_add<Doomed>([](engine::DeferredWorld& d, engine::HookContext c) {
+        d.queue([e = c.entity](World& world) { world.despawn(e); });
     });
 }
 
@@ -283,6 +295,14 @@ TEST(WorldModel, RandomStructuralChangesMatchAPlainModel) {
                         break;
                 }
                 Commands::apply_queue(queue, w);
+                for (auto it = m.begin(); it != m.end();) {
+                    if (it->second.contains(9)) {
+                        dead.push_back(it->first);
+                        it = m.erase(it);
+                    } else {
+                        ++it;
+                    }
+                }
                 ASSERT_NO_FATAL_FAILURE(check(w, m, step));
             }
         }
