@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -150,7 +151,16 @@ void install_hooks(World& w) {
     });
 }
 
+// Entities whose Num was added or written since the last check.
+std::set<Entity> g_num_added;
+std::set<Entity> g_num_changed;
+
 void apply_kind(Model& m, Entity e, int kind, int v) {
+    if (kind == 0) {
+        if (!m[e].contains(0))
+            g_num_added.insert(e);
+        g_num_changed.insert(e);
+    }
     if (kind == 7 && !m[e].contains(7))
         m[e][6] = -1;
     m[e][kind] = kind == 6 ? -1 : v;
@@ -199,6 +209,22 @@ TEST(WorldModel, RandomStructuralChangesMatchAPlainModel) {
             engine::CommandQueue queue;
             Commands commands(w, queue);
             std::vector<Entity> dead;
+            // A lookup query kept across every change, and a system reading the Num ticks.
+            engine::WorldQuery<const Num&, engine::Opt<const Text&>> lookup_state(w);
+            auto lookup = lookup_state.get();
+            std::set<Entity> added_seen, changed_seen;
+            auto ticks = engine::into_system([&](engine::Query<Entity, engine::Added<Num>> added,
+                                                 engine::Query<Entity, engine::Changed<Num>> changed) {
+                added_seen.clear();
+                changed_seen.clear();
+                for (Entity e : added)
+                    added_seen.insert(e);
+                changed.for_each([&](Entity e) { changed_seen.insert(e); });
+            });
+            ticks->initialize(w);
+            ticks->run(w);
+            g_num_added.clear();
+            g_num_changed.clear();
             auto random_entity = [&]() -> Entity {
                 if (!dead.empty() && pick(5) == 0)
                     return dead[static_cast<std::size_t>(pick(static_cast<int>(dead.size())))];
@@ -304,6 +330,22 @@ TEST(WorldModel, RandomStructuralChangesMatchAPlainModel) {
                     }
                 }
                 ASSERT_NO_FATAL_FAILURE(check(w, m, step));
+                ticks->run(w);
+                std::erase_if(g_num_added, [&](Entity e) { return !m.contains(e) || !m.at(e).contains(0); });
+                std::erase_if(g_num_changed, [&](Entity e) { return !m.contains(e) || !m.at(e).contains(0); });
+                ASSERT_EQ(added_seen, g_num_added) << "step " << step;
+                ASSERT_EQ(changed_seen, g_num_changed) << "step " << step;
+                g_num_added.clear();
+                g_num_changed.clear();
+                for (const auto& [e, comps] : m) {
+                    auto item = lookup.get(e);
+                    ASSERT_EQ(item.has_value(), comps.contains(0)) << "step " << step;
+                    if (!item)
+                        continue;
+                    auto [num, text] = *item;
+                    ASSERT_EQ(num.v, comps.at(0)) << "step " << step;
+                    ASSERT_EQ(text != nullptr, comps.contains(1)) << "step " << step;
+                }
             }
         }
         EXPECT_EQ(g_live, 0);
