@@ -430,8 +430,7 @@ public:
         bool at_end() const { return row_ >= size_; }
         const Query* q_ = nullptr;
         std::size_t archetype_ = 0;
-        // Rows are 32-bit (as entity locations are), which also keeps them apart from the 64-bit ticks that items
-        // write, so the compiler need not reload them after each write.
+        // The current row and the archetype's row count, kept in the iterator so a step is one compare.
         std::size_t row_ = 0;
         std::size_t size_ = 0;
         bool loaded_ = false;
