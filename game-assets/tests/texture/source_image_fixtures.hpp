@@ -291,7 +291,16 @@ inline Bytes png_file(const PngLayout& layout) {
     return out;
 }
 
-inline Bytes jpeg_file(std::uint32_t width, std::uint32_t height, const Bytes& rgb, bool progressive = false) {
+// Samples of `components` channels a pixel in `in_space`, compressed by libjpeg into `out_space`.
+struct JpegEncoding {
+    int components = 3;
+    J_COLOR_SPACE in_space = JCS_RGB;
+    J_COLOR_SPACE out_space = JCS_YCbCr;
+    int quality = 95;
+    bool progressive = false;
+};
+
+inline Bytes encoded_jpeg(std::uint32_t width, std::uint32_t height, const Bytes& samples, const JpegEncoding& how) {
     jpeg_compress_struct compress{};
     jpeg_error_mgr errors{};
     compress.err = jpeg_std_error(&errors);
@@ -301,15 +310,17 @@ inline Bytes jpeg_file(std::uint32_t width, std::uint32_t height, const Bytes& r
     jpeg_mem_dest(&compress, &buffer, &size);
     compress.image_width = width;
     compress.image_height = height;
-    compress.input_components = 3;
-    compress.in_color_space = JCS_RGB;
+    compress.input_components = how.components;
+    compress.in_color_space = how.in_space;
     jpeg_set_defaults(&compress);
-    jpeg_set_quality(&compress, 95, TRUE);
-    if (progressive)
+    jpeg_set_colorspace(&compress, how.out_space);
+    jpeg_set_quality(&compress, how.quality, TRUE);
+    if (how.progressive)
         jpeg_simple_progression(&compress);
     jpeg_start_compress(&compress, TRUE);
+    const std::size_t row_bytes = std::size_t{width} * static_cast<std::size_t>(how.components);
     while (compress.next_scanline < compress.image_height) {
-        JSAMPROW row = const_cast<JSAMPROW>(&rgb[compress.next_scanline * width * 3]);
+        JSAMPROW row = const_cast<JSAMPROW>(&samples[compress.next_scanline * row_bytes]);
         jpeg_write_scanlines(&compress, &row, 1);
     }
     jpeg_finish_compress(&compress);
@@ -319,33 +330,14 @@ inline Bytes jpeg_file(std::uint32_t width, std::uint32_t height, const Bytes& r
     return out;
 }
 
+inline Bytes jpeg_file(std::uint32_t width, std::uint32_t height, const Bytes& rgb, bool progressive = false) {
+    return encoded_jpeg(width, height, rgb, JpegEncoding{3, JCS_RGB, JCS_YCbCr, 95, progressive});
+}
+
 // A four-channel JPEG of stored CMYK samples (inverted inks, as the Adobe marker libjpeg writes says), kept as
 // CMYK or transformed to YCCK.
 inline Bytes cmyk_jpeg_file(std::uint32_t width, std::uint32_t height, const Bytes& cmyk, bool ycck) {
-    jpeg_compress_struct compress{};
-    jpeg_error_mgr errors{};
-    compress.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&compress);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&compress, &buffer, &size);
-    compress.image_width = width;
-    compress.image_height = height;
-    compress.input_components = 4;
-    compress.in_color_space = JCS_CMYK;
-    jpeg_set_defaults(&compress);
-    jpeg_set_colorspace(&compress, ycck ? JCS_YCCK : JCS_CMYK);
-    jpeg_set_quality(&compress, 100, TRUE);
-    jpeg_start_compress(&compress, TRUE);
-    while (compress.next_scanline < compress.image_height) {
-        JSAMPROW row = const_cast<JSAMPROW>(&cmyk[compress.next_scanline * width * 4]);
-        jpeg_write_scanlines(&compress, &row, 1);
-    }
-    jpeg_finish_compress(&compress);
-    Bytes out(buffer, buffer + size);
-    jpeg_destroy_compress(&compress);
-    std::free(buffer);
-    return out;
+    return encoded_jpeg(width, height, cmyk, JpegEncoding{4, JCS_CMYK, ycck ? JCS_YCCK : JCS_CMYK, 100, false});
 }
 
 }  // namespace source_image_fixtures
