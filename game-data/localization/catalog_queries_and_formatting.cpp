@@ -76,6 +76,11 @@ void format_money_cents(std::string_view currency_symbol, std::int64_t cents, bo
     }
 }
 
+void write_cents_as_whole_dollars(std::string& out, std::int64_t cents) {
+    // Truncating first keeps the sign off amounts under one dollar; |whole * 100| <= |cents| cannot overflow.
+    format_money_cents("$", cents / 100 * 100, false, out);
+}
+
 LocalizedMessageStatus format_localized_message_pieces(std::span<const LocalizedMessagePiece> pieces,
                                                        std::span<const LocalizedMessageArgument> arguments,
                                                        std::string& out) {

@@ -162,6 +162,10 @@ std::optional<std::string_view> find_localized_month_name(const LocalizationLook
 // digits, and with `show_cents` "." and two digits of cents (without, cents are dropped, not rounded).
 void format_money_cents(std::string_view currency_symbol, std::int64_t cents, bool show_cents, std::string& out);
 
+// Appends the whole dollars of the amount, cents dropped toward zero ("-$2" for -250, "$0" for -99, "$1,005" for
+// 100500).
+void write_cents_as_whole_dollars(std::string& out, std::int64_t cents);
+
 // The key "locale:currency_symbol".
 StableId localized_currency_symbol_key();
 

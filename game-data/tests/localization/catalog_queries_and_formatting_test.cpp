@@ -167,6 +167,30 @@ TEST(MoneyFormatting, GroupsWholeUnitsAndWritesOrDropsCents) {
     }
 }
 
+TEST(MoneyFormatting, WholeDollarsDropCentsTowardZero) {
+    struct Case {
+        std::int64_t cents;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {0, "$0"},
+        {-99, "$0"},
+        {99, "$0"},
+        {-100, "-$1"},
+        {-250, "-$2"},
+        {100000, "$1,000"},
+        {100500, "$1,005"},
+        {123456789, "$1,234,567"},
+        {std::numeric_limits<std::int64_t>::max(), "$92,233,720,368,547,758"},
+        {std::numeric_limits<std::int64_t>::min(), "-$92,233,720,368,547,758"},
+    };
+    for (const Case& c : cases) {
+        std::string out = "> ";
+        write_cents_as_whole_dollars(out, c.cents);
+        EXPECT_EQ(out, "> " + std::string(c.expected)) << c.cents;
+    }
+}
+
 TEST_F(CatalogQueries, MoneyUsesTheLocalisedSymbolOrDollar) {
     std::string out;
     append_localized_money(lookup(), 5, true, out);
