@@ -370,29 +370,30 @@ int charged_comparison(lua_State* state) {
     return 1;
 }
 
+// Calls the original library function (upvalue 1) with the table and argument 2 wrapped in `charged`, which holds
+// it as its upvalue; returns the original's `results` values.
+int call_original_with_charged_argument(lua_State* state, lua_CFunction charged, int results) {
+    lua_settop(state, 2);
+    lua_pushcclosure(state, charged, 1);
+    lua_pushvalue(state, lua_upvalueindex(1));
+    lua_insert(state, 1);
+    lua_call(state, 2, results);
+    return results;
+}
+
 // table.sort(t [, comp]) with each comparison charged. The original is upvalue 1.
 int sandbox_table_sort(lua_State* state) {
     luaL_checktype(state, 1, LUA_TTABLE);
     if (!lua_isnoneornil(state, 2))
         luaL_checktype(state, 2, LUA_TFUNCTION);
-    lua_settop(state, 2);
-    lua_pushcclosure(state, charged_comparison, 1);
-    lua_pushvalue(state, lua_upvalueindex(1));
-    lua_insert(state, 1);
-    lua_call(state, 2, 0);
-    return 0;
+    return call_original_with_charged_argument(state, charged_comparison, 0);
 }
 
 // table.foreach(t, f) and table.foreachi(t, f) with each call of f charged. The original is upvalue 1.
 int sandbox_table_foreach(lua_State* state) {
     luaL_checktype(state, 1, LUA_TTABLE);
     luaL_checktype(state, 2, LUA_TFUNCTION);
-    lua_settop(state, 2);
-    lua_pushcclosure(state, charged_callback, 1);
-    lua_pushvalue(state, lua_upvalueindex(1));
-    lua_insert(state, 1);
-    lua_call(state, 2, 1);
-    return 1;
+    return call_original_with_charged_argument(state, charged_callback, 1);
 }
 
 // collectgarbage: a full cycle ("collect", or "step" with a large size) costs time in proportion to the heap, so
