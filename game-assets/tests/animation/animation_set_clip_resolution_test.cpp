@@ -15,7 +15,7 @@ using game_assets_test::TestInstallation;
 
 TEST(AnimationSetClipResolution, FinishedClipSourcesLeaveThePendingList) {
     TestInstallation installation;
-    installation.archive("a.fpk", {{"anims/walk.tq", "no loader claims this"}});
+    installation.archive("a.fpk", {{"anims/walk.tq", "not a key-frame animation"}});
     AssetTestApp app(installation);
     app.app().add_plugins(AnimationAssetLoadingPlugin{});
     auto& clips = app.world().resource_mut<engine::Assets<AnimationClipSourceAsset>>().write();
