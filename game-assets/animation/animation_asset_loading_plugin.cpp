@@ -16,7 +16,7 @@ void AnimationAssetLoadingPlugin::build(engine::App& app) {
     engine::register_asset_loader(
         app, AnimationSetSourceAssetLoader(app.world().resource<asset_source::InstallationAssetSource>()));
     engine::preregister_asset_loader<AnimationClipSourceAssetLoader>(app, {"tq", "kf"});
-    app.add_systems(engine::PreUpdate, resolve_pending_animation_set_clips);
+    app.add_systems(engine::PreUpdate, complete_animation_set_clip_loads);
 }
 
 void AnimationAssetLoadingPlugin::finish(engine::App& app) {
