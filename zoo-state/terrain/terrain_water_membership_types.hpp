@@ -19,6 +19,8 @@
 
 namespace kelvane_zoo_state::terrain {
 
+using kelvane_game_assets::terrain::TerrainAsset;
+
 struct WaterRegionMembershipRecord {
     std::uint64_t region = 0;  // the region entity's bits; records are ordered by it
     std::vector<std::pair<std::uint32_t, std::uint32_t>> vertices;  // (column, row), row-major
@@ -62,7 +64,7 @@ struct TerrainWaterMembershipIndex {
     std::uint64_t stamp = 0;
     // Ground heights that replace the asset's vertex heights for water presentation, metres.
     std::optional<std::vector<float>> vertex_ground_heights_m;
-    engine::AssetId<kelvane_game_assets::terrain::TerrainAsset> terrain_asset;
+    engine::AssetId<TerrainAsset> terrain_asset;
     std::uint32_t width = 0;
     std::uint32_t height = 0;
     std::uint8_t build_flag = 0;
