@@ -56,10 +56,13 @@ TEST(BuildTerrainNavigationNodes, BrokenAssetsBuildNothing) {
     bad_base.node_min_height = std::numeric_limits<float>::quiet_NaN();
     TerrainAsset bad_height = make_terrain_asset(5, 5, 1.0F);
     vertex_at(bad_height, 4, 4).height = std::numeric_limits<float>::infinity();
+    // Finite but beyond any whole number of centimetres.
+    TerrainAsset huge_height = make_terrain_asset(5, 5, 1.0F);
+    vertex_at(huge_height, 0, 0).height = 1e30F;
     // The second slope tile is missing: the first cell that needs it fails the whole build.
     TerrainAsset short_slopes = make_terrain_asset(9, 5, 1.0F, 2, 1);
     short_slopes.slope_orientations.pop_back();
-    for (const TerrainAsset* terrain : {&missing_vertex, &bad_base, &bad_height, &short_slopes})
+    for (const TerrainAsset* terrain : {&missing_vertex, &bad_base, &bad_height, &huge_height, &short_slopes})
         EXPECT_FALSE(build_terrain_navigation_nodes(*terrain));
 }
 
