@@ -1,7 +1,7 @@
 // Ground sampling at scattered points of a 257 x 257 vertex terrain cut into 16 x 16 chunks: the chunk index lookup
 // and surface sample every system uses (chunk under the point, cell, interpolated height and normal, texture layer,
-// authored water), beside a plain loop that interpolates the same triangles from a flat row-major height array.
-// Both return the same heights.
+// authored water), beside a plain loop doing the same from flat row-major arrays. Both return the same heights and
+// normals.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -78,15 +78,33 @@ void BM_TerrainChunkSurfaceSample(benchmark::State& state) {
         for (auto [x, z] : scene.points) {
             auto entity = find_terrain_chunk_at_world_position(scene.index, x, z);
             const TerrainChunk& chunk = scene.chunk_components[entity->index];
-            sum += sample_terrain_chunk_surface(chunk, scene.asset, nullptr, x, z)->ground_height;
+            auto sample = sample_terrain_chunk_surface(chunk, scene.asset, nullptr, x, z);
+            sum += sample->ground_height + sample->normal[1] +
+                   static_cast<float>(sample->texture_layer + sample->has_water);
         }
         benchmark::DoNotOptimize(sum);
     }
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(scene.points.size()));
 }
 
-// The same triangles interpolated straight from a row-major height array.
-float plain_height(const std::vector<float>& heights, const std::vector<std::uint8_t>& orientations, float x, float z) {
+// The flat arrays of the baseline: heights, materials and water kinds, row-major.
+struct PlainTerrain {
+    std::vector<float> heights;
+    std::vector<std::uint8_t> materials;
+    std::vector<std::uint8_t> water_kinds;
+    const std::vector<std::uint8_t>* orientations = nullptr;
+};
+
+struct PlainSample {
+    float height;
+    float normal[3];
+    std::uint32_t layer;
+    bool has_water;
+};
+
+// The same work straight from row-major arrays: triangle height and unit normal, the nearest vertex's layer and
+// whether it holds water.
+PlainSample plain_sample(const PlainTerrain& terrain, float x, float z) {
     const std::uint32_t tiles_per_row = (vertices - 1) / 4;
     float u = x / spacing;
     float v = -z / spacing;
@@ -95,40 +113,70 @@ float plain_height(const std::vector<float>& heights, const std::vector<std::uin
     // The cell's corners in the chunks' frame: local rows grow with z, against the asset's rows.
     float fx = u - static_cast<float>(column);
     float fz = 1.0F - (v - static_cast<float>(row));
-    float h00 = heights[std::size_t{row + 1} * vertices + column];
-    float h10 = heights[std::size_t{row + 1} * vertices + column + 1];
-    float h01 = heights[std::size_t{row} * vertices + column];
-    float h11 = heights[std::size_t{row} * vertices + column + 1];
-    if (orientations[std::size_t{row / 4} * tiles_per_row + column / 4] != 1)
-        return fx + fz <= 1.0F ? h00 + (h10 - h00) * fx + (h01 - h00) * fz
-                               : h11 + (h01 - h11) * (1.0F - fx) + (h10 - h11) * (1.0F - fz);
-    return fz >= fx ? h00 + (h01 - h00) * fz + (h11 - h01) * fx : h00 + (h10 - h00) * fx + (h11 - h10) * fz;
+    const std::size_t i00 = std::size_t{row + 1} * vertices + column;
+    const std::size_t i01 = std::size_t{row} * vertices + column;
+    float h00 = terrain.heights[i00];
+    float h10 = terrain.heights[i00 + 1];
+    float h01 = terrain.heights[i01];
+    float h11 = terrain.heights[i01 + 1];
+    PlainSample sample{};
+    float n[3];
+    if ((*terrain.orientations)[std::size_t{row / 4} * tiles_per_row + column / 4] != 1) {
+        if (fx + fz <= 1.0F) {
+            sample.height = h00 + (h10 - h00) * fx + (h01 - h00) * fz;
+            n[0] = h00 - h10, n[1] = spacing, n[2] = h00 - h01;
+        } else {
+            sample.height = h11 + (h01 - h11) * (1.0F - fx) + (h10 - h11) * (1.0F - fz);
+            n[0] = h01 - h11, n[1] = spacing, n[2] = h10 - h11;
+        }
+    } else if (fz >= fx) {
+        sample.height = h00 + (h01 - h00) * fz + (h11 - h01) * fx;
+        n[0] = h01 - h11, n[1] = spacing, n[2] = h00 - h01;
+    } else {
+        sample.height = h00 + (h10 - h00) * fx + (h11 - h10) * fz;
+        n[0] = h00 - h10, n[1] = spacing, n[2] = h10 - h11;
+    }
+    float reciprocal = 1.0F / std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+    for (int k = 0; k < 3; ++k)
+        sample.normal[k] = n[k] * reciprocal;
+    std::size_t nearest = (fz < 0.5F ? i00 : i01) + (fx < 0.5F ? 0 : 1);
+    sample.layer = terrain.materials[nearest];
+    sample.has_water = terrain.water_kinds[nearest] != 0;
+    return sample;
 }
 
-void BM_PlainHeightArrayInterpolation(benchmark::State& state) {
+void BM_PlainArraySample(benchmark::State& state) {
     const Scene scene = make_scene();
-    std::vector<float> heights;
-    for (const auto& vertex : scene.asset.vertex_samples)
-        heights.push_back(vertex.height);
+    PlainTerrain terrain;
+    terrain.orientations = &scene.asset.slope_orientations;
+    for (const auto& vertex : scene.asset.vertex_samples) {
+        terrain.heights.push_back(vertex.height);
+        terrain.materials.push_back(vertex.material);
+        terrain.water_kinds.push_back(vertex.water_depth_class);
+    }
     for (auto [x, z] : scene.points) {
         const TerrainChunk& chunk =
             scene.chunk_components[find_terrain_chunk_at_world_position(scene.index, x, z)->index];
-        float sampled = sample_terrain_chunk_surface(chunk, scene.asset, nullptr, x, z)->ground_height;
-        if (std::fabs(sampled - plain_height(heights, scene.asset.slope_orientations, x, z)) > 1e-4F) {
+        auto sampled = sample_terrain_chunk_surface(chunk, scene.asset, nullptr, x, z);
+        PlainSample plain = plain_sample(terrain, x, z);
+        if (std::fabs(sampled->ground_height - plain.height) > 1e-4F ||
+            std::fabs(sampled->normal[1] - plain.normal[1]) > 1e-4F) {
             state.SkipWithError("the plain loop and the chunk sample disagree");
             return;
         }
     }
     for (auto _ : state) {
         float sum = 0.0F;
-        for (auto [x, z] : scene.points)
-            sum += plain_height(heights, scene.asset.slope_orientations, x, z);
+        for (auto [x, z] : scene.points) {
+            PlainSample sample = plain_sample(terrain, x, z);
+            sum += sample.height + sample.normal[1] + static_cast<float>(sample.layer + sample.has_water);
+        }
         benchmark::DoNotOptimize(sum);
     }
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(scene.points.size()));
 }
 
 BENCHMARK(BM_TerrainChunkSurfaceSample);
-BENCHMARK(BM_PlainHeightArrayInterpolation);
+BENCHMARK(BM_PlainArraySample);
 
 }  // namespace

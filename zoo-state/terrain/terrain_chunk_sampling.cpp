@@ -33,6 +33,51 @@ std::array<float, 3> normalized_or_zero(float x, float y, float z) {
     return {x * reciprocal, y * reciprocal, z * reciprocal};
 }
 
+// Authored water height of the asset vertex at a global index inside the vertex list.
+std::optional<float> authored_water_of_vertex(const TerrainAsset& asset, std::uint64_t index, float ground_height) {
+    const TerrainAssetVertex& vertex = asset.vertex_samples[index];
+    if (vertex.water_depth_class == 0)
+        return std::nullopt;
+    if (index < asset.vertex_water_bodies.size()) {
+        std::uint32_t entry = asset.vertex_water_bodies[index];
+        if (entry != kelvane_game_assets::terrain::vertex_without_water_body &&
+            entry != kelvane_game_assets::terrain::vertex_excluded_from_water_bodies) {
+            if (entry - 1 >= asset.water_bodies.size())
+                return std::nullopt;
+            return asset.node_min_height + asset.water_bodies[entry - 1].surface_height;
+        }
+    }
+    if (vertex.material >= asset.surface_materials.size())
+        return std::nullopt;
+    const auto& material = asset.surface_materials[vertex.material];
+    std::optional<std::int32_t> depth_mm = material.shallow_depth_mm;
+    if (vertex.water_depth_class == 2 && material.deep_depth_mm)
+        depth_mm = material.deep_depth_mm;
+    if (!depth_mm)
+        return std::nullopt;
+    return static_cast<float>(*depth_mm) * 0.001F + ground_height;
+}
+
+// Global indices of the asset corners (L, M), (L + 1, M), (L, M + 1), (L + 1, M + 1) of a chunk cell whose corners
+// all lie inside the chunk; none when any of them maps outside the asset. The largest of the four indices belongs
+// to (L + 1, M), so testing it tests them all.
+std::optional<std::array<std::uint64_t, 4>> asset_cell_corner_indices(const TerrainChunk& chunk,
+                                                                      const TerrainAsset& asset, std::uint32_t L,
+                                                                      std::uint32_t M) {
+    if (chunk.source_coord.x < 0 || chunk.source_coord.z < 0)
+        return std::nullopt;
+    std::int64_t w = std::int64_t{chunk.vertices_per_side} - 1;
+    std::int64_t global_column = chunk.source_coord.x * w + L;
+    std::int64_t global_row = w * (std::int64_t{chunk.source_coord.z} + 1) - M;
+    if (global_column + 1 >= asset.vertex_count_x || global_row >= asset.vertex_count_z)
+        return std::nullopt;
+    auto i00 =
+        static_cast<std::uint64_t>(global_row) * asset.vertex_count_x + static_cast<std::uint64_t>(global_column);
+    if (i00 + 1 >= asset.vertex_samples.size())
+        return std::nullopt;
+    return std::array<std::uint64_t, 4>{i00, i00 + 1, i00 - asset.vertex_count_x, i00 - asset.vertex_count_x + 1};
+}
+
 }  // namespace
 
 std::int32_t saturating_f32_to_i32(float value) {
@@ -152,27 +197,7 @@ std::optional<float> authored_vertex_water_height(const TerrainChunk& chunk, con
     auto index = terrain_asset_vertex_index(chunk, asset, column, row);
     if (!index || *index >= asset.vertex_samples.size())
         return std::nullopt;
-    const TerrainAssetVertex& vertex = asset.vertex_samples[*index];
-    if (vertex.water_depth_class == 0)
-        return std::nullopt;
-    if (*index < asset.vertex_water_bodies.size()) {
-        std::uint32_t entry = asset.vertex_water_bodies[*index];
-        if (entry != kelvane_game_assets::terrain::vertex_without_water_body &&
-            entry != kelvane_game_assets::terrain::vertex_excluded_from_water_bodies) {
-            if (entry - 1 >= asset.water_bodies.size())
-                return std::nullopt;
-            return asset.node_min_height + asset.water_bodies[entry - 1].surface_height;
-        }
-    }
-    if (vertex.material >= asset.surface_materials.size())
-        return std::nullopt;
-    const auto& material = asset.surface_materials[vertex.material];
-    std::optional<std::int32_t> depth_mm = material.shallow_depth_mm;
-    if (vertex.water_depth_class == 2 && material.deep_depth_mm)
-        depth_mm = material.deep_depth_mm;
-    if (!depth_mm)
-        return std::nullopt;
-    return static_cast<float>(*depth_mm) * 0.001F + ground_height;
+    return authored_water_of_vertex(asset, *index, ground_height);
 }
 
 std::optional<float> terrain_chunk_corner_height(const TerrainChunk& chunk, const TerrainAsset& asset,
@@ -197,32 +222,54 @@ std::optional<TerrainSurfaceSample> sample_terrain_chunk_surface(const TerrainCh
     std::uint32_t M = cell->row;
     if (L + 1 >= c || M + 1 >= c)
         return std::nullopt;
-    auto h00 = terrain_chunk_corner_height(chunk, asset, edited, L, M);
-    auto h10 = terrain_chunk_corner_height(chunk, asset, edited, L + 1, M);
-    auto h01 = terrain_chunk_corner_height(chunk, asset, edited, L, M + 1);
-    auto h11 = terrain_chunk_corner_height(chunk, asset, edited, L + 1, M + 1);
-    if (!h00 || !h10 || !h01 || !h11)
-        return std::nullopt;
+    // Unedited chunks read all four corners from the asset: map the cell once.
+    std::optional<std::array<std::uint64_t, 4>> corners;
+    std::array<float, 4> h{};
+    if (edited == nullptr) {
+        corners = asset_cell_corner_indices(chunk, asset, L, M);
+        if (!corners)
+            return std::nullopt;
+        for (std::size_t k = 0; k < 4; ++k)
+            h[k] = asset.node_min_height + asset.vertex_samples[(*corners)[k]].height;
+    } else {
+        const std::array<std::pair<std::uint32_t, std::uint32_t>, 4> at{
+            {{L, M}, {L + 1, M}, {L, M + 1}, {L + 1, M + 1}}};
+        for (std::size_t k = 0; k < 4; ++k) {
+            auto height = terrain_chunk_corner_height(chunk, asset, edited, at[k].first, at[k].second);
+            if (!height)
+                return std::nullopt;
+            h[k] = *height;
+        }
+    }
     auto split = terrain_cell_slope_orientation(chunk, asset, L, M);
     if (!split)
         return std::nullopt;
     float fx = (x - chunk.origin_x) / chunk.vertex_spacing_m - static_cast<float>(L);
     float fz = (z - chunk.origin_z) / chunk.vertex_spacing_m - static_cast<float>(M);
     TerrainCellSurface ground =
-        interpolate_terrain_cell(*h00, *h10, *h01, *h11, chunk.vertex_spacing_m, fx, fz, *split);
+        interpolate_terrain_cell(h[0], h[1], h[2], h[3], chunk.vertex_spacing_m, fx, fz, *split);
 
     // The nearest vertex gives texture and water; an exact half goes to the higher index.
-    std::uint32_t column = fx < 0.5F ? L : L + 1;
-    std::uint32_t row = fz < 0.5F ? M : M + 1;
-    const TerrainAssetVertex* vertex = terrain_asset_vertex_record(chunk, asset, column, row);
-    if (vertex == nullptr)
-        return std::nullopt;
+    std::uint32_t right = fx < 0.5F ? 0 : 1;
+    std::uint32_t up = fz < 0.5F ? 0 : 1;
+    std::uint32_t column = L + right;
+    std::uint32_t row = M + up;
+    std::uint64_t vertex_index = 0;
+    if (corners) {
+        vertex_index = (*corners)[2 * up + right];
+    } else {
+        auto index = terrain_asset_vertex_index(chunk, asset, column, row);
+        if (!index || *index >= asset.vertex_samples.size())
+            return std::nullopt;
+        vertex_index = *index;
+    }
+    const TerrainAssetVertex& vertex = asset.vertex_samples[vertex_index];
     std::uint64_t local = std::uint64_t{row} * c + column;
 
     TerrainSurfaceSample sample;
     sample.ground_height = ground.height;
     sample.normal = ground.normal;
-    sample.texture_layer = vertex->material;
+    sample.texture_layer = vertex.material;
     if (edited != nullptr) {
         if (auto layer = dominant_texture_layer(edited->texture_weights, local))
             sample.texture_layer = *layer;
@@ -232,7 +279,7 @@ std::optional<TerrainSurfaceSample> sample_terrain_chunk_surface(const TerrainCh
             sample.water_height = static_cast<float>(edited->water_heights_cm[local]) / 100.0F;
             sample.has_water = sample.water_height > sample.ground_height ? 1 : 0;
         }
-    } else if (auto water = authored_vertex_water_height(chunk, asset, column, row, ground.height)) {
+    } else if (auto water = authored_water_of_vertex(asset, vertex_index, ground.height)) {
         sample.has_water = 1;
         sample.water_height = *water;
     }
