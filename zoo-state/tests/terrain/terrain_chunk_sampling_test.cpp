@@ -84,6 +84,29 @@ TEST(SampleTerrainChunkSurface, InterpolatesAlongTheTileDiagonalAndReturnsTheFar
     }
 }
 
+TEST(SampleTerrainChunkSurface, CornersOutsideTheAssetSampleNothing) {
+    TerrainAsset asset = make_terrain_asset(9, 9, 1.0F, 2, 2);
+    // Chunk (1, 1) holds asset rows 4..8; its local row 0 is asset row 8, the last of the vertex list.
+    TerrainChunk chunk = make_chunk(asset, 1, 1);
+    const float x = chunk.origin_x + 3.5F;
+    const float near_z = chunk.origin_z + 0.5F;
+    const float far_z = chunk.origin_z + 3.5F;
+    EXPECT_TRUE(sample_terrain_chunk_surface(chunk, asset, nullptr, x, near_z));
+    asset.vertex_samples.pop_back();  // asset vertex (8, 8): local (4, 0)
+    EXPECT_FALSE(sample_terrain_chunk_surface(chunk, asset, nullptr, x, near_z));
+    EXPECT_TRUE(sample_terrain_chunk_surface(chunk, asset, nullptr, x, far_z));
+    // Edited heights stand in for the missing corner; the nearest vertex must still exist in the asset.
+    EditedTerrainSamples edited = make_edited_samples(5, 0);
+    EXPECT_TRUE(sample_terrain_chunk_surface(chunk, asset, &edited, x - 1.0F, near_z));
+    EXPECT_FALSE(sample_terrain_chunk_surface(chunk, asset, &edited, x + 0.1F, near_z - 0.1F));
+    for (TerrainGridCoord source : {TerrainGridCoord{2, 0}, TerrainGridCoord{0, 2}, TerrainGridCoord{-1, 0}}) {
+        TerrainChunk outside = chunk;
+        outside.source_coord = source;
+        EXPECT_FALSE(sample_terrain_chunk_surface(outside, asset, nullptr, x - 1.0F, far_z))
+            << source.x << ", " << source.z;
+    }
+}
+
 TEST(InterpolateTerrainCell, EachSplitPicksItsTriangle) {
     // One raised corner (1, 1): only the triangles holding that corner rise.
     struct Case {
