@@ -1,5 +1,7 @@
 #include "zoo-state/terrain/terrain_chunk_sampling.hpp"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 

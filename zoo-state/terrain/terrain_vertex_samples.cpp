@@ -1,6 +1,7 @@
 #include "zoo-state/terrain/terrain_vertex_samples.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <string>

@@ -1,6 +1,7 @@
 #include "zoo-state/terrain/terrain_water_membership_index.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "engine/ecs/world.hpp"
@@ -27,8 +28,10 @@ bool within(float value, WaterLevelInterval interval) {
 const WaterTileQuadrantRegions* tile_at(const TerrainWaterMembershipIndex& index, std::int64_t tx, std::int64_t tz) {
     if (tx < 0 || tz < 0 || tx >= water_tiles_per_row(index) || tz >= water_tiles_per_column(index))
         return nullptr;
-    return &index.tile_quadrants[static_cast<std::size_t>(tz) * water_tiles_per_row(index) +
-                                 static_cast<std::size_t>(tx)];
+    std::size_t tile = static_cast<std::size_t>(tz) * water_tiles_per_row(index) + static_cast<std::size_t>(tx);
+    if (tile >= index.tile_quadrants.size())
+        engine::fatal("the water membership index holds one quadrant entry per tile");
+    return &index.tile_quadrants[tile];
 }
 
 const WaterTileBorderLists& tile_boundaries_checked(const TerrainWaterMembershipIndex& index, std::size_t tile) {
