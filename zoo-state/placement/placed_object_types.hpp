@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include <glm/vec3.hpp>
 
@@ -22,6 +23,11 @@ struct PlacedObjectAuthoredEntrance {
     std::uint8_t purpose = 0;
 
     friend bool operator==(const PlacedObjectAuthoredEntrance&, const PlacedObjectAuthoredEntrance&) = default;
+};
+
+// Component of a placed object: the placement grid cells (x, z) it covers, as written into the occupancy index.
+struct PlacedObjectFootprintOccupancy {
+    std::vector<std::array<std::int32_t, 2>> cells;
 };
 
 }  // namespace kelvane_zoo_state::placement
