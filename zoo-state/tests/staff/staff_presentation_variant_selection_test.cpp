@@ -155,6 +155,9 @@ TEST(StaffPresentationVariants, UnresolvedTexturesDoNotShiftLaterSlots) {
         StaffTextureSlot{{choice(1.0f, {1, 2}, "shirt")}},
         StaffTextureSlot{{choice(1.0f, {3}, "hat"), choice(1.0f, {4}, "hat"), choice(1.0f, {5}, "hat")}},
     };
+    // A slot without choices (the definitions never author one) yields nothing but still takes its draw.
+    StaffPresentationVariant with_empty_slot = variant;
+    with_empty_slot.texture_slots.insert(with_empty_slot.texture_slots.begin() + 1, StaffTextureSlot{});
     FakeDefinitions all, partial, later_only;
     all.textures = {pid(1), pid(2), pid(3), pid(4), pid(5)};
     partial.textures = {pid(2), pid(3), pid(4), pid(5)};
@@ -171,6 +174,9 @@ TEST(StaffPresentationVariants, UnresolvedTexturesDoNotShiftLaterSlots) {
                   (std::vector<std::pair<std::string, std::uint64_t>>{full[1], full[2]}));
         EXPECT_EQ(texture_pairs(variant, seed, later_only),
                   (std::vector<std::pair<std::string, std::uint64_t>>{full[2]}));
+        const auto skipped = texture_pairs(with_empty_slot, seed, all);
+        ASSERT_EQ(skipped.size(), 3U);
+        EXPECT_EQ(skipped[0], full[0]);
         hats.insert(full[2].second);
     }
     EXPECT_EQ(hats.size(), 3U);
