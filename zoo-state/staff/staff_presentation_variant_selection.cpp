@@ -1,7 +1,5 @@
 #include "zoo-state/staff/staff_presentation_variant_selection.hpp"
 
-#include <algorithm>
-
 #include "engine/ecs/hierarchy.hpp"
 #include "engine/transform/transform.hpp"
 #include "engine/transform/visibility.hpp"

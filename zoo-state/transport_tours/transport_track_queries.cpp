@@ -1,7 +1,6 @@
 #include "zoo-state/transport_tours/transport_track_queries.hpp"
 
 #include <algorithm>
-#include <limits>
 
 namespace kelvane_zoo_state::transport_tours {
 namespace {
