@@ -2,10 +2,8 @@
 // refresh and readiness check, and the scripts a scenario document names.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <map>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "engine/asset/asset_plugin.hpp"
@@ -55,20 +53,17 @@ public:
     const LuaScriptArchivePathIndex& index() { return world().resource<LuaScriptArchivePathIndex>(); }
     void update() { app_.update(); }
 
-    // Updates until every handle is loaded or failed (loads run on other threads: the number of updates is
-    // bounded, not the time).
+    // Updates until every handle is loaded or failed (loads run on other threads: the wait is bounded by time),
+    // then once more.
     void settle(const std::vector<engine::UntypedAssetId>& ids) {
-        for (int i = 0; i < 4000; ++i) {
-            bool done = true;
+        EXPECT_TRUE(app_.run_until([&](engine::World&) {
             for (const auto& id : ids) {
                 const auto kind = server().load_state(id).kind;
-                done = done && (kind == engine::LoadStateKind::Loaded || kind == engine::LoadStateKind::Failed);
+                if (kind != engine::LoadStateKind::Loaded && kind != engine::LoadStateKind::Failed)
+                    return false;
             }
-            if (done)
-                break;
-            update();
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-        }
+            return true;
+        }));
         update();
     }
 
