@@ -153,9 +153,9 @@ std::optional<LuaScriptArchivePathEntry> resolve_lua_script_module_source(const 
                                                                           std::string_view requested) {
     std::string found;
     if (auto archived =
-            kelvane_fpk::archive::find_lua_script_source(index.source.archive_set(), calling_module, requested)) {
+            kelvane_fpk::archive::find_lua_script_source(index.source_state.archive_set(), calling_module, requested)) {
         found = archived->string();
-    } else if (auto loose = asset_source::find_loose_source_relative(index.source, calling_module, requested)) {
+    } else if (auto loose = asset_source::find_loose_source_relative(index.source_state, calling_module, requested)) {
         found = std::move(*loose);
     } else {
         return std::nullopt;

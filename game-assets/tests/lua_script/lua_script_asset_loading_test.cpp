@@ -141,12 +141,12 @@ TEST(LuaScriptArchivePathIndex, RefreshFollowsTheArchiveSetAndLoadsEveryScript) 
         .archive("mod.fpk", {{"scripts/c.lua", "c = 1"}, {"scripts/broken.luac", "garbage"}});
     ScriptApp app(installation);
 
-    EXPECT_FALSE(app.index().listing_generation.has_value());
+    EXPECT_FALSE(app.index().source_generation.has_value());
     EXPECT_TRUE(app.index().paths.empty());
     EXPECT_TRUE(lua_script_archive_loads_pending(app.index(), app.server(), app.scripts())) << "not built yet";
 
     app.update();
-    ASSERT_EQ(app.index().listing_generation, std::optional<std::uint64_t>(0));
+    ASSERT_EQ(app.index().source_generation, std::optional<std::uint64_t>(0));
     std::vector<std::string> keys;
     std::vector<engine::UntypedAssetId> ids;
     for (const auto& [key, entry] : app.index().paths) {
@@ -171,7 +171,7 @@ TEST(LuaScriptArchivePathIndex, RefreshFollowsTheArchiveSetAndLoadsEveryScript) 
     // Switching the mod archive off raises the revision: the index is rebuilt without its scripts.
     ASSERT_TRUE(app.source().archive_set().rebuild_archive_overlay(1, false).has_value());
     app.update();
-    EXPECT_EQ(app.index().listing_generation, std::optional<std::uint64_t>(1));
+    EXPECT_EQ(app.index().source_generation, std::optional<std::uint64_t>(1));
     keys.clear();
     for (const auto& [key, entry] : app.index().paths)
         keys.push_back(key);
@@ -197,7 +197,7 @@ TEST(LuaScriptAssetLoadingPlugin, AnIndexTheWorldHoldsStaysAsItIs) {
     app.world().insert_resource(registration.source);
     app.world().insert_resource(LuaScriptArchivePathIndex{7, registration.source, {}});
     app.app().add_plugins(LuaScriptAssetLoadingPlugin{});
-    EXPECT_EQ(app.world().resource<LuaScriptArchivePathIndex>().listing_generation, std::optional<std::uint64_t>(7));
+    EXPECT_EQ(app.world().resource<LuaScriptArchivePathIndex>().source_generation, std::optional<std::uint64_t>(7));
     EXPECT_TRUE(app.world().contains_resource<engine::Assets<LuaScriptAsset>>());
 }
 

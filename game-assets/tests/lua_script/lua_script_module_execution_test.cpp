@@ -57,7 +57,7 @@ public:
     const LuaScriptArchivePathIndex& index() const { return *index_; }
 
     void finish_load(const std::string& path) {
-        auto bytes = kelvane_game_assets::asset_source::read_installation_source_bytes(index_->source, path);
+        auto bytes = kelvane_game_assets::asset_source::read_installation_source_bytes(index_->source_state, path);
         ASSERT_TRUE(bytes.has_value()) << path;
         if (path.ends_with(".bin")) {
             auto converted = convert_lua_chunk(*bytes);
