@@ -105,8 +105,12 @@ tl::expected<BinderDirectorySet, IoError> read_game_context_binder_directories(
     auto bytes = asset_source::read_installation_source_bytes(installation, kGameContextDocumentPath);
     if (!bytes)
         return tl::unexpected(std::move(bytes.error()));
+    return game_context_binder_directories(*bytes);
+}
+
+tl::expected<BinderDirectorySet, IoError> game_context_binder_directories(std::span<const std::byte> bytes) {
     const std::string document_path = source_document::normalize_relative_source_path(kGameContextDocumentPath);
-    auto document = source_document::parse_source_document(document_path, *bytes);
+    auto document = source_document::parse_source_document(document_path, bytes);
     if (!document)
         return tl::unexpected(IoError{IoErrorKind::InvalidData, document.error().display(), {}});
     BinderDirectorySet directories;
