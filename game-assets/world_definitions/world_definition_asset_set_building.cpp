@@ -77,8 +77,8 @@ std::pair<WorldDefinitionRecordIndex::const_iterator, WorldDefinitionRecordIndex
 WorldDefinitionUnlockTargetIndex build_unlock_target_index(const engine::Assets<WorldDefinitionAsset>& documents,
                                                            const WorldDefinitionRecordIndex& records) {
     WorldDefinitionUnlockTargetIndex targets;
-    auto [entry, end] = kind_range(records, WorldDefinitionRecordKind::Unlocks);
-    for (; entry != end; ++entry) {
+    const auto range = kind_range(records, WorldDefinitionRecordKind::Unlocks);
+    for (auto entry = range.first; entry != range.second; ++entry) {
         const WorldDefinitionAsset* document = documents.get(entry->second);
         if (document == nullptr)
             continue;
@@ -99,8 +99,8 @@ std::vector<CatalogueOrderEntry> build_catalogue_order(const engine::Assets<Worl
                                                        const WorldDefinitionRecordIndex& records) {
     std::vector<CatalogueItem> items;
     std::uint64_t position = 0;
-    auto [entry, end] = kind_range(records, WorldDefinitionRecordKind::Catalogue);
-    for (; entry != end; ++entry, ++position) {
+    const auto range = kind_range(records, WorldDefinitionRecordKind::Catalogue);
+    for (auto entry = range.first; entry != range.second; ++entry, ++position) {
         const WorldDefinitionAsset* document = documents.get(entry->second);
         if (document == nullptr)
             continue;

@@ -1,6 +1,9 @@
 #include "game-assets/world_definitions/world_definition_load_queue.hpp"
 
 #include <algorithm>
+#include <array>
+#include <atomic>
+#include <iterator>
 #include <mutex>
 #include <utility>
 
