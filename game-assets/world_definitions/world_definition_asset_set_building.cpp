@@ -77,13 +77,14 @@ std::pair<WorldDefinitionRecordIndex::const_iterator, WorldDefinitionRecordIndex
 WorldDefinitionUnlockTargetIndex build_unlock_target_index(const engine::Assets<WorldDefinitionAsset>& documents,
                                                            const WorldDefinitionRecordIndex& records) {
     WorldDefinitionUnlockTargetIndex targets;
-    const auto range = kind_range(records, WorldDefinitionRecordKind::Unlocks);
-    for (auto entry = range.first; entry != range.second; ++entry) {
+    auto [entry, end] = kind_range(records, WorldDefinitionRecordKind::Unlocks);
+    for (; entry != end; ++entry) {
         const WorldDefinitionAsset* document = documents.get(entry->second);
         if (document == nullptr)
             continue;
-        const auto record = std::find_if(document->unlocks.begin(), document->unlocks.end(),
-                                         [&](const UnlockDefinition& unlock) { return unlock.id == entry->first.id; });
+        const auto record =
+            std::find_if(document->unlocks.begin(), document->unlocks.end(),
+                         [&, &key = entry->first](const UnlockDefinition& unlock) { return unlock.id == key.id; });
         if (record != document->unlocks.end())
             targets[record->target].push_back(entry->first.id);
     }
@@ -99,13 +100,14 @@ std::vector<CatalogueOrderEntry> build_catalogue_order(const engine::Assets<Worl
                                                        const WorldDefinitionRecordIndex& records) {
     std::vector<CatalogueItem> items;
     std::uint64_t position = 0;
-    const auto range = kind_range(records, WorldDefinitionRecordKind::Catalogue);
-    for (auto entry = range.first; entry != range.second; ++entry, ++position) {
+    auto [entry, end] = kind_range(records, WorldDefinitionRecordKind::Catalogue);
+    for (; entry != end; ++entry, ++position) {
         const WorldDefinitionAsset* document = documents.get(entry->second);
         if (document == nullptr)
             continue;
-        const auto record = std::find_if(document->catalogue.begin(), document->catalogue.end(),
-                                         [&](const CatalogueEntry& item) { return item.id == entry->first.id; });
+        const auto record =
+            std::find_if(document->catalogue.begin(), document->catalogue.end(),
+                         [&, &key = entry->first](const CatalogueEntry& item) { return item.id == key.id; });
         if (record != document->catalogue.end())
             items.push_back(CatalogueItem{position, &*record});
     }
