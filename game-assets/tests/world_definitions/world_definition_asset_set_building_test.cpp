@@ -136,6 +136,11 @@ TEST(WorldDefinitionSetBuilding, ADocumentWhoseReloadFailedDoesNotHoldTheRunBack
     }));
     ASSERT_EQ(app.documents().get(b)->archive_revision, first) << "still present with its earlier contents";
 
+    // Outside a run, the failure alone rebuilds the set without the document.
+    ASSERT_TRUE(world_definition_load_failure_counts(app.documents(), b.id()));
+    EXPECT_TRUE(build_world_definition_set(app.server(), app.documents(), false, true, app.set()));
+    EXPECT_FALSE(app.set().record_index.contains({0, id("bin")}));
+
     kelvane_testing::logging::LogCapture logs(engine::log::Level::Warn);
     ASSERT_TRUE(load_documents(app, {"a.xml", "b.xml"}, second));
     EXPECT_EQ(logs.count("world-definition document failed to reload; the set is built without it", "path", "b.xml"),

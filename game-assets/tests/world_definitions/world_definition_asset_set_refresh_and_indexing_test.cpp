@@ -121,6 +121,25 @@ TEST(WorldDefinitionRefresh, StaleDocumentsAreReloadedInPlaceAndListedOnce) {
     EXPECT_EQ(app.documents().get(bench)->archive_revision, revision(app));
 }
 
+TEST(WorldDefinitionRefresh, OnlyDocumentsThatCarryARevisionAreReloaded) {
+    TestInstallation installation;
+    installation.archive("a.fpk", {{"config/timekeeper.xml", "revision timing 60"},
+                                   {"ai/faai.xml", "guests family"},
+                                   {"ai/guestmgr.xml", "revision guests student"}});
+    installation.archive("b.fpk", {{"ai/faai.xml", "guests family guests tourist"},
+                                   {"ai/guestmgr.xml", "revision guests student guests pensioner"}});
+    WorldDefinitionApp app(installation);
+    ASSERT_TRUE(set_installation_archive_enabled(app.source(), 1, false));
+    app.enter(GamePhase::InGame);
+    ASSERT_TRUE(wait_for_revision(app, revision(app)));
+
+    ASSERT_TRUE(set_installation_archive_enabled(app.source(), 1, true));
+    ASSERT_TRUE(wait_for_revision(app, revision(app)));
+    const BorrowedWorldDefinitions view = *app.borrow();
+    EXPECT_EQ(find_guest_definition(view, id("tourist")), nullptr) << "a document without a revision stays as loaded";
+    EXPECT_NE(find_guest_definition(view, id("pensioner")), nullptr);
+}
+
 TEST(WorldDefinitionRefresh, AFailedReloadIsReportedAndLeftOutOfTheSet) {
     TestInstallation installation;
     base_installation(installation, "fail");
