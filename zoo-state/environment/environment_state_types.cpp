@@ -1,6 +1,7 @@
 #include "zoo-state/environment/environment_state_types.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 namespace kelvane_zoo_state::environment {
 namespace {
@@ -21,10 +22,15 @@ float gust_weight(float wind_speed, float gustiness) {
            smoothstep(std::clamp(2.0f * gustiness, 0.0f, 1.0f)) * 0.01f;
 }
 
+// A clamp into [low, high] that also keeps a value that is not a number out: it reads as the calm end, `low`.
+float clamp_authored(float value, float low, float high) {
+    return std::isnan(value) ? low : std::clamp(value, low, high);
+}
+
 // Sets the stored values and the envelope targets they drive; returns the gust weight.
 float apply_authored_wind(AuthoredWindShaderPresentationState& state, float wind_speed, float gustiness) {
-    state.wind_speed = std::clamp(wind_speed, 0.0f, kMaxWindSpeed);
-    state.gustiness = std::clamp(gustiness, 0.0f, 1.0f);
+    state.wind_speed = clamp_authored(wind_speed, 0.0f, kMaxWindSpeed);
+    state.gustiness = clamp_authored(gustiness, 0.0f, 1.0f);
     const float strength = wind_strength(state.wind_speed);
     const float gust = gust_weight(state.wind_speed, state.gustiness);
     state.primary_envelope.base = 0.5f * strength;

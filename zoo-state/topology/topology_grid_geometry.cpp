@@ -110,6 +110,10 @@ tl::expected<TopologyGridRun, TopologyGridSegmentRejection> rasterize_grid_segme
             return tl::unexpected(TopologyGridSegmentRejection::InvalidSegment);
         return TopologyGridRun{a};
     }
+    // n steps of at most one level each cannot climb further than n levels: refuse such a segment before making
+    // room for its n + 1 points.
+    if (distance(a.level, b.level) > n)
+        return tl::unexpected(TopologyGridSegmentRejection::InvalidSegment);
     TopologyGridRun run;
     run.reserve(static_cast<std::size_t>(n) + 1);
     for (std::int64_t i = 0; i <= n; ++i) {

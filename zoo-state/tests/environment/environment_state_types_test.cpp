@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,8 @@ namespace kelvane_zoo_state::environment {
 namespace {
 
 TEST(AuthoredWindShaderState, ClampsTheAuthoredWindAndDerivesStrengthAndGusts) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
     struct Case {
         std::string name;
         float speed, gustiness;
@@ -20,6 +23,9 @@ TEST(AuthoredWindShaderState, ClampsTheAuthoredWindAndDerivesStrengthAndGusts) {
         {"full gusts from 15 and 0.5", 15.0f, 0.5f, 15.0f, 0.5f, 0.35f, 0.01f},
         {"halfway on both smoothsteps", 7.5f, 0.25f, 7.5f, 0.25f, 0.1875f, 0.0025f},
         {"gustiness above one", 30.0f, 3.0f, 30.0f, 1.0f, 0.675f, 0.01f},
+        // Authored values that are not numbers fall outside both ranges and must not reach the envelopes.
+        {"not a number", nan, nan, 0.0f, 0.0f, 0.025f, 0.0f},
+        {"infinite", inf, -inf, 45.0f, 0.0f, 1.0f, 0.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -83,6 +83,10 @@ TEST(TopologyGridSegment, RasterisesStepsOfAtMostOneLevel) {
         // Differences beyond the 32-bit range are taken in 64 bits.
         {{kMin, 0, 0}, {kMin + 1, 0, 0}, TopologyGridRun{{kMin, 0, 0}, {kMin + 1, 0, 0}}},
         {{kMax, 0, 0}, {kMax - 1, 1, 0}, TopologyGridRun{{kMax, 0, 0}, {kMax - 1, 1, 0}}},
+        // A climb steeper than one level per step across the whole lattice is refused, without first making room
+        // for, or walking, billions of points.
+        {{0, 0, kMin}, {kMax, 0, kMax}, std::nullopt},
+        {{0, 0, kMin}, {kMax, 0, 1}, std::nullopt},
     };
     for (const Case& c : cases) {
         const auto run = rasterize_grid_segment(c.a, c.b);
