@@ -142,6 +142,27 @@ TEST(TileQuadrantOffsets, OuterEdgeInnerRowAndCentre) {
     EXPECT_FALSE(tile_quadrant_offsets(0, 0, 4));
 }
 
+TEST(TileQuadrantOffsets, TilesWhoseVerticesLeaveTheSigned32BitRangeHaveNone) {
+    constexpr std::int32_t max = std::numeric_limits<std::int32_t>::max();
+    constexpr std::int32_t min = std::numeric_limits<std::int32_t>::min();
+    struct Case {
+        std::int32_t tx, tz;
+        bool present;
+    };
+    // The outer edge reaches 4 * t + 4; the first vertex lies at 4 * t.
+    for (const Case& c :
+         {Case{(max - 4) / 4, 0, true}, Case{(max - 4) / 4 + 1, 0, false}, Case{0, max, false},
+          Case{min / 4, min / 4, true}, Case{min / 4 - 1, 0, false}, Case{0, min, false}, Case{-1, -1, true}}) {
+        for (std::uint32_t quadrant = 0; quadrant < 4; ++quadrant) {
+            auto vertices = tile_quadrant_offsets(c.tx, c.tz, quadrant);
+            ASSERT_EQ(vertices.has_value(), c.present) << c.tx << ", " << c.tz << " quadrant " << quadrant;
+            if (vertices) {
+                EXPECT_EQ((*vertices)[8], (std::pair<std::int32_t, std::int32_t>{4 * c.tx + 2, 4 * c.tz + 2}));
+            }
+        }
+    }
+}
+
 TEST(TerrainVertexSpansWaterLevel, IntervalBoundsMarksAndTheBaseHeightRule) {
     TerrainAsset asset = testing::make_terrain_asset(5, 5, 1.0F);
     asset.node_min_height = 0.5F;
