@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 
 #include "engine/ecs/world.hpp"
 
@@ -148,6 +149,13 @@ std::optional<WaterTileShapeCodes> water_membership_tile_entry(const TerrainWate
 
 std::optional<TileQuadrantVertices> tile_quadrant_offsets(std::int32_t tx, std::int32_t tz, std::uint32_t quadrant) {
     if (quadrant > 3)
+        return std::nullopt;
+    // Every vertex lies within 4t to 4t + 4 on each axis; a tile beyond the signed 32-bit range has none.
+    auto fits = [](std::int32_t t) {
+        std::int64_t base = 4 * std::int64_t{t};
+        return base >= std::numeric_limits<std::int32_t>::min() && base + 4 <= std::numeric_limits<std::int32_t>::max();
+    };
+    if (!fits(tx) || !fits(tz))
         return std::nullopt;
     std::int32_t bx = 4 * tx;
     std::int32_t bz = 4 * tz;

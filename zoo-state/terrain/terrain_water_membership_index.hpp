@@ -24,7 +24,8 @@ const WaterTileQuadrantRegions* water_membership_tile_quadrants(const TerrainWat
 std::optional<WaterTileShapeCodes> water_membership_tile_entry(const TerrainWaterMembershipIndex& index,
                                                                std::uint32_t tx, std::uint32_t tz);
 
-// The nine vertices (column, row) of a tile quadrant: its outer edge (five), one step inside (three), the centre.
+// The nine vertices (column, row) of a tile quadrant: its outer edge (five), one step inside (three), the centre;
+// none for a quadrant above 3 or a tile whose vertices do not fit in signed 32 bits.
 using TileQuadrantVertices = std::array<std::pair<std::int32_t, std::int32_t>, 9>;
 std::optional<TileQuadrantVertices> tile_quadrant_offsets(std::int32_t tx, std::int32_t tz, std::uint32_t quadrant);
 

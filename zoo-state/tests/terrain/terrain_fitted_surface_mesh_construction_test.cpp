@@ -175,6 +175,15 @@ TEST_F(TerrainFittedSurfaceMesh, InvalidInputAndMissingDataBuildNothing) {
     EXPECT_FALSE(build(1.0F, {8, 0, 8}));
 }
 
+TEST_F(TerrainFittedSurfaceMesh, TrianglesWhoseNormalCannotBeNormalisedFaceUp) {
+    // A corner so high that the cross product's length overflows: both triangles of cell (2, 2) touch it.
+    build_terrain(1, [](TerrainAsset& asset) { testing::vertex_at(asset, 3, 13).height = 3e38F; });
+    auto mesh = build(0.5F, {2.5F, 0.0F, 2.5F});
+    ASSERT_TRUE(mesh);
+    for (const glm::vec3& n : attribute_values<glm::vec3>(*mesh, engine::Mesh::ATTRIBUTE_NORMAL))
+        EXPECT_EQ(n, glm::vec3(0.0F, 1.0F, 0.0F));
+}
+
 TEST_F(TerrainFittedSurfaceMesh, EditedHeightsShapeTheMesh) {
     build_terrain(1);
     EditedTerrainSamples edited = testing::make_edited_samples(17, 250);

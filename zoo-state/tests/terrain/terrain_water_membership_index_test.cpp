@@ -1,5 +1,6 @@
 #include "zoo-state/terrain/terrain_water_membership_index.hpp"
 
+#include <functional>
 #include <limits>
 
 #include <gtest/gtest.h>
@@ -142,6 +143,27 @@ TEST(TileQuadrantOffsets, OuterEdgeInnerRowAndCentre) {
     EXPECT_FALSE(tile_quadrant_offsets(0, 0, 4));
 }
 
+TEST(TileQuadrantOffsets, TilesWhoseVerticesLeaveTheSigned32BitRangeHaveNone) {
+    constexpr std::int32_t max = std::numeric_limits<std::int32_t>::max();
+    constexpr std::int32_t min = std::numeric_limits<std::int32_t>::min();
+    struct Case {
+        std::int32_t tx, tz;
+        bool present;
+    };
+    // The outer edge reaches 4 * t + 4; the first vertex lies at 4 * t.
+    for (const Case& c :
+         {Case{(max - 4) / 4, 0, true}, Case{(max - 4) / 4 + 1, 0, false}, Case{0, max, false},
+          Case{min / 4, min / 4, true}, Case{min / 4 - 1, 0, false}, Case{0, min, false}, Case{-1, -1, true}}) {
+        for (std::uint32_t quadrant = 0; quadrant < 4; ++quadrant) {
+            auto vertices = tile_quadrant_offsets(c.tx, c.tz, quadrant);
+            ASSERT_EQ(vertices.has_value(), c.present) << c.tx << ", " << c.tz << " quadrant " << quadrant;
+            if (vertices) {
+                EXPECT_EQ((*vertices)[8], (std::pair<std::int32_t, std::int32_t>{4 * c.tx + 2, 4 * c.tz + 2}));
+            }
+        }
+    }
+}
+
 TEST(TerrainVertexSpansWaterLevel, IntervalBoundsMarksAndTheBaseHeightRule) {
     TerrainAsset asset = testing::make_terrain_asset(5, 5, 1.0F);
     asset.node_min_height = 0.5F;
@@ -194,6 +216,36 @@ TEST(WaterMembershipBuilderSteps, ListsOfTheWrongLengthDiscardTheIndex) {
     EXPECT_EQ(heights->vertex_ground_heights_m->size(), 81U);
     EXPECT_TRUE(water_region_record_with_vertex_water_intervals(index, std::vector<WaterLevelInterval>(81)));
     EXPECT_TRUE(water_region_record_with_boundary_polylines(index, std::vector<WaterTileBorderLists>(4)));
+}
+
+TEST(WaterMembershipIndexDeathTest, ListsShorterThanTheGridStopInsteadOfReadingPastThem) {
+    TerrainAsset asset = testing::make_terrain_asset(9, 9, 1.0F);
+    // Tile 3 faces no other tile past quadrants 0 and 1, so every lookup below reaches that tile's own lists.
+    struct Case {
+        const char* what;
+        std::function<void(TerrainWaterMembershipIndex&)> break_index;
+        std::function<void(const TerrainWaterMembershipIndex&)> look_up;
+        const char* message;
+    };
+    auto region_lookup = [&](const TerrainWaterMembershipIndex& index) { (void)region_at(index, asset, 7.0F, 6.0F); };
+    for (const Case& c : {
+             Case{"quadrants", [](auto& index) { index.tile_quadrants.pop_back(); }, region_lookup,
+                  "one quadrant entry per tile"},
+             Case{"boundaries", [](auto& index) { index.tile_boundaries.pop_back(); }, region_lookup,
+                  "one boundary and shape entry per tile"},
+             Case{"shapes", [](auto& index) { index.tile_shapes.pop_back(); },
+                  [](const auto& index) { (void)water_membership_tile_entry(index, 1, 1); },
+                  "one boundary and shape entry per tile"},
+             Case{"intervals", [](auto& index) { index.vertex_water_intervals.pop_back(); },
+                  [&](const auto& index) { (void)terrain_vertex_spans_water_level(index, 8, 8, 0.0F, 0.0F, asset); },
+                  "one water interval per vertex"},
+         }) {
+        TerrainWaterMembershipIndex index = make_index(9, 9, A, true);
+        index.tile_quadrants[3] = {A, B, A, B};
+        c.look_up(index);  // whole lists answer without stopping
+        c.break_index(index);
+        EXPECT_DEATH(c.look_up(index), c.message) << c.what;
+    }
 }
 
 TEST(WaterMembershipEqualityChecks, PresenceLengthsAndNotANumber) {
