@@ -37,7 +37,7 @@ void start_world_simulation_time(WorldIdentities& worlds, ScenarioDocuments& sce
                                  engine::OptRes<simulation_speed_override::SimulationSpeedOverride>& speed_override,
                                  engine::ResMut<engine::Time<engine::Fixed>>& fixed,
                                  engine::ResMut<engine::Time<engine::Virtual>>& virt, engine::Commands& commands) {
-    const bool world_selected = !worlds.empty();
+    const bool world_selected = !worlds.is_empty();
     const SimulationTimingDefinition* timing = definitions.timing();
     if (!timing) {
         if (world_selected)

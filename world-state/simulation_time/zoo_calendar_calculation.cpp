@@ -9,7 +9,7 @@ namespace {
 constexpr std::uint64_t kLastYear = 65'535;
 
 bool is_leap(const NativeCalendarPolicy& policy, std::uint64_t year) {
-    return policy.gregorian_leap_years && year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+    return policy.leap_policy == CalendarLeapPolicy::Gregorian && year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
 }
 
 std::uint64_t month_length(const NativeCalendarPolicy& policy, std::uint32_t month, std::uint64_t year) {
@@ -29,7 +29,7 @@ std::uint64_t base_year_length(const NativeCalendarPolicy& policy) {
 
 std::uint64_t days_before_year(const NativeCalendarPolicy& policy, std::uint64_t base, std::uint64_t year) {
     const std::uint64_t p = year == 0 ? 0 : year - 1;
-    const std::uint64_t leap_days = policy.gregorian_leap_years ? p / 4 - p / 100 + p / 400 : 0;
+    const std::uint64_t leap_days = policy.leap_policy == CalendarLeapPolicy::Gregorian ? p / 4 - p / 100 + p / 400 : 0;
     return p * base + leap_days;
 }
 

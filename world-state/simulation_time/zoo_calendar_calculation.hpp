@@ -3,25 +3,18 @@
 // dates are derived from them whenever they are needed.
 #pragma once
 
-#include <array>
 #include <cstdint>
 
+#include "game-assets/world_definitions/world_definition_record_types.hpp"
 #include "world-state/simulation_time/simulation_clock_types.hpp"
 
 namespace kelvane_world_state::simulation_time {
 
-struct NativeCalendarPolicy {
-    std::array<std::uint8_t, 12> month_lengths{};  // January first
-    std::uint16_t epoch_year = 1;
-    std::uint8_t epoch_month = 1;
-    std::uint8_t epoch_day = 1;
-    bool gregorian_leap_years = false;
+using kelvane_game_assets::world_definitions::CalendarLeapPolicy;
+using kelvane_game_assets::world_definitions::NativeCalendarPolicy;
 
-    friend bool operator==(const NativeCalendarPolicy&, const NativeCalendarPolicy&) = default;
-};
-
-// The date of day `day`, day 0 being the epoch date. Total for every policy: an epoch outside the calendar is
-// clamped into it, and a year without days gives the last day of December.
+// The date of day `day`, day 0 being the epoch date. Pure and total: a policy outside the calendar's bounds (an
+// epoch month past December, a year without days) still gives a date, with no failure and no endless search.
 ZooCalendar zoo_calendar_date_for_day(const NativeCalendarPolicy& policy, std::uint32_t day);
 
 }  // namespace kelvane_world_state::simulation_time

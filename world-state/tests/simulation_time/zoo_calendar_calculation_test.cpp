@@ -4,6 +4,7 @@
 
 namespace {
 
+using kelvane_world_state::simulation_time::CalendarLeapPolicy;
 using kelvane_world_state::simulation_time::NativeCalendarPolicy;
 using kelvane_world_state::simulation_time::zoo_calendar_date_for_day;
 using kelvane_world_state::simulation_time::zoo_calendar_text;
@@ -12,11 +13,12 @@ using kelvane_world_state::simulation_time::ZooCalendar;
 constexpr std::array<std::uint8_t, 12> kClassicMonths = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
 
 NativeCalendarPolicy gregorian(std::uint16_t year, std::uint8_t month, std::uint8_t day) {
-    return NativeCalendarPolicy{kClassicMonths, year, month, day, true};
+    return NativeCalendarPolicy{kClassicMonths, year, month, day, CalendarLeapPolicy::Gregorian};
 }
 
 NativeCalendarPolicy thirty_day_months(std::uint16_t year) {
     NativeCalendarPolicy policy;
+    policy.leap_policy = CalendarLeapPolicy::None;
     policy.month_lengths.fill(30);
     policy.epoch_year = year;
     return policy;
@@ -42,7 +44,7 @@ TEST(ZooCalendarDateForDay, MapsDayNumbersToDates) {
         {"no leap day in a year divisible by 100 only", gregorian(1900, 2, 28), 1, {1900, 3, 1}},
         {"leap year 2004", gregorian(2004, 2, 28), 1, {2004, 2, 29}},
         {"no leap day without the Gregorian rule",
-         NativeCalendarPolicy{kClassicMonths, 2000, 2, 28, false},
+         NativeCalendarPolicy{kClassicMonths, 2000, 2, 28, CalendarLeapPolicy::None},
          1,
          {2000, 3, 1}},
         {"only February grows in a leap year", gregorian(2000, 1, 31), 60, {2000, 3, 31}},
@@ -58,6 +60,8 @@ TEST(ZooCalendarDateForDay, MapsDayNumbersToDates) {
 
 TEST(ZooCalendarDateForDay, PoliciesOutsideTheCalendarGiveADateWithoutFailing) {
     NativeCalendarPolicy no_days;
+    no_days.month_lengths.fill(0);
+    no_days.leap_policy = CalendarLeapPolicy::None;
     EXPECT_EQ(zoo_calendar_date_for_day(no_days, 0), (ZooCalendar{65'535, 12, 1}));
     EXPECT_EQ(zoo_calendar_date_for_day(no_days, 4'000'000'000u), (ZooCalendar{65'535, 12, 1}));
 
