@@ -1,6 +1,7 @@
 #include "simulation-time/tests/simulation_time_test_world.hpp"
 
 #include "engine/asset/memory_source.hpp"
+#include "interface-state/input/input_types.hpp"
 #include "world-state/simulation_time/simulation_control_types.hpp"
 #include "world-state/world_spawn/world_load_stage_set.hpp"
 #include "zoo-state/program_system_sets/program_system_sets.hpp"
@@ -38,6 +39,8 @@ SimulationTimeWorld::SimulationTimeWorld() {
     engine::init_asset<WorldDefinitionAsset>(a);
     engine::init_asset<WorldScenarioDocumentAsset>(a);
     a.init_resource<WorldDefinitions>();
+    // Registered by the game input plugin in the game.
+    a.add_message<kelvane_interface_state::input::ActionRequest>();
 }
 
 void SimulationTimeWorld::set_timing(std::optional<SimulationTimingDefinition> t) {

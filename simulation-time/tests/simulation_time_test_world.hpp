@@ -74,3 +74,31 @@ private:
 };
 
 }  // namespace kelvane_simulation_time::testing
+
+namespace kelvane_simulation_time::testing {
+
+// Every message of type M read by a system in Last, oldest first.
+template <class M>
+struct Collected {
+    std::vector<M> items;
+};
+
+template <class M>
+void collect_messages(engine::App& app) {
+    app.init_resource<Collected<M>>();
+    app.add_systems(engine::Last, [](engine::MessageReader<M> reader, engine::ResMut<Collected<M>> out) {
+        for (const M& m : reader.read()) out.write().items.push_back(m);
+    });
+}
+
+template <class M>
+std::vector<M>& collected(engine::World& world) {
+    return world.resource<Collected<M>>().items;
+}
+
+template <class M>
+void send(engine::World& world, M message) {
+    world.resource<engine::Messages<M>>().write(std::move(message));
+}
+
+}  // namespace kelvane_simulation_time::testing
