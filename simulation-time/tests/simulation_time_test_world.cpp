@@ -1,6 +1,7 @@
 #include "simulation-time/tests/simulation_time_test_world.hpp"
 
 #include "engine/asset/memory_source.hpp"
+#include "game-assets/localization/localization_precedence_index.hpp"
 #include "interface-state/input/input_types.hpp"
 #include "world-state/simulation_time/simulation_control_types.hpp"
 #include "world-state/world_spawn/world_load_stage_set.hpp"
@@ -39,7 +40,9 @@ SimulationTimeWorld::SimulationTimeWorld() {
     engine::init_asset<WorldDefinitionAsset>(a);
     engine::init_asset<WorldScenarioDocumentAsset>(a);
     a.init_resource<WorldDefinitions>();
-    // Registered by the game input plugin in the game.
+    // Registered by the localisation and game input plugins in the game.
+    engine::init_asset<kelvane_game_assets::localization::LocalizationAsset>(a);
+    a.init_resource<kelvane_game_assets::localization::LocalizationPrecedenceIndex>();
     a.add_message<kelvane_interface_state::input::ActionRequest>();
 }
 
