@@ -37,10 +37,10 @@ void SimulationTimePlugin::build(engine::App& app) {
                                         .in_set(FramePhaseSet::Intent)
                                         .run_if(engine::in_state(GamePhase::Loading)));
     // A zoo that reached the game without its clock would otherwise stand still unnoticed.
-    app.add_systems(engine::Update, engine::system(initialize_late_world_simulation_time)
-                                        .in_set(FramePhaseSet::Intent)
-                                        .run_if(engine::in_state(GamePhase::InGame) &&
-                                                !engine::resource_exists<clock::ZooClock>()));
+    app.add_systems(engine::Update,
+                    engine::system(initialize_late_world_simulation_time)
+                        .in_set(FramePhaseSet::Intent)
+                        .run_if(engine::in_state(GamePhase::InGame) && !engine::resource_exists<clock::ZooClock>()));
 
     app.add_message<clock::SetSimulationSpeed>()
         .add_message<clock::SimulationPauseRequest>()
@@ -67,14 +67,14 @@ void SimulationTimePlugin::build(engine::App& app) {
                                         .in_set(FramePhaseSet::Ui)
                                         .after(UiPipelineSet::Notifications)
                                         .run_if(control_exists()));
-    app.add_systems(engine::Update,
-                    engine::systems(
-                        engine::system(project_zoo_date_text).run_if(engine::resource_exists<clock::ZooCalendar>()),
+    app.add_systems(
+        engine::Update,
+        engine::systems(engine::system(project_zoo_date_text).run_if(engine::resource_exists<clock::ZooCalendar>()),
                         engine::system(project_simulation_paused_visibility)
                             .after(apply_authored_ui_temporary_pause)
                             .run_if(control_exists()))
-                        .in_set(FramePhaseSet::Ui)
-                        .run_if(engine::in_state(GamePhase::InGame)));
+            .in_set(FramePhaseSet::Ui)
+            .run_if(engine::in_state(GamePhase::InGame)));
     app.add_systems(engine::FixedUpdate, engine::system(advance_zoo_calendar)
                                              .in_set(SimulationStepSet::Clock)
                                              .run_if(engine::in_state(GamePhase::InGame))

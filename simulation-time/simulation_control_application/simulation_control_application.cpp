@@ -22,13 +22,13 @@ std::optional<float> simulation_speed(const kelvane_game_assets::world_definitio
     return value;
 }
 
-void apply_simulation_control_requests(simulation_time_world_lifecycle::ReadySimulationTiming definitions,
-                                       engine::ResMut<SimulationControl> control,
-                                       engine::MessageReader<SetSimulationSpeed> speed_requests,
-                                       engine::MessageReader<SimulationPauseRequest> pause_requests,
-                                       engine::OptRes<simulation_speed_override::SimulationSpeedOverride> speed_override,
-                                       engine::ResMut<engine::Time<engine::Virtual>> virt,
-                                       engine::MessageWriter<SimulationControlChanged> changes) {
+void apply_simulation_control_requests(
+    simulation_time_world_lifecycle::ReadySimulationTiming definitions, engine::ResMut<SimulationControl> control,
+    engine::MessageReader<SetSimulationSpeed> speed_requests,
+    engine::MessageReader<SimulationPauseRequest> pause_requests,
+    engine::OptRes<simulation_speed_override::SimulationSpeedOverride> speed_override,
+    engine::ResMut<engine::Time<engine::Virtual>> virt, engine::MessageWriter<SimulationControlChanged> changes,
+    engine::Local<std::optional<std::uint8_t>> reported_unusable_index) {
     const auto* timing = definitions.timing();
     if (!timing)
         return;
@@ -62,14 +62,16 @@ void apply_simulation_control_requests(simulation_time_world_lifecycle::ReadySim
     const float override_multiplier = speed_override ? speed_override->multiplier : 1.0f;
     const auto& chosen = speeds[control->speed_index];
     if (const std::optional<float> speed = simulation_speed(chosen, override_multiplier)) {
+        reported_unusable_index->reset();
         const float current = static_cast<float>(virt->relative_speed());
         if (*speed != current || virt->is_paused()) {
             engine::Time<engine::Virtual>& clock = virt.write();
             clock.set_relative_speed(*speed);
             clock.unpause();
         }
-    } else {
-        // The engine's clock would refuse the speed: keep the previous one rather than leave the clock undefined.
+    } else if (*reported_unusable_index != control->speed_index) {
+        // The engine's clock would refuse the speed: keep the previous one, and say so once for this choice.
+        *reported_unusable_index = control->speed_index;
         engine::log::error(kLogTarget, "simulation speed is not usable; keeping the previous speed",
                            {{"speed_index", control->speed_index},
                             {"numerator", chosen.numerator},

@@ -3,6 +3,7 @@
 // engine's clocks; it gates the fixed-step simulation through `simulation_is_running`.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
@@ -28,6 +29,7 @@ void apply_simulation_control_requests(
     engine::MessageReader<kelvane_world_state::simulation_time::SimulationPauseRequest> pause_requests,
     engine::OptRes<simulation_speed_override::SimulationSpeedOverride> speed_override,
     engine::ResMut<engine::Time<engine::Virtual>> virt,
-    engine::MessageWriter<kelvane_world_state::simulation_time::SimulationControlChanged> changes);
+    engine::MessageWriter<kelvane_world_state::simulation_time::SimulationControlChanged> changes,
+    engine::Local<std::optional<std::uint8_t>> reported_unusable_index);
 
 }  // namespace kelvane_simulation_time::simulation_control_application

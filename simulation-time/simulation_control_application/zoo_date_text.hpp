@@ -23,10 +23,9 @@ std::string zoo_date_text(const kelvane_world_state::simulation_time::ZooCalenda
                           const engine::Assets<kelvane_game_assets::localization::LocalizationAsset>& catalogues);
 
 // While the precedence index is being rebuilt, or has no catalogues, texts keep their old content.
-void project_zoo_date_text(
-    engine::Res<kelvane_world_state::simulation_time::ZooCalendar> calendar,
-    engine::Res<kelvane_game_assets::localization::LocalizationPrecedenceIndex> index,
-    engine::Res<engine::Assets<kelvane_game_assets::localization::LocalizationAsset>> catalogues,
-    engine::Query<engine::Ref<kelvane_ui::UiTextBinding>, engine::Mut<engine::Text>> texts);
+void project_zoo_date_text(engine::Res<kelvane_world_state::simulation_time::ZooCalendar> calendar,
+                           engine::Res<kelvane_game_assets::localization::LocalizationPrecedenceIndex> index,
+                           engine::Res<engine::Assets<kelvane_game_assets::localization::LocalizationAsset>> catalogues,
+                           engine::Query<engine::Ref<kelvane_ui::UiTextBinding>, engine::Mut<engine::Text>> texts);
 
 }  // namespace kelvane_simulation_time::simulation_control_application

@@ -41,7 +41,8 @@ void start_world_simulation_time(WorldIdentities& worlds, ScenarioDocuments& sce
     const SimulationTimingDefinition* timing = definitions.timing();
     if (!timing) {
         if (world_selected)
-            engine::log::warn(kLogTarget, "world time initialization is waiting for the authoritative definitions asset",
+            engine::log::warn(kLogTarget,
+                              "world time initialization is waiting for the authoritative definitions asset",
                               {{"loaded", definitions.loaded_documents()}});
         return;
     }
@@ -76,8 +77,9 @@ void start_world_simulation_time(WorldIdentities& worlds, ScenarioDocuments& sce
         }
         const std::uint64_t seed =
             record->seed ? *record->seed : zoo_seed_from_identity(identity.requested, identity.profile);
-        commands.insert_resource(ZooClock{record->elapsed_ticks, record->absolute_day,
-                                          static_cast<std::uint32_t>(record->elapsed_ticks % timing->ticks_per_zoo_day)});
+        commands.insert_resource(
+            ZooClock{record->elapsed_ticks, record->absolute_day,
+                     static_cast<std::uint32_t>(record->elapsed_ticks % timing->ticks_per_zoo_day)});
         commands.insert_resource(calculated);
         commands.insert_resource(SimulationControl{false, std::nullopt, 0});
         commands.insert_resource(ZooSeed{seed});
@@ -99,7 +101,8 @@ void initialize_world_simulation_time(WorldIdentities worlds, engine::OptRes<Zoo
 
 void initialize_late_world_simulation_time(
     WorldIdentities worlds, engine::OptRes<ZooClock> clock, ScenarioDocuments scenarios,
-    ReadySimulationTiming definitions, engine::OptRes<simulation_speed_override::SimulationSpeedOverride> speed_override,
+    ReadySimulationTiming definitions,
+    engine::OptRes<simulation_speed_override::SimulationSpeedOverride> speed_override,
     engine::ResMut<engine::Time<engine::Fixed>> fixed, engine::ResMut<engine::Time<engine::Virtual>> virt,
     engine::Commands commands, engine::Local<std::optional<engine::Entity>> reported_world) {
     if (clock)

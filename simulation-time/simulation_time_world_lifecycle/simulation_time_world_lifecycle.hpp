@@ -22,8 +22,7 @@ namespace kelvane_simulation_time::simulation_time_world_lifecycle {
 inline constexpr std::string_view kLogTarget = "kelvane_simulation_time::simulation_time_world_lifecycle";
 
 using WorldIdentities = engine::Query<engine::Entity, const kelvane_world_state::world_spawn::SelectedWorldIdentity&>;
-using ScenarioDocuments =
-    engine::Res<engine::Assets<kelvane_game_assets::world_scenario::WorldScenarioDocumentAsset>>;
+using ScenarioDocuments = engine::Res<engine::Assets<kelvane_game_assets::world_scenario::WorldScenarioDocumentAsset>>;
 
 // Runs each frame while a world loads: once the definitions are ready and the selected start's time record agrees
 // with the calendar policy, sets the engine's fixed step for the world's rate and inserts the clock, calendar,

@@ -103,7 +103,8 @@ TEST_F(PluginWiring, ALoadedZooRunsItsCalendarAcrossAMonthAndAYearBoundaryAtTheW
     EXPECT_EQ(days.front(), (ZooDayAdvanced{333, 334, {2000, 11, 30}}));
     EXPECT_EQ(days[1], (ZooDayAdvanced{334, 335, {2000, 12, 1}})) << "the month boundary";
     EXPECT_EQ(days.back(), (ZooDayAdvanced{365, 366, {2001, 1, 1}})) << "the year boundary";
-    for (std::size_t i = 1; i < days.size(); ++i) EXPECT_EQ(days[i].previous_day, days[i - 1].day);
+    for (std::size_t i = 1; i < days.size(); ++i)
+        EXPECT_EQ(days[i].previous_day, days[i - 1].day);
     EXPECT_EQ(collected<ZooYearAdvanced>(w.world()), (std::vector<ZooYearAdvanced>{{2000, 2001, {2001, 1, 1}}}));
 }
 

@@ -28,9 +28,9 @@ SimulationTimeWorld::SimulationTimeWorld() {
                          .run_if(engine::in_state(GamePhase::InGame))
                          .run_if(kelvane_world_state::simulation_time::simulation_is_running));
     a.configure_sets(engine::Update,
-                     engine::sets(UiPipelineSet::Projection, UiPipelineSet::DomainProjection, UiPipelineSet::Interaction,
-                                  UiPipelineSet::Routing, UiPipelineSet::Commands, UiPipelineSet::Behavior,
-                                  UiPipelineSet::Notifications)
+                     engine::sets(UiPipelineSet::Projection, UiPipelineSet::DomainProjection,
+                                  UiPipelineSet::Interaction, UiPipelineSet::Routing, UiPipelineSet::Commands,
+                                  UiPipelineSet::Behavior, UiPipelineSet::Notifications)
                          .chain()
                          .in_set(FramePhaseSet::Ui));
     a.configure_sets(engine::Update, engine::sets(ShellNavigationAfterSettings{}).in_set(FramePhaseSet::Intent));
@@ -67,8 +67,8 @@ void SimulationTimeWorld::set_timing(std::optional<SimulationTimingDefinition> t
 }
 
 void SimulationTimeWorld::add_scenario(std::vector<StartingZooTimeRecord> records) {
-    scenarios_.push_back(
-        world().resource<engine::Assets<WorldScenarioDocumentAsset>>().add(WorldScenarioDocumentAsset{std::move(records)}));
+    scenarios_.push_back(world().resource<engine::Assets<WorldScenarioDocumentAsset>>().add(
+        WorldScenarioDocumentAsset{std::move(records)}));
 }
 
 engine::Entity SimulationTimeWorld::select_world(const Id& start, const Id& requested, const Id& profile) {

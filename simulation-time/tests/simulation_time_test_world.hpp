@@ -34,7 +34,8 @@ inline constexpr std::array<std::uint8_t, 12> kGregorianMonths = {31, 28, 31, 30
 
 inline Id id_of(std::uint8_t first) {
     Id id{};
-    for (std::size_t i = 0; i < id.size(); ++i) id[i] = static_cast<std::uint8_t>(first + i);
+    for (std::size_t i = 0; i < id.size(); ++i)
+        id[i] = static_cast<std::uint8_t>(first + i);
     return id;
 }
 
@@ -87,7 +88,8 @@ template <class M>
 void collect_messages(engine::App& app) {
     app.init_resource<Collected<M>>();
     app.add_systems(engine::Last, [](engine::MessageReader<M> reader, engine::ResMut<Collected<M>> out) {
-        for (const M& m : reader.read()) out.write().items.push_back(m);
+        for (const M& m : reader.read())
+            out.write().items.push_back(m);
     });
 }
 

@@ -118,8 +118,8 @@ TEST_F(PauseInputs, WhatHoldsThePause) {
     start_zoo();
     const engine::Entity parent = w.world().spawn(engine::Visibility::Hidden);
     const engine::Entity middle = w.world().spawn(engine::ChildOf(parent));  // no visibility of its own
-    const engine::Entity inside_hidden_parent =
-        w.world().spawn(AuthoredUiTemporarySimulationPause{true}, engine::Visibility::Inherited, engine::ChildOf(middle));
+    const engine::Entity inside_hidden_parent = w.world().spawn(AuthoredUiTemporarySimulationPause{true},
+                                                                engine::Visibility::Inherited, engine::ChildOf(middle));
     w.world().spawn(AuthoredUiTemporarySimulationPause{false});
     w.update();
     EXPECT_FALSE(control().paused) << "a node inside a hidden ancestor, or one authored false, holds nothing";
@@ -148,11 +148,13 @@ TEST_F(PauseInputs, PausedIndicatorsShowWithTheirAuthoredLayoutOnlyWhilePaused) 
     start_zoo();
     engine::Node grid;
     grid.display = engine::Display::Grid;
-    const engine::Entity indicator = w.world().spawn(UiSimulationPausedVisibility{}, grid, engine::Visibility::Inherited,
-                                                     UiAuthoredLayoutDisplay{engine::Display::Grid});
+    const engine::Entity indicator =
+        w.world().spawn(UiSimulationPausedVisibility{}, grid, engine::Visibility::Inherited,
+                        UiAuthoredLayoutDisplay{engine::Display::Grid});
     std::vector<bool> node_changed;
     w.app().add_systems(engine::Last, [&node_changed](engine::Query<engine::Ref<engine::Node>> nodes) {
-        for (const auto& node : nodes) node_changed.push_back(node.is_changed());
+        for (const auto& node : nodes)
+            node_changed.push_back(node.is_changed());
     });
     w.update();
     EXPECT_EQ(w.world().get<engine::Node>(indicator)->display, engine::Display::None);

@@ -32,9 +32,8 @@ protected:
         w.world().insert_resource(SimulationSpeedOverride{speed_override});
         w.app().add_plugins(kelvane_simulation_time::SimulationTimePlugin{});
         collect_messages<SimulationControlChanged>(w.app());
-        w.app().add_systems(engine::Last, [this](engine::Res<SimulationControl> c) {
-            control_marked.push_back(c.is_changed());
-        });
+        w.app().add_systems(engine::Last,
+                            [this](engine::Res<SimulationControl> c) { control_marked.push_back(c.is_changed()); });
         w.set_timing(halves_ones_threes());
         w.add_scenario({StartingZooTimeRecord{id_of(1), 0, 0, {2001, 1, 1}, std::nullopt}});
         w.select_world(id_of(1));
@@ -147,7 +146,7 @@ TEST_F(ControlApplication, AnUnusableSpeedKeepsThePreviousOneWithAnError) {
     w.set_timing(broken);
     kelvane_testing::logging::LogCapture log;
     send(w.world(), SetSimulationSpeed{1});
-    w.update();
+    w.update(3);
     EXPECT_EQ(control().speed_index, 1);
     EXPECT_EQ(virt().relative_speed(), 0.5);
     EXPECT_EQ(log.count("simulation speed is not usable; keeping the previous speed", "denominator", "0"), 1u);

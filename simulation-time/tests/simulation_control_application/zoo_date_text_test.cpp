@@ -57,7 +57,8 @@ protected:
     void use_catalogues(std::vector<LocalizationAsset> catalogues) {
         auto& assets = w.world().resource<engine::Assets<LocalizationAsset>>();
         auto& index = w.world().resource<LocalizationPrecedenceIndex>();
-        for (auto& c : catalogues) index.handles.push_back(assets.add(std::move(c)));
+        for (auto& c : catalogues)
+            index.handles.push_back(assets.add(std::move(c)));
     }
     engine::Entity date_node() { return w.world().spawn(UiTextBinding{UiTextBinding::kZooDate}, engine::Text{}); }
     std::string text(engine::Entity node) {
@@ -85,11 +86,12 @@ TEST_F(ZooDateText, RewritesOnEveryDateChangeAndForNewlyBoundNodes) {
     w.enter(GamePhase::Loading);
     w.enter(GamePhase::InGame);
     std::vector<bool> text_changed;
-    w.app().add_systems(engine::Last, [&text_changed, node](engine::Query<engine::Entity, engine::Ref<engine::Text>> texts) {
-        for (auto [e, t] : texts)
-            if (e == node)
-                text_changed.push_back(t.is_changed());
-    });
+    w.app().add_systems(engine::Last,
+                        [&text_changed, node](engine::Query<engine::Entity, engine::Ref<engine::Text>> texts) {
+                            for (auto [e, t] : texts)
+                                if (e == node)
+                                    text_changed.push_back(t.is_changed());
+                        });
     w.update(12);  // the next day, same month
     EXPECT_EQ(text(node), "March 2001");
     // The collector's own first run sees every text as changed.
@@ -104,8 +106,9 @@ TEST_F(ZooDateText, RewritesOnEveryDateChangeAndForNewlyBoundNodes) {
 TEST_F(ZooDateText, TheHighestCatalogueWithAFormatDecidesFormatAndMonthName) {
     const std::vector<std::string> french = {"janvier", "février", "mars",      "avril",   "mai",      "juin",
                                              "juillet", "août",    "septembre", "octobre", "novembre", "décembre"};
-    use_catalogues({catalogue(french, {Piece{Piece::Month{}}, Piece{Piece::Literal{" de l'an "}}, Piece{Piece::Year{}}}),
-                    catalogue(kEnglish, {})});
+    use_catalogues(
+        {catalogue(french, {Piece{Piece::Month{}}, Piece{Piece::Literal{" de l'an "}}, Piece{Piece::Year{}}}),
+         catalogue(kEnglish, {})});
     const engine::Entity node = date_node();
     w.enter(GamePhase::Loading);
     w.enter(GamePhase::InGame);

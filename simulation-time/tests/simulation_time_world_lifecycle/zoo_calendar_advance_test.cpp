@@ -102,9 +102,8 @@ TEST_F(CalendarAdvance, AShorterDayInNewDefinitionsFreezesTheClock) {
 TEST_F(CalendarAdvance, NothingIsCountedOrMarkedWhilePausedOrWithoutAView) {
     start(timing(60, 10), StartingZooTimeRecord{id_of(1), 0, 0, {2001, 1, 1}, std::nullopt});
     std::vector<bool> clock_changed;
-    w.app().add_systems(engine::Last, [&clock_changed](engine::Res<ZooClock> c) {
-        clock_changed.push_back(c.is_changed());
-    });
+    w.app().add_systems(engine::Last,
+                        [&clock_changed](engine::Res<ZooClock> c) { clock_changed.push_back(c.is_changed()); });
     send(w.world(), SimulationPauseRequest::Pause);
     w.update();  // the pause applies in this frame's update, after this frame's fixed step
     const ZooClock paused_at = clock();
