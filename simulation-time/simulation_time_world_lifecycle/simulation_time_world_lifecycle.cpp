@@ -36,7 +36,8 @@ void start_world_simulation_time(WorldIdentities& worlds, ScenarioDocuments& sce
                                  ReadySimulationTiming& definitions,
                                  engine::OptRes<simulation_speed_override::SimulationSpeedOverride>& speed_override,
                                  engine::ResMut<engine::Time<engine::Fixed>>& fixed,
-                                 engine::ResMut<engine::Time<engine::Virtual>>& virt, engine::Commands& commands) {
+                                 engine::ResMut<engine::Time<engine::Virtual>>& virt, engine::Commands& commands,
+                                 WorldTimeStartReports& reports) {
     const bool world_selected = !worlds.is_empty();
     const SimulationTimingDefinition* timing = definitions.timing();
     if (!timing) {
@@ -48,11 +49,14 @@ void start_world_simulation_time(WorldIdentities& worlds, ScenarioDocuments& sce
     }
     const float multiplier = speed_override ? speed_override->multiplier : 1.0f;
     if (auto valid = validate_simulation_timing(*timing, multiplier); !valid) {
-        if (world_selected)
+        if (world_selected && reports.unusable_timing != valid.error()) {
+            reports.unusable_timing = valid.error();
             engine::log::error(kLogTarget, "world simulation timing is unusable; the zoo clock cannot start",
                                {{"reason", simulation_timing_error_text(valid.error())}});
+        }
         return;
     }
+    reports.unusable_timing.reset();
 
     const double rate = timing->fixed_rate_hz;
     fixed.write().set_timestep(duration_from_seconds(1.0 / rate));
@@ -93,10 +97,11 @@ void initialize_world_simulation_time(WorldIdentities worlds, engine::OptRes<Zoo
                                       ScenarioDocuments scenarios, ReadySimulationTiming definitions,
                                       engine::OptRes<simulation_speed_override::SimulationSpeedOverride> speed_override,
                                       engine::ResMut<engine::Time<engine::Fixed>> fixed,
-                                      engine::ResMut<engine::Time<engine::Virtual>> virt, engine::Commands commands) {
+                                      engine::ResMut<engine::Time<engine::Virtual>> virt, engine::Commands commands,
+                                      engine::Local<WorldTimeStartReports> reports) {
     if (clock)
         return;
-    start_world_simulation_time(worlds, scenarios, definitions, speed_override, fixed, virt, commands);
+    start_world_simulation_time(worlds, scenarios, definitions, speed_override, fixed, virt, commands, *reports);
 }
 
 void initialize_late_world_simulation_time(
@@ -104,19 +109,19 @@ void initialize_late_world_simulation_time(
     ReadySimulationTiming definitions,
     engine::OptRes<simulation_speed_override::SimulationSpeedOverride> speed_override,
     engine::ResMut<engine::Time<engine::Fixed>> fixed, engine::ResMut<engine::Time<engine::Virtual>> virt,
-    engine::Commands commands, engine::Local<std::optional<engine::Entity>> reported_world) {
+    engine::Commands commands, engine::Local<WorldTimeStartReports> reports) {
     if (clock)
         return;
     for (auto [root, identity] : worlds) {
-        if (*reported_world != root) {
+        if (reports->late_world != root) {
             engine::log::error(kLogTarget,
                                "zoo entered the game before its simulation time was initialized; the clock starts "
                                "once the world definitions are ready");
-            *reported_world = root;
+            reports->late_world = root;
         }
         break;
     }
-    start_world_simulation_time(worlds, scenarios, definitions, speed_override, fixed, virt, commands);
+    start_world_simulation_time(worlds, scenarios, definitions, speed_override, fixed, virt, commands, *reports);
 }
 
 void remove_simulation_time_resources(engine::Commands commands) {

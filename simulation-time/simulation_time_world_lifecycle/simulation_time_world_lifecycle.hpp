@@ -21,6 +21,12 @@ namespace kelvane_simulation_time::simulation_time_world_lifecycle {
 
 inline constexpr std::string_view kLogTarget = "kelvane_simulation_time::simulation_time_world_lifecycle";
 
+// What a start system has reported, so that a lasting condition is logged once rather than every frame.
+struct WorldTimeStartReports {
+    std::optional<SimulationTimingError> unusable_timing;
+    std::optional<engine::Entity> late_world;
+};
+
 using WorldIdentities = engine::Query<engine::Entity, const kelvane_world_state::world_spawn::SelectedWorldIdentity&>;
 using ScenarioDocuments = engine::Res<engine::Assets<kelvane_game_assets::world_scenario::WorldScenarioDocumentAsset>>;
 
@@ -32,7 +38,8 @@ void initialize_world_simulation_time(WorldIdentities worlds,
                                       ScenarioDocuments scenarios, ReadySimulationTiming definitions,
                                       engine::OptRes<simulation_speed_override::SimulationSpeedOverride> speed_override,
                                       engine::ResMut<engine::Time<engine::Fixed>> fixed,
-                                      engine::ResMut<engine::Time<engine::Virtual>> virt, engine::Commands commands);
+                                      engine::ResMut<engine::Time<engine::Virtual>> virt, engine::Commands commands,
+                                      engine::Local<WorldTimeStartReports> reports);
 
 // The same start for a zoo that reached the game before its clock existed (the fixed-step simulation would stand
 // still unnoticed): reported once per world, then started as soon as the definitions allow.
@@ -41,7 +48,7 @@ void initialize_late_world_simulation_time(
     ScenarioDocuments scenarios, ReadySimulationTiming definitions,
     engine::OptRes<simulation_speed_override::SimulationSpeedOverride> speed_override,
     engine::ResMut<engine::Time<engine::Fixed>> fixed, engine::ResMut<engine::Time<engine::Virtual>> virt,
-    engine::Commands commands, engine::Local<std::optional<engine::Entity>> reported_world);
+    engine::Commands commands, engine::Local<WorldTimeStartReports> reports);
 
 // Queues the removal of the clock, calendar, control and seed; the engine's clock steps stay as they are.
 void remove_simulation_time_resources(engine::Commands commands);

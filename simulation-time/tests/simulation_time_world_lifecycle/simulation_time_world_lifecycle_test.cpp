@@ -153,7 +153,8 @@ TEST_F(WorldTimeStart, ATimingThatWouldDivideByZeroOrOverflowIsRejectedWithAnErr
         const engine::Duration before = world.world().resource<engine::Time<engine::Fixed>>().timestep();
         LogCapture log;
         world.enter(GamePhase::Loading);
-        EXPECT_EQ(log.count(kUnusable, "reason", c.reason), 1u) << c.reason;
+        world.update(2);
+        EXPECT_EQ(log.count(kUnusable, "reason", c.reason), 1u) << "reported once: " << c.reason;
         EXPECT_EQ(world.world().get_resource<ZooClock>(), nullptr) << c.reason;
         EXPECT_EQ(world.world().get_resource<SimulationControl>(), nullptr) << c.reason;
         EXPECT_EQ(world.world().resource<engine::Time<engine::Fixed>>().timestep(), before) << c.reason;
