@@ -32,7 +32,7 @@ tl::expected<void, IoError> load_referenced_material_paths(engine::LoadContext& 
         if (!asset_path)
             return tl::unexpected(
                 IoError{IoErrorKind::InvalidData,
-                        fmt::format("invalid material path {}: {}", path, asset_path.error().message()),
+                        fmt::format("invalid material path {}: {}", path, asset_path.error().reason()),
                         {}});
         parsed.push_back(std::move(*asset_path));
     }
