@@ -1,5 +1,5 @@
-// The part of a scenario document that starts a zoo's clock: one time record per start of the document, holding
-// where the starting zoo's clock stands, the calendar date it was saved with and, optionally, its random seed.
+// The part of a scenario document that starts a zoo's clock: one time record per start, holding where the starting
+// zoo's clock stands, the calendar date it was saved with and, optionally, its random seed.
 #pragma once
 
 #include <array>
@@ -26,11 +26,6 @@ struct StartingZooTimeRecord {
     std::optional<std::uint64_t> seed;
 
     friend bool operator==(const StartingZooTimeRecord&, const StartingZooTimeRecord&) = default;
-};
-
-// A loaded scenario document, as far as the zoo's clock reads it.
-struct WorldScenarioDocumentAsset {
-    std::vector<StartingZooTimeRecord> starting_zoo_time_records;
 };
 
 }  // namespace kelvane_game_assets::world_scenario

@@ -11,7 +11,7 @@
 #include "engine/ecs/commands.hpp"
 #include "engine/ecs/query.hpp"
 #include "engine/ecs/system.hpp"
-#include "game-assets/world_scenario/starting_zoo_time_records.hpp"
+#include "game-assets/world_scenario/world_scenario_document_asset_types.hpp"
 #include "simulation-time/simulation_speed_override/simulation_speed_override.hpp"
 #include "simulation-time/simulation_time_world_lifecycle/ready_simulation_timing.hpp"
 #include "world-state/simulation_time/simulation_clock_types.hpp"

@@ -7,7 +7,7 @@
 
 #include "engine/app/time.hpp"
 #include "engine/asset/assets.hpp"
-#include "game-assets/world_scenario/starting_zoo_time_records.hpp"
+#include "game-assets/world_scenario/world_scenario_document_asset_types.hpp"
 
 namespace kelvane_simulation_time::simulation_time_world_lifecycle {
 

@@ -13,7 +13,7 @@
 #include "game-assets/application_lifecycle/game_phase.hpp"
 #include "game-assets/world_definitions/world_definition_asset_set_state_and_borrowing_queries.hpp"
 #include "game-assets/world_definitions/world_definition_document_asset_and_demand_loaded_dependency_paths.hpp"
-#include "game-assets/world_scenario/starting_zoo_time_records.hpp"
+#include "game-assets/world_scenario/world_scenario_document_asset_types.hpp"
 #include "testing/harness/headless_app.hpp"
 #include "world-state/world_spawn/selected_world_identity.hpp"
 
