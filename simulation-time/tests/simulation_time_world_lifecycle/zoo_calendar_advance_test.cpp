@@ -81,6 +81,17 @@ TEST_F(CalendarAdvance, TheDayRollsAfterItsTicksAndIsAnnounced) {
     EXPECT_TRUE(collected<ZooYearAdvanced>(w.world()).empty());
 }
 
+TEST_F(CalendarAdvance, OnlyANewDayChangesTheCalendar) {
+    start(timing(60, 4), StartingZooTimeRecord{id_of(1), 0, 0, {2001, 1, 1}, std::nullopt});
+    std::vector<bool> calendar_changed;
+    w.app().add_systems(engine::FixedLast, [&calendar_changed](engine::Res<ZooCalendar> c) {
+        calendar_changed.push_back(c.is_changed());
+    });
+    w.update(5);  // ticks 2 and 3 of day 0, the new day, ticks 1 and 2 of day 1
+    // The watcher's own first run sees everything as changed.
+    EXPECT_EQ(calendar_changed, (std::vector<bool>{true, false, true, false, false}));
+}
+
 TEST_F(CalendarAdvance, TheLastDayOfAYearAnnouncesTheDayAndTheYear) {
     SimulationTimingDefinition t = timing(60, 1);
     t.calendar.epoch_month = 12;
