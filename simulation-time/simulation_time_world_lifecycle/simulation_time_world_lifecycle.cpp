@@ -30,7 +30,7 @@ ZooCalendar imported_date(const StartingZooCalendarDate& date) {
     return ZooCalendar{date.year, date.month, date.day};
 }
 
-// Steps 2 onwards of the start: wait for the definitions, follow the world's rate, and insert the four resources
+// The start shared by both systems: wait for the definitions, follow the world's rate, and insert the four resources
 // for the first selected world whose start record fits.
 void start_world_simulation_time(WorldIdentities& worlds, ScenarioDocuments& scenarios,
                                  ReadySimulationTiming& definitions,
