@@ -31,6 +31,9 @@ struct FixedConstructionTransactionMaterializationSet {};
 struct FixedConstructionPreparedDomainEditMaterializationSet {};
 struct ObjectPlacementPreviewUpdateSet {};
 
+// The shell's screen navigation inside FramePhaseSet::Intent; the simulation control is applied after it.
+struct ShellNavigationAfterSettings {};
+
 // Staff and guests.
 struct StaffBehaviorSettlement {};
 struct StaffJobRequestCreation {};
