@@ -13,11 +13,11 @@ namespace {
 constexpr std::string_view kLogTarget = "kelvane_zoo_state::animal_behavior::behavior_task_failure_transition";
 }
 
-void mark_behavior_task_for_failure(engine::Entity actor, engine::Commands& commands, std::source_location site) {
+void mark_behavior_task_for_failure(engine::Entity actor, engine::Commands& commands, CallSite site) {
     using namespace behavior_task_execution_types;
     if (engine::log::enabled(kLogTarget, engine::log::Level::Debug)) {
         const std::string actor_text = fmt::format("{}", actor);
-        const std::string site_text = fmt::format("{}:{}:{}", site.file_name(), site.line(), site.column());
+        const std::string site_text = fmt::format("{}:{}", site.file, site.line);
         engine::log::debug(kLogTarget, "behavior task marked for failure",
                            {{"actor", actor_text}, {"site", site_text}});
     }

@@ -127,7 +127,7 @@ TEST_F(BehaviorTaskFailureTransition, LogsTheActorAndTheCallersSiteAtDebugLevel)
     failing() = FailingActor{actor, false, {}};
     h.update();
 
-    const std::string site = fmt::format("{}:{}:", __FILE__, g_call_line);
+    const std::string site = fmt::format("{}:{}", __FILE__, g_call_line);
     const auto events = log.events();
     std::vector<engine::log::Event> marked;
     for (const engine::log::Event& e : events)
@@ -139,7 +139,7 @@ TEST_F(BehaviorTaskFailureTransition, LogsTheActorAndTheCallersSiteAtDebugLevel)
     EXPECT_EQ(log.count("behavior task marked for failure", "actor", fmt::format("{}", actor)), 1u);
     const std::string* logged_site = marked[0].field("site");
     ASSERT_NE(logged_site, nullptr);
-    EXPECT_TRUE(logged_site->starts_with(site)) << *logged_site << " should start with " << site;
+    EXPECT_EQ(*logged_site, site);
 }
 
 TEST_F(BehaviorTaskFailureTransition, AGoneActorIsReportedByTheCommandQueueAndNothingElseChanges) {
