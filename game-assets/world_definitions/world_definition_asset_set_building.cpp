@@ -83,7 +83,7 @@ WorldDefinitionUnlockTargetIndex build_unlock_target_index(const engine::Assets<
         if (document == nullptr)
             continue;
         const auto record = std::find_if(document->unlocks.begin(), document->unlocks.end(),
-                                         [&](const UnlockDefinition& unlock) { return unlock.id == entry->first.id; });
+                                         [&, &key = entry->first](const UnlockDefinition& unlock) { return unlock.id == key.id; });
         if (record != document->unlocks.end())
             targets[record->target].push_back(entry->first.id);
     }
@@ -105,7 +105,7 @@ std::vector<CatalogueOrderEntry> build_catalogue_order(const engine::Assets<Worl
         if (document == nullptr)
             continue;
         const auto record = std::find_if(document->catalogue.begin(), document->catalogue.end(),
-                                         [&](const CatalogueEntry& item) { return item.id == entry->first.id; });
+                                         [&, &key = entry->first](const CatalogueEntry& item) { return item.id == key.id; });
         if (record != document->catalogue.end())
             items.push_back(CatalogueItem{position, &*record});
     }
