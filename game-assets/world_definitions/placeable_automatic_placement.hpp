@@ -3,16 +3,11 @@
 #pragma once
 
 #include "game-assets/world_definitions/world_definition_document_asset_and_demand_loaded_dependency_paths.hpp"
+#include "game-data/placement/automatic_placement_footprint.hpp"
 
 namespace kelvane_game_assets::world_definitions {
 
-// Measured horizontal bounds in metres.
-struct PlaceableHorizontalBounds {
-    float min_first = 0.0F;
-    float min_second = 0.0F;
-    float max_first = 0.0F;
-    float max_second = 0.0F;
-};
+using PlaceableHorizontalBounds = kelvane_game_data::placement::HorizontalBounds;
 
 // Whether recomputing the footprint of the document's first automatically placed placeable with that id from the
 // bounds gives a record other than the stored one. Changes nothing. Lowered placeable records carry no automatic

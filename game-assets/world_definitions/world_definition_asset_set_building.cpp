@@ -82,8 +82,9 @@ WorldDefinitionUnlockTargetIndex build_unlock_target_index(const engine::Assets<
         const WorldDefinitionAsset* document = documents.get(entry->second);
         if (document == nullptr)
             continue;
-        const auto record = std::find_if(document->unlocks.begin(), document->unlocks.end(),
-                                         [&, &key = entry->first](const UnlockDefinition& unlock) { return unlock.id == key.id; });
+        const auto record =
+            std::find_if(document->unlocks.begin(), document->unlocks.end(),
+                         [&, &key = entry->first](const UnlockDefinition& unlock) { return unlock.id == key.id; });
         if (record != document->unlocks.end())
             targets[record->target].push_back(entry->first.id);
     }
@@ -104,8 +105,9 @@ std::vector<CatalogueOrderEntry> build_catalogue_order(const engine::Assets<Worl
         const WorldDefinitionAsset* document = documents.get(entry->second);
         if (document == nullptr)
             continue;
-        const auto record = std::find_if(document->catalogue.begin(), document->catalogue.end(),
-                                         [&, &key = entry->first](const CatalogueEntry& item) { return item.id == key.id; });
+        const auto record =
+            std::find_if(document->catalogue.begin(), document->catalogue.end(),
+                         [&, &key = entry->first](const CatalogueEntry& item) { return item.id == key.id; });
         if (record != document->catalogue.end())
             items.push_back(CatalogueItem{position, &*record});
     }

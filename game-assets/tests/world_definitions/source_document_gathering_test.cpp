@@ -95,6 +95,12 @@ TEST(SourceDocumentGathering, ARootAloneStandsAlone) {
     EXPECT_FALSE(outcome.gathered->revision);
 }
 
+TEST(SourceDocumentGathering, ACompanionThatIsTheRootIsNotLoadedAgain) {
+    TestInstallation installation;
+    installation.archive("a.fpk", {{"ui/modes/modes.xml", "<FAPuzzleMgr/>"}});
+    EXPECT_EQ(gathered_paths(installation, "ui/modes/modes.xml"), (Paths{"ui/modes/modes.xml"}));
+}
+
 TEST(SourceDocumentGathering, DependenciesComeFirst) {
     TestInstallation installation;
     installation.archive("a.fpk", {{"ai/shows.xml", "<Entity><FAAIShowMgr/></Entity>"},
