@@ -148,9 +148,11 @@ TEST(SourceDocumentGathering, SpecialCompanionsAndTheirPlaces) {
 
 TEST(SourceDocumentGathering, PathsWhoseKeyDiffersFollowInKeyOrder) {
     TestInstallation installation;
-    installation.archive("a.fpk", {{"entities/Self.xml", "<Entity base='self'/>"}, {"entities/dep.xml", "<Dep/>"}});
-    // The root asked for with capitals is loaded again under the stored spelling; the later document survives.
-    EXPECT_EQ(gathered_paths(installation, "Entities/Self.xml"), (Paths{"entities/Self.xml"}));
+    installation.archive(
+        "a.fpk", {{"entities/Self.xml", "<Entity base='self' inherit='dep'/>"}, {"entities/dep.xml", "<Dep/>"}});
+    // The root asked for with capitals is loaded again under its stored spelling, and the later document survives.
+    // Edges start at lookup keys, so nothing is ordered from the capitalised root: all follow in key order.
+    EXPECT_EQ(gathered_paths(installation, "Entities/Self.xml"), (Paths{"entities/dep.xml", "entities/Self.xml"}));
 }
 
 TEST(SourceDocumentGathering, BinderTypeReferencesCarryTheArchiveRevision) {
