@@ -10,6 +10,7 @@
 //     }
 #pragma once
 
+#include <atomic>
 #include <compare>
 #include <cstdint>
 #include <map>

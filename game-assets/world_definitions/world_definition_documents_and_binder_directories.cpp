@@ -67,8 +67,9 @@ bool has_document_extension(std::string_view key) {
 bool in_binder_directory(std::string_view key, const BinderDirectorySet& binder_directories) {
     if (binder_directories.empty())
         return false;
-    const std::optional<ArchiveKey> parent = normalize_archive_entry_path(key).parent();
-    return parent && binder_directories.contains(*parent);
+    const std::size_t slash = key.rfind('/');
+    return slash != std::string_view::npos &&
+           binder_directories.contains(normalize_archive_entry_path(key.substr(0, slash)));
 }
 
 // The fixed rules on keys outside the binder directories.
@@ -90,6 +91,13 @@ bool admitted_by_fixed_rules(std::string_view key) {
     return false;
 }
 
+// The document test on a path already in key form.
+bool is_world_definition_document_key(std::string_view key, const BinderDirectorySet& binder_directories) {
+    if (!has_document_extension(key) || key == kRopeTestObject)
+        return false;
+    return in_binder_directory(key, binder_directories) || admitted_by_fixed_rules(key);
+}
+
 }  // namespace
 
 tl::expected<BinderDirectorySet, IoError> read_game_context_binder_directories(
@@ -97,8 +105,12 @@ tl::expected<BinderDirectorySet, IoError> read_game_context_binder_directories(
     auto bytes = asset_source::read_installation_source_bytes(installation, kGameContextDocumentPath);
     if (!bytes)
         return tl::unexpected(std::move(bytes.error()));
+    return game_context_binder_directories(*bytes);
+}
+
+tl::expected<BinderDirectorySet, IoError> game_context_binder_directories(std::span<const std::byte> bytes) {
     const std::string document_path = source_document::normalize_relative_source_path(kGameContextDocumentPath);
-    auto document = source_document::parse_source_document(document_path, *bytes);
+    auto document = source_document::parse_source_document(document_path, bytes);
     if (!document)
         return tl::unexpected(IoError{IoErrorKind::InvalidData, document.error().display(), {}});
     BinderDirectorySet directories;
@@ -118,10 +130,7 @@ tl::expected<BinderDirectorySet, IoError> read_game_context_binder_directories(
 }
 
 bool is_world_definition_document(std::string_view path, const BinderDirectorySet& binder_directories) {
-    const std::string key = source_document::normalized_source_path_string(path);
-    if (!has_document_extension(key) || key == kRopeTestObject)
-        return false;
-    return in_binder_directory(key, binder_directories) || admitted_by_fixed_rules(key);
+    return is_world_definition_document_key(source_document::normalized_source_path_string(path), binder_directories);
 }
 
 std::optional<std::string_view> next_world_definition_document(std::span<const ArchiveKey>::iterator& entry,
@@ -129,7 +138,7 @@ std::optional<std::string_view> next_world_definition_document(std::span<const A
                                                                const BinderDirectorySet& binder_directories) {
     while (entry != end) {
         const ArchiveKey& candidate = *entry++;
-        if (is_world_definition_document(candidate.text(), binder_directories))
+        if (is_world_definition_document_key(candidate.text(), binder_directories))
             return std::string_view(candidate.text());
     }
     return std::nullopt;
@@ -170,9 +179,15 @@ std::vector<std::string> build_world_definition_document_list(std::span<const Ar
             chosen_bestiary_entry ? std::optional<std::string_view>(*chosen_bestiary_entry) : std::nullopt, document);
     });
 
-    std::stable_sort(documents.begin(), documents.end(), [](const std::string& a, const std::string& b) {
-        return world_definition_document_precedence_class(a) < world_definition_document_precedence_class(b);
-    });
+    // Each document's class is worked out once; the sort keeps listing order within a class.
+    std::vector<std::pair<std::uint8_t, std::string>> classed;
+    classed.reserve(documents.size());
+    for (std::string& document : documents)
+        classed.emplace_back(world_definition_document_precedence_class(document), std::move(document));
+    std::stable_sort(classed.begin(), classed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    documents.clear();
+    for (auto& [precedence, document] : classed)
+        documents.push_back(std::move(document));
     return documents;
 }
 

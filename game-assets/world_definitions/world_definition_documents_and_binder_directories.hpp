@@ -4,6 +4,7 @@
 // configuration documents, then the rest.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <set>
 #include <span>
@@ -30,6 +31,10 @@ inline constexpr std::string_view kGameContextDocumentPath = "config/gamectxt.xm
 // Any thread.
 tl::expected<BinderDirectorySet, kelvane_fpk::io::IoError> read_game_context_binder_directories(
     const asset_source::InstallationAssetSource& installation);
+
+// The binder directories of game-context bytes, with the failures above but the read. Pure.
+tl::expected<BinderDirectorySet, kelvane_fpk::io::IoError> game_context_binder_directories(
+    std::span<const std::byte> bytes);
 
 // Whether a listing entry is a world-definition document: an extension among dl, maxml, old, trk, xml, fa2; not the
 // rope test object; a file directly inside a binder directory, or a key admitted by the fixed rules. Pure.

@@ -1,6 +1,9 @@
 #include "game-assets/world_definitions/world_definition_load_queue.hpp"
 
 #include <algorithm>
+#include <array>
+#include <atomic>
+#include <iterator>
 #include <mutex>
 #include <utility>
 
@@ -64,9 +67,15 @@ struct PendingDocument {
 };
 
 // Handed to the asset server with the request; the server releases it when the load it started has ended.
-struct LoadEndGuard {
-    std::shared_ptr<PendingDocument> pending;
-    ~LoadEndGuard() { pending->arrive(); }
+class LoadEndGuard {
+public:
+    explicit LoadEndGuard(std::shared_ptr<PendingDocument> pending) : pending_(std::move(pending)) {}
+    LoadEndGuard(const LoadEndGuard&) = delete;
+    LoadEndGuard& operator=(const LoadEndGuard&) = delete;
+    ~LoadEndGuard() { pending_->arrive(); }
+
+private:
+    std::shared_ptr<PendingDocument> pending_;
 };
 
 // The collector: the workers' results in worker order, sorted by position, positions dropped.
@@ -107,7 +116,7 @@ void run_worker_step(const std::shared_ptr<LoadQueueRun>& run, std::size_t worke
     pending->run = run;
     pending->worker = worker;
     pending->position = position;
-    auto guard = std::make_shared<LoadEndGuard>(LoadEndGuard{pending});
+    auto guard = std::make_shared<LoadEndGuard>(pending);
     WorldDefinitionHandle handle =
         run->server->load_acquire<WorldDefinitionAsset>((*run->documents)[position], std::move(guard));
     pending->handle = std::move(handle);

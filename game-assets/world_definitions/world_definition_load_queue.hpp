@@ -8,8 +8,7 @@
 // blocked a thread for its load could take the very threads those loads wait for.
 #pragma once
 
-#include <array>
-#include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
