@@ -1,0 +1,198 @@
+// Gathering the source documents of a world definition through the real asset server: the phases, dependency
+// order, the archive revision of binder lookups, and the failures that end a gathering.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/asset/asset_plugin.hpp"
+#include "game-assets/source_document/path.hpp"
+#include "game-assets/tests/asset_source/asset_test_app.hpp"
+#include "game-assets/world_definitions/world_definition_asset_loading/source_documents.hpp"
+
+namespace {
+
+using namespace kelvane_game_assets::world_definitions;
+using game_assets_test::AssetTestApp;
+using game_assets_test::TestInstallation;
+using Paths = std::vector<std::string>;
+
+// The paths of the gathered documents, in their order.
+struct GatheredPaths {
+    Paths paths;
+    std::optional<std::uint64_t> revision;
+};
+
+// Runs only the gathering on the document being loaded, as the world-definition loader does.
+class GatheringLoader final : public engine::AssetLoader<GatheredPaths> {
+public:
+    explicit GatheringLoader(kelvane_game_assets::asset_source::InstallationAssetSource source)
+        : source_(std::move(source)), index_(std::make_shared<AuthoredBinderTypeIndex>()) {}
+
+    std::vector<std::string> extensions() const override { return {"xml"}; }
+    tl::expected<GatheredPaths, engine::AssetLoaderError> load(engine::Reader& reader, const engine::NoSettings&,
+                                                               engine::LoadContext& context) const override {
+        auto bytes = reader.read_to_end();
+        if (!bytes)
+            return tl::unexpected(engine::AssetLoaderError{bytes.error().text()});
+        const std::string path = context.path().path();
+        auto root = kelvane_game_assets::source_document::parse_source_document(path, *bytes);
+        if (!root)
+            return tl::unexpected(engine::AssetLoaderError{root.error().display()});
+        auto gathered = gather_world_definition_source_documents(std::move(*root), source_, *index_, context, path);
+        if (!gathered)
+            return tl::unexpected(engine::AssetLoaderError{gathered.error().message});
+        GatheredPaths result{{}, gathered->archive_revision};
+        for (const auto& document : gathered->documents)
+            result.paths.push_back(document.path);
+        return result;
+    }
+
+private:
+    kelvane_game_assets::asset_source::InstallationAssetSource source_;
+    std::shared_ptr<AuthoredBinderTypeIndex> index_;
+};
+
+struct Outcome {
+    std::optional<GatheredPaths> gathered;
+    std::string error;
+};
+
+Outcome gather(TestInstallation& installation, std::string_view root) {
+    AssetTestApp app(installation);
+    engine::init_asset<GatheredPaths>(app.app());
+    engine::register_asset_loader(app.app(), GatheringLoader{app.source()});
+    const auto& server = app.world().resource<engine::AssetServer>();
+    const auto handle = server.load<GatheredPaths>(root);
+    EXPECT_TRUE(app.run_until([&](engine::World&) { return !server.load_state(handle.id().untyped()).is_loading(); }));
+    Outcome outcome;
+    if (const GatheredPaths* gathered = app.world().resource<engine::Assets<GatheredPaths>>().get(handle))
+        outcome.gathered = *gathered;
+    if (const auto state = server.load_state(handle.id().untyped()); state.is_failed())
+        outcome.error = state.error->detail;
+    return outcome;
+}
+
+// The gathered paths; fails the test when the gathering failed.
+Paths gathered_paths(TestInstallation& installation, std::string_view root) {
+    const Outcome outcome = gather(installation, root);
+    EXPECT_TRUE(outcome.gathered) << outcome.error;
+    return outcome.gathered ? outcome.gathered->paths : Paths{};
+}
+
+bool error_contains(const Outcome& outcome, std::string_view text) {
+    return !outcome.gathered && outcome.error.find(text) != std::string::npos;
+}
+
+TEST(SourceDocumentGathering, ARootAloneStandsAlone) {
+    TestInstallation installation;
+    installation.archive("a.fpk", {{"entities/lone.xml", "<Entity/>"}});
+    const Outcome outcome = gather(installation, "entities/lone.xml");
+    ASSERT_TRUE(outcome.gathered) << outcome.error;
+    EXPECT_EQ(outcome.gathered->paths, (Paths{"entities/lone.xml"}));
+    EXPECT_FALSE(outcome.gathered->revision);
+}
+
+TEST(SourceDocumentGathering, ACompanionThatIsTheRootIsNotLoadedAgain) {
+    TestInstallation installation;
+    installation.archive("a.fpk", {{"ui/modes/modes.xml", "<FAPuzzleMgr/>"}});
+    EXPECT_EQ(gathered_paths(installation, "ui/modes/modes.xml"), (Paths{"ui/modes/modes.xml"}));
+}
+
+TEST(SourceDocumentGathering, DependenciesComeFirst) {
+    TestInstallation installation;
+    installation.archive("a.fpk", {{"ai/shows.xml", "<Entity><FAAIShowMgr/></Entity>"},
+                                   {"config/fashowtimermanager.xml", "<Timer base='d'/>"},
+                                   {"config/showmixer.xml", "<Mixer/>"},
+                                   {"config/d.xml", "<Base/>"}});
+    EXPECT_EQ(gathered_paths(installation, "ai/shows.xml"),
+              (Paths{"config/d.xml", "config/fashowtimermanager.xml", "config/showmixer.xml", "ai/shows.xml"}));
+}
+
+TEST(SourceDocumentGathering, VisitedDocumentsStillOrderTheirReferrers) {
+    TestInstallation installation;
+    // b names the root back and a names b: b is placed before a even though a was loaded first.
+    installation.archive("a.fpk", {{"entities/a.xml", "<Entity base='b'/>"},
+                                   {"entities/b.xml", "<Entity base='a'/>"},
+                                   {"entities/c.xml", "<Entity extends='a' inherit='b'/>"}});
+    EXPECT_EQ(gathered_paths(installation, "entities/a.xml"), (Paths{"entities/b.xml", "entities/a.xml"}));
+    EXPECT_EQ(gathered_paths(installation, "entities/c.xml"),
+              (Paths{"entities/b.xml", "entities/a.xml", "entities/c.xml"}));
+}
+
+TEST(SourceDocumentGathering, BinderFamiliesThatNameEachOther) {
+    TestInstallation installation;
+    installation.archive(
+        "a.fpk",
+        {{"entities/a.xml", "<TQTypedBinder binderType='A'><types><entity><A/><B/></entity></types></TQTypedBinder>"},
+         {"entities/b.xml", "<TQTypedBinder binderType='B'><types><entity><A/></entity></types></TQTypedBinder>"}});
+    EXPECT_EQ(gathered_paths(installation, "entities/a.xml"), (Paths{"entities/b.xml", "entities/a.xml"}));
+}
+
+TEST(SourceDocumentGathering, SpecialCompanionsAndTheirPlaces) {
+    TestInstallation installation;
+    installation.archive("a.fpk",
+                         {{"ui/bestiary/entries/lion.xml", "<Entry><types><a><ViewingArea/></a></types></Entry>"},
+                          {"ui/bestiary/entries/cats/tiger.xml", "<Entry/>"},
+                          {"viewingarea.xml", "<Area/>"},
+                          {"entities/track.xml", "<Entity><FATransportSkyTrack/></Entity>"},
+                          {"entities/transportation/track/ai/testropeobj.xml", "<Rope/>"}});
+    // The viewing area is an edge of the root; the other entries have none and follow in key order.
+    EXPECT_EQ(gathered_paths(installation, "ui/bestiary/entries/lion.xml"),
+              (Paths{"viewingarea.xml", "ui/bestiary/entries/lion.xml", "ui/bestiary/entries/cats/tiger.xml"}));
+    EXPECT_EQ(gathered_paths(installation, "entities/track.xml"),
+              (Paths{"entities/transportation/track/ai/testropeobj.xml", "entities/track.xml"}));
+}
+
+TEST(SourceDocumentGathering, PathsWhoseKeyDiffersFollowInKeyOrder) {
+    TestInstallation installation;
+    installation.archive("a.fpk", {{"entities/Self.xml", "<Entity base='self'/>"}, {"entities/dep.xml", "<Dep/>"}});
+    // The root asked for with capitals is loaded again under the stored spelling; the later document survives.
+    EXPECT_EQ(gathered_paths(installation, "Entities/Self.xml"), (Paths{"entities/Self.xml"}));
+}
+
+TEST(SourceDocumentGathering, BinderTypeReferencesCarryTheArchiveRevision) {
+    TestInstallation installation;
+    installation.archive(
+        "a.fpk", {{"config/gamectxt.xml", "<ctx><TQBinderRoot><a path='entities/types'/></TQBinderRoot></ctx>"},
+                  {"entities/types/lion.xml", "<TQTypedBinder binderType='Lion'/>"},
+                  {"entities/gate.xml",
+                   "<Entity><FAGate/><TQGCollisionData><typeAttrScores><Lion attr='b_Open' score='0'/></typeAttrScores>"
+                   "</TQGCollisionData></Entity>"}});
+    const Outcome outcome = gather(installation, "entities/gate.xml");
+    ASSERT_TRUE(outcome.gathered) << outcome.error;
+    EXPECT_EQ(outcome.gathered->paths, (Paths{"entities/types/lion.xml", "entities/gate.xml"}));
+    EXPECT_EQ(outcome.gathered->revision, std::optional<std::uint64_t>(0));
+}
+
+TEST(SourceDocumentGathering, Failures) {
+    TestInstallation installation;
+    installation.archive(
+        "a.fpk", {{"entities/units/a.xml", "<Entity base='B'/>"},
+                  {"ai/guestmgr.xml", "<Mgr/>"},
+                  {"entities/bad.xml", "<Entity base='broken'/>"},
+                  {"entities/broken.xml", "<Entity"},
+                  {"entities/track.xml", "<Entity><FATransportSkyTrack/></Entity>"},
+                  {"entities/gate.xml",
+                   "<Entity><FAGate/><TQGCollisionData><typeAttrScores><Lion attr='b_Open' score='0'/></typeAttrScores>"
+                   "</TQGCollisionData></Entity>"}});
+    struct Case {
+        const char* root;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"entities/units/a.xml", "entities/units/a.xml references missing source document B"},
+        {"ai/guestmgr.xml", "ai/faai.xml"},
+        {"entities/bad.xml", "invalid source markup in entities/broken.xml"},
+        {"entities/track.xml", "entities/transportation/track/ai/testropeobj.xml"},
+        {"entities/gate.xml", "config/gamectxt.xml"},
+    };
+    for (const Case& c : cases) {
+        const Outcome outcome = gather(installation, c.root);
+        EXPECT_TRUE(error_contains(outcome, c.error)) << c.root << ": " << outcome.error;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,223 @@
+// The records and singleton values that world-definition documents are lowered into, with the members that the
+// active definition set and its lookups read. The lowering adds what else each record carries; a record here holds
+// at least the 16-byte definition id under which the set indexes it.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "game-data/stable_id/stable_id.hpp"
+
+namespace kelvane_game_assets::world_definitions {
+
+// Ordered as byte strings, byte 0 first, each byte unsigned.
+using DefinitionId = kelvane_game_data::stable_id::StableId;
+
+// A record whose only member the loading subsystem reads is its definition id. The kind keeps the record types of
+// different lists apart.
+template <std::uint8_t Kind>
+struct IdOnlyDefinitionRecord {
+    DefinitionId id;
+
+    friend bool operator==(const IdOnlyDefinitionRecord&, const IdOnlyDefinitionRecord&) = default;
+};
+
+// Records indexed under a second id as well (facilities, maintenance definitions, staff, show stages).
+template <std::uint8_t Kind>
+struct TwoIdDefinitionRecord {
+    DefinitionId id;
+    DefinitionId secondary_id;
+
+    friend bool operator==(const TwoIdDefinitionRecord&, const TwoIdDefinitionRecord&) = default;
+};
+
+using ObjectDefinition = IdOnlyDefinitionRecord<0>;
+using PlaceableDefinition = IdOnlyDefinitionRecord<1>;
+using FacilityDefinition = TwoIdDefinitionRecord<2>;
+using MaintenanceDefinition = TwoIdDefinitionRecord<3>;
+using StaffDefinition = TwoIdDefinitionRecord<4>;
+using StaffJobDefinition = IdOnlyDefinitionRecord<5>;
+// Several controllers may share one id; each document's list is in ascending id order.
+using StaffRequestControllerDefinition = IdOnlyDefinitionRecord<6>;
+using GuestDefinition = IdOnlyDefinitionRecord<7>;
+using ViewingOpportunityDefinition = IdOnlyDefinitionRecord<8>;
+
+struct FenceDefinition {
+    DefinitionId id;
+    // Equal to `id` for a fence that is its own canonical form.
+    DefinitionId canonical_fence;
+
+    friend bool operator==(const FenceDefinition&, const FenceDefinition&) = default;
+};
+
+struct PathDefinition {
+    DefinitionId id;
+    std::uint16_t width_cm = 0;
+    bool elevated = false;
+
+    friend bool operator==(const PathDefinition&, const PathDefinition&) = default;
+};
+
+using BiomeDefinition = IdOnlyDefinitionRecord<11>;
+using LocationDefinition = IdOnlyDefinitionRecord<12>;
+using BrushDefinition = IdOnlyDefinitionRecord<13>;
+using DiseaseDefinition = IdOnlyDefinitionRecord<14>;
+using TreatmentDefinition = IdOnlyDefinitionRecord<15>;
+using TranquilizerDefinition = IdOnlyDefinitionRecord<16>;
+using RampageRule = IdOnlyDefinitionRecord<17>;
+
+// An ordering number the lowering leaves unset.
+inline constexpr std::uint64_t kUnsetCatalogueOrdering = std::numeric_limits<std::uint64_t>::max();
+
+struct CatalogueEntry {
+    DefinitionId id;
+    // The authored UI sort text; empty when the source has none.
+    std::string ui_sort;
+    // The authored binder or type name.
+    std::string type_name;
+    std::array<std::uint64_t, 3> ordering{kUnsetCatalogueOrdering, kUnsetCatalogueOrdering, kUnsetCatalogueOrdering};
+
+    friend bool operator==(const CatalogueEntry&, const CatalogueEntry&) = default;
+};
+
+using BestiaryEntry = IdOnlyDefinitionRecord<19>;
+using ResearchDefinition = IdOnlyDefinitionRecord<20>;
+
+struct UnlockDefinition {
+    DefinitionId id;
+    // The definition that the unlock makes available.
+    DefinitionId target;
+
+    friend bool operator==(const UnlockDefinition&, const UnlockDefinition&) = default;
+};
+
+using RatingDefinition = IdOnlyDefinitionRecord<22>;
+
+// Indexed under a derived id (see `fame_threshold_index_id`), not under `id`.
+struct FameThreshold {
+    DefinitionId id;
+    std::uint16_t threshold = 0;
+
+    friend bool operator==(const FameThreshold&, const FameThreshold&) = default;
+};
+
+using AwardDefinition = IdOnlyDefinitionRecord<24>;
+using TankDefinition = IdOnlyDefinitionRecord<25>;
+using AquaticRequirement = IdOnlyDefinitionRecord<26>;
+using ShowStageDefinition = TwoIdDefinitionRecord<27>;
+using TrickDefinition = IdOnlyDefinitionRecord<28>;
+using TrickOutcomeToken = IdOnlyDefinitionRecord<29>;
+using ShowRule = IdOnlyDefinitionRecord<30>;
+using ShowAudioCue = IdOnlyDefinitionRecord<31>;
+using ShowPresentationIcon = IdOnlyDefinitionRecord<32>;
+using StationDefinition = IdOnlyDefinitionRecord<33>;
+using TrackDefinition = IdOnlyDefinitionRecord<34>;
+using VehicleDefinition = IdOnlyDefinitionRecord<35>;
+
+struct VehicleSeatDefinition {
+    DefinitionId id;
+    // The vehicle the seat belongs to.
+    DefinitionId vehicle;
+    std::uint16_t seat_index = 0;
+
+    friend bool operator==(const VehicleSeatDefinition&, const VehicleSeatDefinition&) = default;
+};
+
+using TourViewDefinition = IdOnlyDefinitionRecord<37>;
+using FossilSetDefinition = IdOnlyDefinitionRecord<38>;
+using FossilPieceDefinition = IdOnlyDefinitionRecord<39>;
+using FossilSlotDefinition = IdOnlyDefinitionRecord<40>;
+using CloningCenterDefinition = IdOnlyDefinitionRecord<41>;
+using ImmersiveModePolicy = IdOnlyDefinitionRecord<42>;
+using CameraDefinition = IdOnlyDefinitionRecord<43>;
+using PersonNamePool = IdOnlyDefinitionRecord<44>;
+using WeatherDefinition = IdOnlyDefinitionRecord<45>;
+using AmbientSpawnDefinition = IdOnlyDefinitionRecord<46>;
+using EnvironmentDefinition = IdOnlyDefinitionRecord<47>;
+
+// ---- singleton values ----
+
+// A singleton value whose members come with its lowering. The key keeps the types apart.
+template <std::uint8_t Key>
+struct WorldDefinitionPolicy {
+    friend bool operator==(const WorldDefinitionPolicy&, const WorldDefinitionPolicy&) = default;
+};
+
+using AnimalAdoptionOfferConfiguration = WorldDefinitionPolicy<0>;
+using CleanlinessPolicy = WorldDefinitionPolicy<1>;
+using GuestManagerPolicy = WorldDefinitionPolicy<2>;
+using BiomeDetailPlacementPolicy = WorldDefinitionPolicy<3>;
+
+struct ShowPlatformUpgrade {
+    // The object definition the upgrade places.
+    DefinitionId object;
+    std::int64_t price_cents = 0;
+    std::int64_t refund_cents = 0;
+
+    friend bool operator==(const ShowPlatformUpgrade&, const ShowPlatformUpgrade&) = default;
+};
+
+// Indexed by upgrade number.
+struct ShowPlatformUpgrades {
+    std::vector<ShowPlatformUpgrade> upgrades;
+
+    friend bool operator==(const ShowPlatformUpgrades&, const ShowPlatformUpgrades&) = default;
+};
+
+using FossilPlacementPolicy = WorldDefinitionPolicy<5>;
+
+// One simulation speed: numerator / denominator times normal speed.
+struct SpeedMultiplier {
+    std::uint16_t numerator = 1;
+    std::uint16_t denominator = 1;
+
+    friend bool operator==(const SpeedMultiplier&, const SpeedMultiplier&) = default;
+};
+
+enum class CalendarLeapPolicy : std::uint8_t { None, Gregorian };
+
+// The zoo calendar: twelve authored month lengths, the date of day 0 and the leap-year rule.
+struct NativeCalendarPolicy {
+    // Days of each month, January first.
+    std::array<std::uint8_t, 12> month_lengths{31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    std::uint16_t epoch_year = 1;
+    // Counted from 1.
+    std::uint8_t epoch_month = 1;
+    // Counted from 1.
+    std::uint8_t epoch_day = 1;
+    CalendarLeapPolicy leap_policy = CalendarLeapPolicy::Gregorian;
+
+    friend bool operator==(const NativeCalendarPolicy&, const NativeCalendarPolicy&) = default;
+};
+
+struct SimulationTimingDefinition {
+    // Fixed simulation steps per second.
+    std::uint16_t fixed_rate_hz = 0;
+    std::uint32_t ticks_per_zoo_day = 0;
+    NativeCalendarPolicy calendar;
+    // The speed table, in document order.
+    std::vector<SpeedMultiplier> speed_multipliers;
+
+    friend bool operator==(const SimulationTimingDefinition&, const SimulationTimingDefinition&) = default;
+};
+
+using GuestGenerationPolicy = WorldDefinitionPolicy<7>;
+using BehaviorSelectionPolicy = WorldDefinitionPolicy<8>;
+using NeedAdjustmentPolicy = WorldDefinitionPolicy<9>;
+using TranquilizerModePolicy = WorldDefinitionPolicy<10>;
+using ZooAdmissionPolicy = WorldDefinitionPolicy<11>;
+using TankSurfacePolicy = WorldDefinitionPolicy<12>;
+using TankDepthPolicy = WorldDefinitionPolicy<13>;
+using TankEditPolicy = WorldDefinitionPolicy<14>;
+using ShowPresentationPolicy = WorldDefinitionPolicy<15>;
+using ShowSchedulingPolicy = WorldDefinitionPolicy<16>;
+using ShowScoringPolicy = WorldDefinitionPolicy<17>;
+using ShowEditorPresentationPolicy = WorldDefinitionPolicy<18>;
+using TourScoringPolicy = WorldDefinitionPolicy<19>;
+using StaffWaterCleaningPolicy = WorldDefinitionPolicy<20>;
+using StaffManagerPolicy = WorldDefinitionPolicy<21>;
+
+}  // namespace kelvane_game_assets::world_definitions
