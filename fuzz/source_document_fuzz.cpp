@@ -1,11 +1,13 @@
 // Classic source document parsing over arbitrary bytes: decoding, repair, the tree read and the conversion into the
-// owned element tree. The first byte picks the document path, and with it the kind and the repairs applied.
+// owned element tree. The first byte picks the document path, and with it the kind and the repairs applied; a
+// text-key path also reads the keys and their commands, as the animation clip loader does.
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string_view>
 
+#include "game-assets/source_document/animation_text_keys.hpp"
 #include "game-assets/source_document/source_document.hpp"
 
 namespace {
@@ -31,14 +33,26 @@ std::size_t visit(const source_document::OrderedSourceElement& element) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0)
         return 0;
-    static constexpr std::array<std::string_view, 6> kPaths = {"entities/units/animals/lion.xml",
+    static constexpr std::array<std::string_view, 7> kPaths = {"entities/units/animals/lion.xml",
                                                                "effects/fire.psys",
                                                                "models/bear.tqm",
                                                                "materials/rock.tqmat",
                                                                "ai/keeper.beh",
-                                                               "scripts/readme"};
+                                                               "scripts/readme",
+                                                               "anims/walk.txtkeys"};
     const std::string_view path = kPaths[data[0] % kPaths.size()];
     const std::span<const std::byte> bytes(reinterpret_cast<const std::byte*>(data + 1), size - 1);
+    if (path.ends_with(".txtkeys")) {
+        const auto keys = source_document::read_animation_text_key_document(path, bytes);
+        if (keys) {
+            std::size_t commands = 0;
+            for (const auto& key : *keys)
+                commands += key.commands.size() + key.text.size();
+            volatile std::size_t sink = commands;
+            (void)sink;
+        }
+        return 0;
+    }
     auto document = source_document::parse_source_document(path, bytes);
     if (document) {
         volatile std::size_t sink = visit(document->root);

@@ -76,6 +76,10 @@ bool AssetServer::watches_for_changes() const {
     return shared_->watching();
 }
 
+std::vector<AssetLoaderInfo> AssetServer::loaders() const {
+    return shared_->loaders();
+}
+
 void AssetServer::register_asset_type(detail::AssetTypeOps ops) const {
     shared_->register_type(std::move(ops));
 }

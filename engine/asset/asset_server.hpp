@@ -46,6 +46,16 @@ struct AssetTypeOps {
 };
 }  // namespace detail
 
+// A loader as the server knows it; `registered` is false while it is only preregistered.
+struct AssetLoaderInfo {
+    std::string name;
+    std::string asset_type_name;
+    std::vector<std::string> extensions;
+    bool registered = false;
+
+    friend bool operator==(const AssetLoaderInfo&, const AssetLoaderInfo&) = default;
+};
+
 class AssetServer {
 public:
     explicit AssetServer(std::shared_ptr<detail::AssetServerShared> shared) : shared_(std::move(shared)) {}
@@ -106,6 +116,9 @@ public:
     // The reader of a registered source, or nullptr.
     std::shared_ptr<const AssetReader> source(const AssetSourceId& id) const;
     bool watches_for_changes() const;
+
+    // The loaders and reservations in the order each was first registered or preregistered.
+    std::vector<AssetLoaderInfo> loaders() const;
 
     // ---- set-up (main thread, while the application is built; see asset_plugin.hpp) ----
     void register_asset_type(detail::AssetTypeOps ops) const;

@@ -116,6 +116,14 @@ void AssetServerShared::preregister_loader(std::string name, TypeId asset_type, 
     loaders_.reserve(std::move(name), asset_type, std::move(asset_type_name), std::move(extensions));
 }
 
+std::vector<AssetLoaderInfo> AssetServerShared::loaders() {
+    Locked lock(*this);
+    std::vector<AssetLoaderInfo> infos;
+    for (const auto& slot : loaders_.slots())
+        infos.push_back({slot->name, slot->asset_type_name, slot->extensions, slot->loader != nullptr});
+    return infos;
+}
+
 // ---- requests (the caller's thread) --------------------------------------------------------------------------
 
 AssetHandleProvider& AssetServerShared::provider_of(TypeId type, const AssetPath* path) {

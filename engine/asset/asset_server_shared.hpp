@@ -74,6 +74,7 @@ public:
     void register_loader(std::shared_ptr<const ErasedAssetLoader> loader);
     void preregister_loader(std::string name, TypeId asset_type, std::string asset_type_name,
                             std::vector<std::string> extensions);
+    std::vector<AssetLoaderInfo> loaders();
 
     // A request: the handle at once, the work queued.
     UntypedHandle load(TypeId type, std::string_view text, std::shared_ptr<const LoadRequest> request,

@@ -47,6 +47,11 @@ tl::expected<std::vector<std::byte>, AssetReaderError> LoadContext::read_asset_b
     return (*stream)->read_to_end();
 }
 
+void LoadContext::add_dependency(const UntypedHandle& handle) {
+    if (handle.is_strong())
+        parts_.dependencies.push_back(handle);
+}
+
 UntypedHandle LoadContext::load_dependency(TypeId type, std::string_view path) {
     UntypedHandle handle = server_->load(type, path, nullptr, nullptr);
     parts_.dependencies.push_back(handle);

@@ -62,6 +62,9 @@ public:
         return *load_dependency(type_id<T>(), path).template typed<T>();
     }
 
+    // Makes the asset a strong handle holds a dependency of this one, as `load` would; a weak handle adds none.
+    void add_dependency(const UntypedHandle& handle);
+
     // Loads another asset now, on this thread, and returns it without storing it. Its path and every path it read
     // become loader dependencies of this asset, also when it fails. Its labelled sub-assets belong to this file
     // ("<this path>#<label>") and are stored only if the result is added as a labelled sub-asset here. Direct

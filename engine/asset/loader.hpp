@@ -5,6 +5,7 @@
 #pragma once
 
 #include <any>
+#include <functional>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -34,6 +35,21 @@ public:
     // The extensions claimed, without dot, matched exactly (letter case included).
     virtual std::vector<std::string> extensions() const = 0;
     virtual tl::expected<A, AssetLoaderError> load(Reader& reader, const S& settings, LoadContext& context) const = 0;
+};
+
+// An asset type that names the handles it holds as dependencies: when its loader succeeds, each strong handle the
+// asset visits becomes a dependency of the load (weak ones add none).
+//
+//     struct Material {
+//         std::vector<std::optional<engine::Handle<Material>>> layers;
+//         void visit_dependencies(const std::function<void(const engine::UntypedHandle&)>& visit) const {
+//             for (const auto& layer : layers)
+//                 if (layer) visit(layer->untyped());
+//         }
+//     };
+template <class A>
+concept AssetWithDependencies = requires(const A& asset, const std::function<void(const UntypedHandle&)>& visit) {
+    asset.visit_dependencies(visit);
 };
 
 template <class L>
@@ -81,6 +97,8 @@ public:
         auto asset = loader_.load(reader, std::any_cast<const S&>(settings), context);
         if (!asset)
             return tl::unexpected(std::move(asset.error()));
+        if constexpr (AssetWithDependencies<A>)
+            asset->visit_dependencies([&context](const UntypedHandle& handle) { context.add_dependency(handle); });
         return std::make_unique<TypedAsset<A>>(std::move(*asset));
     }
 

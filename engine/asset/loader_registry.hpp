@@ -40,6 +40,9 @@ struct LoaderSlot {
 
 class LoaderRegistry {
 public:
+    // Every loader and reservation, in the order each was first registered or reserved.
+    const std::vector<std::unique_ptr<LoaderSlot>>& slots() const { return slots_; }
+
     // Registers a loader, completing its reservation when one was made under its name; returns the loads that
     // waited for it. Stops the program when the reservation was for another asset type.
     std::vector<WaitingLoad> add(std::shared_ptr<const ErasedAssetLoader> loader);

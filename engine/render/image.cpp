@@ -81,6 +81,20 @@ std::string_view to_string(ImageError error) {
     return "unknown image error";
 }
 
+std::string_view to_string(ImageReinterpretError error) {
+    switch (error) {
+        case ImageReinterpretError::NotReinterpretable:
+            return "only uncompressed images without a mip chain can become arrays";
+        case ImageReinterpretError::AlreadyLayered:
+            return "the image is an array already";
+        case ImageReinterpretError::TooFewLayers:
+            return "an array image needs at least two layers";
+        case ImageReinterpretError::LayersDoNotDivide:
+            return "the image size is not a multiple of the layer size";
+    }
+    return "unknown image reinterpretation error";
+}
+
 namespace {
 
 tl::expected<void, ImageError> check_size(std::uint32_t width, std::uint32_t height) {
@@ -174,12 +188,60 @@ tl::expected<Image, ImageError> Image::render_target(std::uint32_t width, std::u
     return image;
 }
 
+tl::expected<void, ImageReinterpretError> Image::reinterpret_stacked_2d_as_array(std::uint32_t layers) {
+    return reinterpret_as_grid(1, layers);
+}
+
+tl::expected<void, ImageReinterpretError> Image::reinterpret_as_grid(std::uint32_t columns, std::uint32_t rows) {
+    if (is_block_compressed(format_) || mip_levels_ != 1)
+        return tl::unexpected(ImageReinterpretError::NotReinterpretable);
+    if (array_layers_ != 1)
+        return tl::unexpected(ImageReinterpretError::AlreadyLayered);
+    const std::uint64_t layers = std::uint64_t{columns} * rows;
+    if (columns == 0 || rows == 0 || layers < 2)
+        return tl::unexpected(ImageReinterpretError::TooFewLayers);
+    if (width_ % columns != 0 || height_ % rows != 0)
+        return tl::unexpected(ImageReinterpretError::LayersDoNotDivide);
+    const std::size_t pixel_bytes = format_ == ImageFormat::R8Unorm ? 1 : 4;
+    const std::uint32_t cell_width = width_ / columns;
+    const std::uint32_t cell_height = height_ / rows;
+    if (columns > 1) {
+        // Each cell's rows become one contiguous layer, cells in row order.
+        const std::size_t cell_row = std::size_t{cell_width} * pixel_bytes;
+        const std::size_t image_row = std::size_t{width_} * pixel_bytes;
+        std::vector<std::uint8_t> layered(data_.size());
+        std::uint8_t* out = layered.data();
+        for (std::uint32_t row = 0; row < rows; ++row)
+            for (std::uint32_t column = 0; column < columns; ++column)
+                for (std::uint32_t y = 0; y < cell_height; ++y, out += cell_row) {
+                    const std::size_t from = (std::size_t{row} * cell_height + y) * image_row + column * cell_row;
+                    std::copy_n(data_.data() + from, cell_row, out);
+                }
+        data_ = std::move(layered);
+    }
+    width_ = cell_width;
+    height_ = cell_height;
+    array_layers_ = static_cast<std::uint32_t>(layers);
+    return {};
+}
+
+tl::expected<void, ImageError> Image::reinterpret_format(ImageFormat format) {
+    std::uint64_t total = 0;
+    for (std::uint32_t level = 0; level < mip_levels_; ++level)
+        total += image_data_size(format, mip_level_width(level), mip_level_height(level));
+    if (total * array_layers_ != data_.size())
+        return tl::unexpected(ImageError::DataSizeMismatch);
+    format_ = format;
+    return {};
+}
+
 Image Image::to_rgba8() const {
     Image out;
     out.width_ = width_;
     out.height_ = height_;
     out.format_ = decoded_format(format_) == ImageFormat::R8Unorm ? ImageFormat::Rgba8Unorm : decoded_format(format_);
     out.mip_levels_ = mip_levels_;
+    out.array_layers_ = array_layers_;
     out.usages_ = usages_;
     out.sampler = sampler;
     out.generate_mipmaps = generate_mipmaps;
@@ -187,21 +249,25 @@ Image Image::to_rgba8() const {
         out.data_ = data_;
         return out;
     }
+    // Levels in turn, each level's layers in turn (array images have one level).
+    const std::uint8_t* in = data_.data();
     for (std::uint32_t level = 0; level < mip_levels_; ++level) {
         const std::uint32_t w = mip_level_width(level);
         const std::uint32_t h = mip_level_height(level);
         const std::size_t pixels = std::size_t{w} * h;
-        const std::uint8_t* in = data_.data() + mip_level_offset(level);
-        const std::size_t at = out.data_.size();
-        out.data_.resize(at + pixels * 4);
-        std::uint8_t* dst = out.data_.data() + at;
-        if (format_ == ImageFormat::R8Unorm) {
-            for (std::size_t i = 0; i < pixels; ++i) {
-                dst[i * 4 + 0] = dst[i * 4 + 1] = dst[i * 4 + 2] = in[i];
-                dst[i * 4 + 3] = 255;
+        for (std::uint32_t layer = 0; layer < array_layers_; ++layer) {
+            const std::size_t at = out.data_.size();
+            out.data_.resize(at + pixels * 4);
+            std::uint8_t* dst = out.data_.data() + at;
+            if (format_ == ImageFormat::R8Unorm) {
+                for (std::size_t i = 0; i < pixels; ++i) {
+                    dst[i * 4 + 0] = dst[i * 4 + 1] = dst[i * 4 + 2] = in[i];
+                    dst[i * 4 + 3] = 255;
+                }
+            } else {
+                squish::DecompressImage(dst, static_cast<int>(w), static_cast<int>(h), in, squish_flags(format_));
             }
-        } else {
-            squish::DecompressImage(dst, static_cast<int>(w), static_cast<int>(h), in, squish_flags(format_));
+            in += image_data_size(format_, w, h);
         }
     }
     return out;

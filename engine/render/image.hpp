@@ -66,6 +66,16 @@ enum class ImageError {
 
 std::string_view to_string(ImageError error);
 
+// Why an image cannot be read as an array of layers.
+enum class ImageReinterpretError {
+    NotReinterpretable,  // block-compressed or with a mip chain: its bytes are not rows of pixels
+    AlreadyLayered,      // it is an array already
+    TooFewLayers,        // fewer than two layers were asked for
+    LayersDoNotDivide,   // the height (or the width, for a grid) is not a multiple of the layer rows (columns)
+};
+
+std::string_view to_string(ImageReinterpretError error);
+
 // The largest width or height an image may have; larger sizes are refused before anything is allocated.
 inline constexpr std::uint32_t kMaxImageDimension = 16384;
 
@@ -99,7 +109,16 @@ public:
     // Where a level's bytes start in data(), and its size in pixels.
     std::uint64_t mip_level_offset(std::uint32_t level) const;
     std::uint32_t mip_level_width(std::uint32_t level) const { return std::max(width_ >> level, 1u); }
+    // Layers of an array image, one after another in data(); 1 for a plain image. Width and height are a layer's.
+    std::uint32_t array_layer_count() const { return array_layers_; }
     std::uint32_t mip_level_height(std::uint32_t level) const { return std::max(height_ >> level, 1u); }
+
+    // Reads the pixels as `layers` layers stacked from top to bottom: each layer is height / layers rows.
+    tl::expected<void, ImageReinterpretError> reinterpret_stacked_2d_as_array(std::uint32_t layers);
+    // Reads the pixels as a grid of `columns` x `rows` equal cells, each a layer, in row order.
+    tl::expected<void, ImageReinterpretError> reinterpret_as_grid(std::uint32_t columns, std::uint32_t rows);
+    // Gives the bytes another format of the same size (no conversion); refused when the sizes differ.
+    tl::expected<void, ImageError> reinterpret_format(ImageFormat format);
 
     // The same pixels as RGBA8 of the same colour space: block-compressed images are decoded, R8 becomes grey
     // with an opaque alpha.
@@ -117,6 +136,7 @@ private:
     std::uint32_t height_ = 0;
     ImageFormat format_ = ImageFormat::Rgba8UnormSrgb;
     std::uint32_t mip_levels_ = 1;
+    std::uint32_t array_layers_ = 1;
     std::vector<std::uint8_t> data_;
     RenderAssetUsages usages_ = RenderAssetUsages::Default;
 };

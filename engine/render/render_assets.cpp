@@ -386,6 +386,10 @@ std::optional<GpuMesh> upload_mesh(const std::shared_ptr<RenderDevice>& device, 
 
 std::optional<GpuTexture> upload_texture(const std::shared_ptr<RenderDevice>& device, SamplerCache& samplers,
                                          const Image& source, const std::string& label, RenderFrame* frame) {
+    if (source.array_layer_count() != 1) {
+        log::error(kTarget, "image cannot be uploaded", {{"image", label}, {"reason", "array images are not drawn"}});
+        return std::nullopt;
+    }
     const bool decode =
         texture_upload_plan(source.format(), device->info().texture_compression_bc) == TextureUpload::DecodeToRgba8;
     std::optional<Image> decoded;

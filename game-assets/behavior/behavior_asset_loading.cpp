@@ -2,33 +2,12 @@
 
 #include <algorithm>
 
-#include "fpk/text/unicode_text.hpp"
+#include <fmt/format.h>
+
 #include "game-assets/asset_source/asset_read_statistics.hpp"
 #include "game-assets/source_document/path.hpp"
 
 namespace kelvane_game_assets::behavior {
-
-namespace {
-
-void collect_script_items(const source_document::OrderedSourceElement& element, std::vector<BehaviorItem>& items) {
-    if (element.name.view() == "TQBehScript") {
-        if (const auto* file = element.attribute("file")) {
-            const std::string_view name = kelvane_fpk::text::trim_white_space(file->view());
-            if (!name.empty())
-                items.emplace_back(BehaviorScriptItem{std::string(name)});
-        }
-    }
-    for (const source_document::OrderedSourceElement& child : element.child_elements())
-        collect_script_items(child, items);
-}
-
-}  // namespace
-
-std::vector<BehaviorItem> behavior_script_items(const source_document::OrderedSourceDocument& document) {
-    std::vector<BehaviorItem> items;
-    collect_script_items(document.root, items);
-    return items;
-}
 
 tl::expected<BehaviorDocumentAsset, engine::AssetLoaderError> BehaviorDocumentAssetLoader::load(
     engine::Reader& reader, const engine::NoSettings&, engine::LoadContext& context) const {
@@ -43,12 +22,10 @@ tl::expected<BehaviorDocumentAsset, engine::AssetLoaderError> BehaviorDocumentAs
     if (!document)
         return tl::unexpected(engine::AssetLoaderError{document.error().display()});
 
-    BehaviorDocumentAsset asset;
-    BehaviorScriptStepContext step{asset.scripts, source_, path, context};
-    const std::vector<BehaviorItem> items = behavior_script_items(*document);
-    if (auto collected = collect_behaviour_script_dependencies(step, items); !collected)
-        return tl::unexpected(engine::AssetLoaderError{collected.error().message});
-    return asset;
+    const std::string_view root = document->root.name.view();
+    if (root != "BehaviorSets" && root != "TQAITaskTemplateList")
+        return tl::unexpected(engine::AssetLoaderError{fmt::format("unsupported behavior document root {}", root)});
+    return tl::unexpected(engine::AssetLoaderError{std::string(kBehaviorLoweringUnavailable)});
 }
 
 }  // namespace kelvane_game_assets::behavior

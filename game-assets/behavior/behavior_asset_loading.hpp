@@ -1,8 +1,11 @@
-// The behaviour document loader: reads a `beh` or `tsk` document and loads every Lua script it names as a
-// dependency, so that the document is ready only with its scripts.
+// The behaviour document loader, registered for "beh" and "tsk" documents. A document is parsed and its root
+// checked; lowering it into behaviour sets or task templates (and then loading the scripts its tasks name, with
+// `register_behavior_script_dependency`) belongs to the behaviour lowering, which the program does not have, so a
+// well-formed document fails with a clear error instead of loading as a document without behaviours.
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <tl/expected.hpp>
@@ -10,14 +13,16 @@
 #include "engine/asset/loader.hpp"
 #include "game-assets/asset_source/installation_asset_source.hpp"
 #include "game-assets/behavior/behavior_asset_types.hpp"
-#include "game-assets/behavior/behavior_script_dependencies.hpp"
-#include "game-assets/source_document/source_document.hpp"
 
 namespace kelvane_game_assets::behavior {
 
-// The script items of a parsed document: the trimmed "file" of every "TQBehScript" element, in document order.
-std::vector<BehaviorItem> behavior_script_items(const source_document::OrderedSourceDocument& document);
+// The message of a load whose document has one of the two behaviour document roots.
+inline constexpr std::string_view kBehaviorLoweringUnavailable = "behavior document lowering is not available";
 
+// Holds a copy of the installation source for its translation timing (label "behavior"). Failures: the source
+// document error of a document that does not parse, "unsupported behavior document root {}" for a root other than
+// "BehaviorSets" and "TQAITaskTemplateList" (compared exactly), otherwise `kBehaviorLoweringUnavailable`. Loads run
+// on the engine's I/O tasks.
 class BehaviorDocumentAssetLoader final : public engine::AssetLoader<BehaviorDocumentAsset> {
 public:
     explicit BehaviorDocumentAssetLoader(asset_source::InstallationAssetSource source) : source_(std::move(source)) {}

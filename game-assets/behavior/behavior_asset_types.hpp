@@ -25,7 +25,8 @@ struct BehaviorDocumentRecord {
     StableId id;
 };
 
-// The lowered content of a document: named records, or a list of names.
+// The lowered content of a document: its behaviour sets (name and reference id), or the names of its task
+// templates.
 struct BehaviorRecordList {
     std::vector<BehaviorDocumentRecord> records;
 };

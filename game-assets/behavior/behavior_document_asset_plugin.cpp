@@ -16,11 +16,12 @@ void BehaviorDocumentAssetPlugin::build(engine::App& app) {
     engine::register_asset_loader(
         app, BehaviorDocumentAssetLoader{app.world().resource<asset_source::InstallationAssetSource>()});
     app.init_resource<LoadedBehaviorDocumentCollection>();
-    app.add_systems(engine::PreUpdate,
-                    engine::systems(refresh_loaded_behavior_document_collection, index_loaded_behavior_documents)
-                        .chain()
-                        .after(engine::AssetSet::SendEvents)
-                        .run_if(engine::in_state(GamePhase::Loading) || engine::in_state(GamePhase::InGame)));
+    app.add_systems(
+        engine::PreUpdate,
+        engine::systems(refresh_loaded_behavior_document_collection, rebuild_loaded_behavior_document_collection)
+            .chain()
+            .after(engine::AssetSet::SendEvents)
+            .run_if(engine::in_state(GamePhase::Loading) || engine::in_state(GamePhase::InGame)));
 }
 
 }  // namespace kelvane_game_assets::behavior

@@ -1,6 +1,8 @@
 #include "game-assets/behavior/behavior_script_dependencies.hpp"
 
 #include <algorithm>
+#include <string>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -10,33 +12,27 @@
 
 namespace kelvane_game_assets::behavior {
 
-tl::expected<void, kelvane_fpk::io::IoError> collect_behaviour_script_dependencies(
-    BehaviorScriptStepContext& context, std::span<const BehaviorItem> items) {
-    for (const BehaviorItem& item : items) {
-        const auto* script = std::get_if<BehaviorScriptItem>(&item);
-        if (!script)
-            continue;
-        const StableId id = kelvane_game_data::stable_id::stable_id_from_name(script->name);
-        if (context.dependencies.contains(id))
-            continue;
+tl::expected<void, kelvane_fpk::io::IoError> register_behavior_script_dependency(
+    std::map<StableId, BehaviorScriptDependency>& scripts, const asset_source::InstallationAssetSource& source,
+    std::string_view source_path, engine::LoadContext& load_context, std::string_view reference) {
+    const StableId id = kelvane_game_data::stable_id::stable_id_from_name(reference);
+    if (scripts.contains(id))
+        return {};
 
-        std::string path;
-        if (const auto archived = kelvane_fpk::archive::find_lua_script_source(context.source.archive_set(),
-                                                                               context.document_path, script->name))
-            path = kelvane_fpk::text::to_utf8_lossy(archived->native());
-        else if (auto loose =
-                     asset_source::find_loose_source_relative(context.source, context.document_path, script->name))
-            path = std::move(*loose);
-        else
-            return tl::unexpected(kelvane_fpk::io::IoError{kelvane_fpk::io::IoErrorKind::NotFound,
-                                                           fmt::format("behavior script {} is missing", script->name),
-                                                           {}});
-        std::replace(path.begin(), path.end(), '\\', '/');
-        // A path the engine cannot take as an asset path gives a handle whose load fails; the document then
-        // fails with its dependency instead of bringing anything down.
-        auto handle = context.load_context.load<lua_script::LuaScriptAsset>(path);
-        context.dependencies.emplace(id, BehaviorScriptDependency{std::move(path), std::move(handle)});
-    }
+    std::string path;
+    if (const auto archived =
+            kelvane_fpk::archive::find_lua_script_source(source.archive_set(), source_path, reference))
+        path = kelvane_fpk::text::to_utf8_lossy(archived->native());
+    else if (auto loose = asset_source::find_loose_source_relative(source, source_path, reference))
+        path = std::move(*loose);
+    else
+        return tl::unexpected(kelvane_fpk::io::IoError{
+            kelvane_fpk::io::IoErrorKind::NotFound, fmt::format("behavior script {} is missing", reference), {}});
+    std::replace(path.begin(), path.end(), '\\', '/');
+    // A path the engine cannot take as an asset path gives a handle whose load fails; the document then fails with
+    // its dependency instead of bringing anything down.
+    auto handle = load_context.load<lua_script::LuaScriptAsset>(path);
+    scripts.emplace(id, BehaviorScriptDependency{std::move(path), std::move(handle)});
     return {};
 }
 

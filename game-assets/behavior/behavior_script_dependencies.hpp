@@ -1,12 +1,10 @@
-// The Lua scripts that behaviour documents name: each distinct script name is resolved once, in the archives or
-// among loose files, and loaded as a dependency of the document.
+// The Lua scripts that behaviour documents name: each distinct reference is resolved once, in the archives or among
+// loose installation files, and loaded as a dependency of the document, so that a document is ready only with its
+// scripts.
 #pragma once
 
 #include <map>
-#include <span>
-#include <string>
 #include <string_view>
-#include <variant>
 
 #include <tl/expected.hpp>
 
@@ -17,24 +15,14 @@
 
 namespace kelvane_game_assets::behavior {
 
-// An entry of a behaviour or task item list; only script references matter to the dependencies.
-struct BehaviorScriptItem {
-    // As written in the document.
-    std::string name;
-};
-struct BehaviorOtherItem {};
-using BehaviorItem = std::variant<BehaviorScriptItem, BehaviorOtherItem>;
-
-struct BehaviorScriptStepContext {
-    std::map<StableId, BehaviorScriptDependency>& dependencies;
-    const asset_source::InstallationAssetSource& source;
-    std::string_view document_path;
-    engine::LoadContext& load_context;
-};
-
-// Adds the scripts of one item list; fails with "behavior script {} is missing" (not found) at the first name that
-// resolves nowhere, keeping the entries added before it.
-tl::expected<void, kelvane_fpk::io::IoError> collect_behaviour_script_dependencies(BehaviorScriptStepContext& context,
-                                                                                   std::span<const BehaviorItem> items);
+// One script reference of the document at `source_path`, keyed by `stable_id_from_name` of the reference as
+// written: nothing when `scripts` already holds the key; otherwise the reference is resolved relative to the
+// document among the archived scripts (the script extensions tried), else among loose installation files, its load
+// is started through `load_context` (a dependency of the document) and the key is recorded with the found path
+// ("/" separators) and the handle. Fails with "behavior script {} is missing" (not found) when nothing resolves.
+// Runs inside a load, on any thread.
+tl::expected<void, kelvane_fpk::io::IoError> register_behavior_script_dependency(
+    std::map<StableId, BehaviorScriptDependency>& scripts, const asset_source::InstallationAssetSource& source,
+    std::string_view source_path, engine::LoadContext& load_context, std::string_view reference);
 
 }  // namespace kelvane_game_assets::behavior

@@ -21,7 +21,10 @@ std::string ascii_lowercase(std::string_view text) {
     return out;
 }
 
+// A failed document has ended too: its records are simply absent. A weak handle keeps nothing loaded and blocks.
 bool document_finished(const engine::Handle<BehaviorDocumentAsset>& handle, const engine::AssetServer& server) {
+    if (handle.is_weak())
+        return false;
     const engine::LoadState state = server.load_state(handle.id().untyped());
     return state.is_loaded() || state.is_failed();
 }
@@ -33,15 +36,16 @@ struct DocumentIndexer {
 
     void operator()(const BehaviorRecordList& list) const {
         for (std::size_t i = 0; i < list.records.size(); ++i) {
-            const BehaviorDocumentRecord& record = list.records[i];
+            const std::string_view name = kelvane_fpk::text::trim_white_space(list.records[i].name);
             for (const StableId& key :
-                 {record.id, stable_id_from_name(record.name), stable_id_from_name(ascii_lowercase(record.name))})
+                 {list.records[i].id, stable_id_from_name(name), stable_id_from_name(ascii_lowercase(name))})
                 records[key].emplace_back(document, i);
         }
     }
     void operator()(const BehaviorNameList& list) const {
         for (std::size_t i = 0; i < list.names.size(); ++i)
-            names[stable_id_from_name(ascii_lowercase(list.names[i]))].emplace_back(document, i);
+            names[stable_id_from_name(ascii_lowercase(kelvane_fpk::text::trim_white_space(list.names[i])))]
+                .emplace_back(document, i);
     }
 };
 
@@ -75,16 +79,16 @@ void refresh_loaded_behavior_document_collection(engine::Res<asset_source::Insta
     written.indexed_revision.reset();
 }
 
-void index_loaded_behavior_documents(engine::Res<engine::AssetServer> server,
-                                     engine::Res<engine::Assets<BehaviorDocumentAsset>> assets,
-                                     engine::MessageReader<engine::AssetEvent<BehaviorDocumentAsset>> events,
-                                     engine::ResMut<LoadedBehaviorDocumentCollection> collection) {
+void rebuild_loaded_behavior_document_collection(
+    engine::Res<engine::AssetServer> server, engine::Res<engine::Assets<BehaviorDocumentAsset>> assets,
+    engine::MessageReader<engine::AssetEvent<BehaviorDocumentAsset>> events,
+    engine::ResMut<LoadedBehaviorDocumentCollection> collection) {
     bool changed = false;
     for (const auto& event : events.read())
         changed = changed || event.kind != engine::AssetEventKind::Unused;
     if (changed)
         collection.write().indexed_revision.reset();
-    if (collection->indexed_revision == collection->listed_revision)
+    else if (collection->indexed_revision == collection->listed_revision)
         return;
     for (const auto& document : collection->documents)
         if (!document_finished(document, *server))

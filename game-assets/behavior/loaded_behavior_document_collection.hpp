@@ -24,11 +24,14 @@ void refresh_loaded_behavior_document_collection(engine::Res<asset_source::Insta
                                                  engine::Res<engine::AssetServer> server,
                                                  engine::ResMut<LoadedBehaviorDocumentCollection> collection);
 
-// Clears `indexed_revision` on any behaviour-document event but Unused; when it differs from `listed_revision`
-// and every listed document has loaded or failed, rebuilds both lookup maps from the loaded documents.
-void index_loaded_behavior_documents(engine::Res<engine::AssetServer> server,
-                                     engine::Res<engine::Assets<BehaviorDocumentAsset>> assets,
-                                     engine::MessageReader<engine::AssetEvent<BehaviorDocumentAsset>> events,
-                                     engine::ResMut<LoadedBehaviorDocumentCollection> collection);
+// Rebuilds both lookup maps after any behaviour-document event but Unused (clearing `indexed_revision` at once),
+// or when `indexed_revision` differs from `listed_revision`; waits while a listed handle is weak or its document
+// has neither loaded nor failed. Records are filed under their id and the stable ids of their trimmed name as
+// written and ASCII lower-cased (a lower-case name thus twice under one key); names under the stable id of the
+// trimmed, lower-cased name. Documents in list order, records in document order; failed documents add nothing.
+void rebuild_loaded_behavior_document_collection(
+    engine::Res<engine::AssetServer> server, engine::Res<engine::Assets<BehaviorDocumentAsset>> assets,
+    engine::MessageReader<engine::AssetEvent<BehaviorDocumentAsset>> events,
+    engine::ResMut<LoadedBehaviorDocumentCollection> collection);
 
 }  // namespace kelvane_game_assets::behavior

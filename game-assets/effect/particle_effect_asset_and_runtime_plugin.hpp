@@ -1,5 +1,6 @@
-// Classic particle effects and the runtime that keeps their instances going: among its systems, the release of
-// point-emitter lifetimes and the per-frame clock of every live effect.
+// Classic particle effects: the particle effect asset type with its loader, and the runtime that keeps effect
+// instances going (among its systems, the release of point-emitter lifetimes and the per-frame clock of every live
+// effect).
 #pragma once
 
 #include "engine/app/app.hpp"

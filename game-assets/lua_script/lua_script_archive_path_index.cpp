@@ -40,8 +40,8 @@ std::map<std::string, LuaScriptArchivePathEntry> build_lua_script_archive_paths(
 
 void refresh_lua_script_archive_path_index(engine::Res<engine::AssetServer> server,
                                            engine::ResMut<LuaScriptArchivePathIndex> index) {
-    const asset_source::ArchiveEntryListing listing = asset_source::cached_archive_entry_listing(index->source);
-    if (index->listing_generation == listing.revision)
+    const asset_source::ArchiveEntryListing listing = asset_source::cached_archive_entry_listing(index->source_state);
+    if (index->source_generation == listing.revision)
         return;
     std::vector<std::string> listed;
     listed.reserve(listing.paths->size());
@@ -52,12 +52,12 @@ void refresh_lua_script_archive_path_index(engine::Res<engine::AssetServer> serv
         listed, [&](const std::string& asset_path) { return assets.load<LuaScriptAsset>(asset_path); });
     LuaScriptArchivePathIndex& written = index.write();
     written.paths = std::move(paths);
-    written.listing_generation = listing.revision;
+    written.source_generation = listing.revision;
 }
 
 bool lua_script_archive_loads_pending(const LuaScriptArchivePathIndex& index, const engine::AssetServer& server,
                                       const engine::Assets<LuaScriptAsset>& assets) {
-    if (!index.listing_generation)
+    if (!index.source_generation)
         return true;
     for (const auto& [key, entry] : index.paths) {
         if (assets.contains(entry.handle.id()))

@@ -29,9 +29,9 @@ struct LuaScriptArchivePathEntry {
 // A resource; main thread.
 struct LuaScriptArchivePathIndex {
     // The revision of the archive entry listing that `paths` was built from; absent until the first build.
-    std::optional<std::uint64_t> listing_generation;
+    std::optional<std::uint64_t> source_generation;
     // The index's own copy of the installation source, through which references are resolved.
-    asset_source::InstallationAssetSource source;
+    asset_source::InstallationAssetSource source_state;
     // By the script's archive path normalised as an archive lookup key (backslashes to "/", ASCII lower case).
     std::map<std::string, LuaScriptArchivePathEntry> paths;
 };

@@ -151,16 +151,13 @@ std::string source_path_text(const std::filesystem::path& path) {
 std::optional<LuaScriptArchivePathEntry> resolve_lua_script_module_source(const LuaScriptArchivePathIndex& index,
                                                                           std::string_view calling_module,
                                                                           std::string_view requested) {
-    std::string found;
-    if (auto archived =
-            kelvane_fpk::archive::find_lua_script_source(index.source.archive_set(), calling_module, requested)) {
-        found = archived->string();
-    } else if (auto loose = asset_source::find_loose_source_relative(index.source, calling_module, requested)) {
-        found = std::move(*loose);
-    } else {
+    // Modules are archived scripts (the index holds nothing else), so they are looked for among the archive entries
+    // alone; a script's request never reaches the installation's loose files.
+    const auto archived =
+        kelvane_fpk::archive::find_lua_script_source(index.source_state.archive_set(), calling_module, requested);
+    if (!archived)
         return std::nullopt;
-    }
-    const auto entry = index.paths.find(kelvane_fpk::archive::normalize_archive_entry_path(found).text());
+    const auto entry = index.paths.find(kelvane_fpk::archive::normalize_archive_entry_path(archived->string()).text());
     if (entry == index.paths.end())
         return std::nullopt;
     return entry->second;

@@ -46,8 +46,7 @@ struct LuaScriptModuleContext {
 };
 
 // The module a script asks for: `requested` looked up in the archives relative to `calling_module` with the
-// script extensions, else among the loose files from the root and beside the caller; the result must be an
-// indexed script (a loose file is not). Main thread.
+// script extensions; the entry found must be an indexed script. The file system is never consulted. Main thread.
 std::optional<LuaScriptArchivePathEntry> resolve_lua_script_module_source(const LuaScriptArchivePathIndex& index,
                                                                           std::string_view calling_module,
                                                                           std::string_view requested);

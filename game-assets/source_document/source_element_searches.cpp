@@ -93,17 +93,6 @@ bool is_travel_animation_path_component(const OrderedSourceElement& element) {
     return name.size() == 23 && equals_ignore_ascii_case(name, "TQTravAnimPathComponent");
 }
 
-void collect_actor_file_references(const OrderedSourceElement& element, std::set<std::string>& actor_files) {
-    if (!is_travel_animation_path_component(element)) {
-        const SourceText* actor_file = element.attribute("actorfile");
-        if (actor_file != nullptr && !kelvane_fpk::text::trim_white_space(*actor_file).empty()) {
-            actor_files.insert(archive_key(*actor_file));
-        }
-    }
-    for (const OrderedSourceElement& child : element.child_elements())
-        collect_actor_file_references(child, actor_files);
-}
-
 void collect_text_asset_references(std::string_view owner, std::string_view text,
                                    std::set<std::pair<std::string, std::string>>& references) {
     const auto add_token = [&](std::string_view token) {

@@ -25,10 +25,6 @@ std::optional<std::array<float, 3>> find_physical_object_position(const OrderedS
 // Whether the element's name after its last ":" is "TQTravAnimPathComponent", ignoring ASCII case.
 bool is_travel_animation_path_component(const OrderedSourceElement& element);
 
-// Adds the archive key of every non-blank first "actorfile" attribute in the subtree, travel-animation path
-// components excepted (their children still count).
-void collect_actor_file_references(const OrderedSourceElement& element, std::set<std::string>& actor_files);
-
 // Adds (owner, archive key) for every token of the text whose key ends in a known asset extension: "bmp", "dds",
 // "jpg", "nif", "png", "tga", "tqb", "jpeg", "psys" (any case). Tokens lie between Unicode white space and the
 // characters '"', '\'', '(', ')', ',' and ';'.

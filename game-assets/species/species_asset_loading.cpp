@@ -7,10 +7,11 @@
 
 #include "fpk/archive/archive_lookup.hpp"
 #include "fpk/text/unicode_text.hpp"
+#include "game-assets/asset_source/asset_loader_load_protocol.hpp"
 #include "game-assets/asset_source/source_reference_resolution.hpp"
+#include "game-assets/source_document/actor_file_references.hpp"
 #include "game-assets/source_document/model_scene_label_index.hpp"
 #include "game-assets/source_document/path.hpp"
-#include "game-assets/source_document/source_element_searches.hpp"
 #include "game-assets/world_definitions/source_document_ordering.hpp"
 #include "game-data/stable_id/stable_id.hpp"
 
@@ -38,48 +39,23 @@ std::optional<std::string> resolve_species_reference(const asset_source::Install
     return found;
 }
 
-tl::expected<OrderedSourceDocument, IoError> parse(std::string_view path, std::span<const std::byte> bytes) {
-    auto document =
-        source_document::parse_source_document(source_document::normalize_relative_source_path(path), bytes);
-    if (!document)
-        return tl::unexpected(IoError{IoErrorKind::InvalidData, document.error().display(), {}});
-    return std::move(*document);
-}
-
 // Reads another document through the load context, so that it becomes a dependency, and parses it.
 tl::expected<OrderedSourceDocument, IoError> read_dependency(engine::LoadContext& context, const std::string& path) {
     const auto bytes = context.read_asset_bytes(path);
     if (!bytes)
         return tl::unexpected(IoError{IoErrorKind::Other, bytes.error().text(), {}});
-    return parse(path, *bytes);
+    return asset_source::parse_classic_source_document(path, *bytes);
 }
 
 }  // namespace
 
-std::set<std::string> collect_actor_file_keys(const std::vector<OrderedSourceDocument>& documents) {
-    std::set<std::string> keys;
-    for (const OrderedSourceDocument& document : documents) {
-        if (const auto* actor_file = document.root.attribute("actorfile"))
-            if (!kelvane_fpk::text::trim_white_space(actor_file->view()).empty())
-                keys.insert(source_document::normalized_source_path_string(
-                    source_document::normalize_relative_source_path(actor_file->view())));
-        for (const source_document::OrderedSourceElement& child : document.root.child_elements())
-            source_document::collect_actor_file_references(child, keys);
-    }
-    return keys;
-}
-
 tl::expected<SpeciesAsset, IoError> load_species_asset(const asset_source::InstallationAssetSource& source,
                                                        engine::Reader& reader, engine::LoadContext& context) {
-    auto bytes = reader.read_to_end();
+    auto bytes = asset_source::read_whole_source(reader);
     if (!bytes)
-        return tl::unexpected(IoError{
-            bytes.error().kind == engine::AssetReaderError::Kind::NotFound ? IoErrorKind::NotFound : IoErrorKind::Other,
-            bytes.error().text(),
-            {}});
-    std::string species_path = context.path().path();
-    std::replace(species_path.begin(), species_path.end(), '\\', '/');
-    auto species_document = parse(species_path, *bytes);
+        return tl::unexpected(std::move(bytes.error()));
+    const std::string species_path = asset_source::asset_source_path_text(context.path());
+    auto species_document = asset_source::parse_classic_source_document(species_path, *bytes);
     if (!species_document)
         return tl::unexpected(std::move(species_document.error()));
     const std::string species_key = source_document::normalized_source_path_string(*species_document);
@@ -114,7 +90,7 @@ tl::expected<SpeciesAsset, IoError> load_species_asset(const asset_source::Insta
     documents = world_definitions::order_source_documents_by_keys(std::move(documents), order);
 
     source_document::ModelSceneLabelIndex model_scenes;
-    for (const std::string& actor_key : collect_actor_file_keys(documents)) {
+    for (const std::string& actor_key : source_document::collect_actor_file_references(documents)) {
         const auto resolved = resolve_species_reference(source, species_key, actor_key);
         if (!resolved)
             return tl::unexpected(
@@ -150,7 +126,7 @@ tl::expected<SpeciesAsset, engine::AssetLoaderError> SpeciesAssetLoader::load(en
                                                                               engine::LoadContext& context) const {
     auto asset = load_species_asset(source_, reader, context);
     if (!asset)
-        return tl::unexpected(engine::AssetLoaderError{std::move(asset.error().message)});
+        return tl::unexpected(asset_source::asset_loader_error(std::move(asset.error())));
     return std::move(*asset);
 }
 

@@ -3,7 +3,6 @@
 // definition.
 #pragma once
 
-#include <set>
 #include <string>
 #include <vector>
 
@@ -17,11 +16,7 @@
 
 namespace kelvane_game_assets::species {
 
-// The lookup keys of the actor files the documents name: each root's first "actorfile" attribute, then the actor
-// file references below each root child. Never fails.
-std::set<std::string> collect_actor_file_keys(const std::vector<source_document::OrderedSourceDocument>& documents);
-
-// The load body. Type references that resolve to nothing are passed over; an actor manifest that resolves to
+// The load body (untimed). Type references that resolve to nothing are passed over; an actor manifest that resolves to
 // nothing fails with "{species key} references missing actor manifest {key}" (not found).
 tl::expected<SpeciesAsset, kelvane_fpk::io::IoError> load_species_asset(
     const asset_source::InstallationAssetSource& source, engine::Reader& reader, engine::LoadContext& context);

@@ -1,4 +1,5 @@
-// The engine plugin whose build step registers its asset types and loaders.
+// The terrain asset plugin: registers the terrain asset type and its loader, which needs the installation source
+// and is therefore reserved in the build step and registered in the finish step.
 #pragma once
 
 #include "engine/app/app.hpp"

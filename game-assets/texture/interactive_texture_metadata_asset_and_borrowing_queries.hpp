@@ -1,6 +1,6 @@
 // The per-image data used for pixel-accurate picking and for cursors: the alpha hit mask of any classic image and,
 // for cursor files, the placement of every frame in the cursor atlas. The atlas and the largest frame are stored
-// beside it as the labelled image sub-assets "interactive-atlas" and "interactive-image".
+// beside it as the labelled image sub-assets "interactive-atlas" and "interactive-image"; only the atlas is held.
 #pragma once
 
 #include <optional>
@@ -22,8 +22,7 @@ inline constexpr std::string_view kInteractiveAtlasLabel = "interactive-atlas";
 struct InteractiveTextureMetadataAsset {
     HitMask hit_mask;
     std::optional<CursorData> cursor;
-    // The largest cursor frame and the atlas of all frames; cursors only.
-    std::optional<engine::Handle<engine::Image>> image;
+    // The atlas of all cursor frames; cursors only.
     std::optional<engine::Handle<engine::Image>> atlas;
 };
 

@@ -4,7 +4,7 @@
 
 #include "game-assets/texture/compatible_source_image_asset_loading.hpp"
 
-namespace kelvane_game_assets::texture {
+namespace kelvane_game_assets::texture::interactive_texture_metadata_asset_loading {
 
 tl::expected<InteractiveTextureMetadataAsset, engine::AssetLoaderError> InteractiveTextureMetadataAssetLoader::load(
     engine::Reader& reader, const engine::NoSettings&, engine::LoadContext& context) const {
@@ -31,9 +31,10 @@ tl::expected<InteractiveTextureMetadataAsset, engine::AssetLoaderError> Interact
                                             std::move(decoded->largest_frame_image->pixels));
         if (!image)
             return tl::unexpected(image.error());
-        asset.image = context.add_labeled_asset<engine::Image>(std::string(kInteractiveImageLabel), std::move(*image));
+        // Stored with the load for whoever asks for it by its label; the metadata does not hold it.
+        context.add_labeled_asset<engine::Image>(std::string(kInteractiveImageLabel), std::move(*image));
     }
     return asset;
 }
 
-}  // namespace kelvane_game_assets::texture
+}  // namespace kelvane_game_assets::texture::interactive_texture_metadata_asset_loading

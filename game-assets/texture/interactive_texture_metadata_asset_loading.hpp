@@ -8,7 +8,8 @@
 #include "engine/asset/loader.hpp"
 #include "game-assets/texture/interactive_texture_metadata_asset_and_borrowing_queries.hpp"
 
-namespace kelvane_game_assets::texture {
+// The loader lives in its module's namespace, so that the engine records it under that full path.
+namespace kelvane_game_assets::texture::interactive_texture_metadata_asset_loading {
 
 class InteractiveTextureMetadataAssetLoader final : public engine::AssetLoader<InteractiveTextureMetadataAsset> {
 public:
@@ -17,4 +18,8 @@ public:
         engine::Reader& reader, const engine::NoSettings&, engine::LoadContext& context) const override;
 };
 
+}  // namespace kelvane_game_assets::texture::interactive_texture_metadata_asset_loading
+
+namespace kelvane_game_assets::texture {
+using interactive_texture_metadata_asset_loading::InteractiveTextureMetadataAssetLoader;
 }  // namespace kelvane_game_assets::texture

@@ -1,4 +1,4 @@
-// The engine plugin whose build step registers its asset types and loaders.
+// The world scenario document asset plugin: registers the scenario document asset type and its loader.
 #pragma once
 
 #include "engine/app/app.hpp"

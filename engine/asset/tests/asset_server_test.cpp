@@ -277,6 +277,30 @@ TEST(AssetServer, PreregisteredLoaderServesLoadsRequestedBeforeItsRegistration) 
     EXPECT_FALSE(logs.contains("duplicate asset loader"));
 }
 
+TEST(AssetServer, ListsItsLoadersInTheOrderTheyWereFirstRegisteredOrReserved) {
+    AppOptions options;
+    options.text_loader = false;
+    options.after_loaders = [](engine::App& app) { engine::preregister_asset_loader<TextLoader>(app, {"txt"}); };
+    AssetApp app(options);
+    auto loaders = app.server().loaders();
+    ASSERT_EQ(loaders.size(), 3u);
+    EXPECT_EQ(loaders[0], (engine::AssetLoaderInfo{std::string(engine::type_name<asset_test::CountLoader>()),
+                                                   std::string(engine::type_name<Count>()),
+                                                   {"txt", "cnt"},
+                                                   true}));
+    EXPECT_EQ(loaders[1].name, engine::type_name<asset_test::CaseLoader>());
+    EXPECT_EQ(
+        loaders[2],
+        (engine::AssetLoaderInfo{
+            std::string(engine::type_name<TextLoader>()), std::string(engine::type_name<Text>()), {"txt"}, false}));
+
+    engine::register_asset_loader(app.app(), TextLoader(app.runs));
+    loaders = app.server().loaders();
+    ASSERT_EQ(loaders.size(), 3u);
+    EXPECT_EQ(loaders[2].name, engine::type_name<TextLoader>());
+    EXPECT_TRUE(loaders[2].registered);
+}
+
 // A load that waits for a preregistered loader has not started: when its handles go it ends, and its guard goes.
 TEST(AssetServer, ALoadWaitingForAPreregisteredLoaderEndsWhenItsHandlesGo) {
     AppOptions options;

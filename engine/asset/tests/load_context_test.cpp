@@ -3,6 +3,9 @@
 // "path#label" requests, and the asset's own path.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -365,6 +368,75 @@ TEST(LoadContext, AnEmptyLabelFailsTheLoad) {
     engine::LoadState state = app.server().load_state(file.id());
     ASSERT_TRUE(state.is_failed());
     EXPECT_EQ(state.error->detail, "the loader added a sub-asset with an empty label");
+}
+
+// Holds handles its loader took from the server itself, not through the load context: one strong or weak handle per
+// line "strong: path" or "weak: path", and no handle for "none".
+struct Linked {
+    std::vector<std::optional<Handle<Text>>> links;
+
+    void visit_dependencies(const std::function<void(const engine::UntypedHandle&)>& visit) const {
+        for (const auto& link : links)
+            if (link)
+                visit(link->untyped());
+    }
+};
+
+// The loader reaches the server through a slot the test empties at its end: a server held by its own loader would
+// never go.
+using ServerSlot = std::shared_ptr<std::optional<engine::AssetServer>>;
+
+class LinkedLoader final : public engine::AssetLoader<Linked> {
+public:
+    explicit LinkedLoader(ServerSlot server) : server_(std::move(server)) {}
+    std::vector<std::string> extensions() const override { return {"links"}; }
+    tl::expected<Linked, engine::AssetLoaderError> load(engine::Reader& reader, const engine::NoSettings&,
+                                                        engine::LoadContext&) const override {
+        auto bytes = reader.read_to_end();
+        if (!bytes)
+            return tl::unexpected(engine::AssetLoaderError{bytes.error().text()});
+        Linked linked;
+        std::istringstream lines(asset_test::as_text(*bytes));
+        for (std::string line; std::getline(lines, line);) {
+            if (line.rfind("strong: ", 0) == 0)
+                linked.links.emplace_back((*server_)->load<Text>(line.substr(8)));
+            else if (line.rfind("weak: ", 0) == 0)
+                linked.links.emplace_back((*server_)->load<Text>(line.substr(6)).clone_weak());
+            else
+                linked.links.emplace_back();
+        }
+        return linked;
+    }
+
+private:
+    ServerSlot server_;
+};
+
+TEST(LoadContext, StrongHandlesAnAssetVisitsBecomeItsDependenciesWeakAndAbsentOnesDoNot) {
+    auto server = std::make_shared<std::optional<engine::AssetServer>>();
+    asset_test::AppOptions options;
+    options.after_loaders = [&](engine::App& app) {
+        *server = app.world().resource<engine::AssetServer>();
+        engine::init_asset<Linked>(app);
+        engine::register_asset_loader(app, LinkedLoader(server));
+    };
+    AssetApp app(options);
+    app.memory.insert("a.links", "strong: b.txt\nnone");
+    app.memory.insert("w.links", "weak: c.txt\nnone");
+    app.memory.insert("b.txt", "B");
+    app.memory.insert("c.txt", "C");
+    app.gate.hold("b.txt");
+    app.gate.hold("c.txt");
+    Handle<Text> c = app.server().load<Text>("c.txt");
+    Handle<Linked> a = app.server().load<Linked>("a.links");
+    Handle<Linked> w = app.server().load<Linked>("w.links");
+    ASSERT_TRUE(app.update_until([&] { return app.server().is_loaded(a.id()) && app.server().is_loaded(w.id()); }));
+    EXPECT_EQ(app.server().recursive_dependency_load_state(a.id()).kind, LoadStateKind::Loading);
+    EXPECT_TRUE(app.server().is_loaded_with_dependencies(w.id()));
+    app.gate.release("b.txt");
+    ASSERT_TRUE(app.update_until([&] { return app.server().is_loaded_with_dependencies(a.id()); }));
+    app.gate.release("c.txt");
+    server->reset();
 }
 
 }  // namespace

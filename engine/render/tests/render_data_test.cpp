@@ -9,6 +9,7 @@
 #include "engine/render/camera.hpp"
 #include "engine/render/color.hpp"
 #include "engine/render/image.hpp"
+#include "engine/render/image_loader_settings.hpp"
 #include "engine/render/mesh.hpp"
 #include "engine/render/render_layers.hpp"
 #include "engine/render/screenshot.hpp"
@@ -126,6 +127,80 @@ TEST(Image, ConvertsToRgba8KeepingTheColourSpace) {
     EXPECT_EQ(right[1], 255);
     EXPECT_NEAR(right[3], 128, 2);
     EXPECT_EQ(decoded.pixel_rgba8(8, 0), (std::array<std::uint8_t, 4>{0, 0, 0, 0}));
+}
+
+TEST(Image, ArrayLayoutsCutTheImageIntoLayersInRowOrder) {
+    using engine::ImageReinterpretError;
+    // A 4 x 2 grey image whose pixel values are their indices: rows 0 1 2 3 and 4 5 6 7.
+    const auto grey = [] { return *Image::create(4, 2, ImageFormat::R8Unorm, {0, 1, 2, 3, 4, 5, 6, 7}); };
+    struct Case {
+        const char* name;
+        engine::ImageArrayLayout layout;
+        std::uint32_t width;
+        std::uint32_t height;
+        std::uint32_t layers;
+        std::vector<std::uint8_t> data;
+    };
+    const Case cases[] = {
+        {"two rows stacked", engine::ImageLayerRowCount{2}, 4, 1, 2, {0, 1, 2, 3, 4, 5, 6, 7}},
+        {"rows one pixel high", engine::ImageLayerRowHeight{1}, 4, 1, 2, {0, 1, 2, 3, 4, 5, 6, 7}},
+        {"two columns", engine::ImageLayerGrid{2, 1}, 2, 2, 2, {0, 1, 4, 5, 2, 3, 6, 7}},
+        {"cells of 1 x 1", engine::ImageLayerCellSize{1, 1}, 1, 1, 8, {0, 1, 2, 3, 4, 5, 6, 7}},
+        {"cells of 2 x 1", engine::ImageLayerCellSize{2, 1}, 2, 1, 4, {0, 1, 2, 3, 4, 5, 6, 7}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Image image = grey();
+        ASSERT_TRUE(engine::apply_image_array_layout(image, c.layout));
+        EXPECT_EQ(image.width(), c.width);
+        EXPECT_EQ(image.height(), c.height);
+        EXPECT_EQ(image.array_layer_count(), c.layers);
+        EXPECT_EQ(image.data(), c.data);
+    }
+
+    struct Refusal {
+        const char* name;
+        engine::ImageArrayLayout layout;
+        ImageReinterpretError error;
+    };
+    const Refusal refusals[] = {
+        {"one layer", engine::ImageLayerRowCount{1}, ImageReinterpretError::TooFewLayers},
+        {"zero rows", engine::ImageLayerRowCount{0}, ImageReinterpretError::TooFewLayers},
+        {"zero row height", engine::ImageLayerRowHeight{0}, ImageReinterpretError::TooFewLayers},
+        {"zero cell width", engine::ImageLayerCellSize{0, 1}, ImageReinterpretError::TooFewLayers},
+        {"cells as large as the image", engine::ImageLayerCellSize{3, 2}, ImageReinterpretError::TooFewLayers},
+        {"height not a multiple", engine::ImageLayerRowCount{3}, ImageReinterpretError::LayersDoNotDivide},
+        {"width not a multiple", engine::ImageLayerGrid{3, 1}, ImageReinterpretError::LayersDoNotDivide},
+    };
+    for (const Refusal& r : refusals) {
+        SCOPED_TRACE(r.name);
+        Image image = grey();
+        const auto result = engine::apply_image_array_layout(image, r.layout);
+        ASSERT_FALSE(result);
+        EXPECT_EQ(result.error(), r.error);
+        EXPECT_EQ(image.array_layer_count(), 1u);
+        EXPECT_EQ(image.height(), 2u);
+    }
+
+    Image layered = grey();
+    ASSERT_TRUE(layered.reinterpret_stacked_2d_as_array(2));
+    EXPECT_EQ(layered.reinterpret_stacked_2d_as_array(2).error(), ImageReinterpretError::AlreadyLayered);
+    // Converting keeps every layer.
+    const Image rgba = layered.to_rgba8();
+    EXPECT_EQ(rgba.array_layer_count(), 2u);
+    ASSERT_EQ(rgba.data().size(), 32u);
+    EXPECT_EQ(rgba.data()[7 * 4], 7);
+    auto compressed = Image::create(4, 8, ImageFormat::Bc1RgbaUnorm, std::vector<std::uint8_t>(16));
+    EXPECT_EQ(compressed->reinterpret_stacked_2d_as_array(2).error(), ImageReinterpretError::NotReinterpretable);
+}
+
+TEST(Image, FormatReinterpretationKeepsTheBytesOfTheSameSize) {
+    auto image = Image::create(4, 4, ImageFormat::Rgba8UnormSrgb, std::vector<std::uint8_t>(64, 9));
+    ASSERT_TRUE(image->reinterpret_format(ImageFormat::Rgba8Unorm));
+    EXPECT_EQ(image->format(), ImageFormat::Rgba8Unorm);
+    EXPECT_EQ(image->data(), std::vector<std::uint8_t>(64, 9));
+    EXPECT_EQ(image->reinterpret_format(ImageFormat::Bc1RgbaUnorm).error(), ImageError::DataSizeMismatch);
+    EXPECT_EQ(image->format(), ImageFormat::Rgba8Unorm);
 }
 
 TEST(Image, BlockCompressionIsDecodedOnlyWhenTheDeviceLacksIt) {

@@ -21,7 +21,7 @@ using game_assets_test::TestInstallation;
 using kelvane_game_assets::application_lifecycle::GamePhase;
 using kelvane_game_data::stable_id::stable_id_from_name;
 
-// Behaviour documents whose lines are "name id-text" records, or "names:" followed by one name per line, so that
+// Behaviour documents whose lines are "name|id-text" records, or "names:" followed by one name per line, so that
 // the indexing can be tested apart from the behaviour lowering.
 class IndexTestLoader final : public engine::AssetLoader<BehaviorDocumentAsset> {
 public:
@@ -44,8 +44,8 @@ public:
         }
         BehaviorRecordList list;
         for (std::string line = first; !line.empty(); line.clear(), std::getline(lines, line)) {
-            const auto space = line.find(' ');
-            list.records.push_back({line.substr(0, space), stable_id_from_name(line.substr(space + 1))});
+            const auto bar = line.find('|');
+            list.records.push_back({line.substr(0, bar), stable_id_from_name(line.substr(bar + 1))});
         }
         return BehaviorDocumentAsset{list, {}};
     }
@@ -121,17 +121,19 @@ TEST(BehaviorDocumentCollection, AListingWithoutBehaviourDocuments) {
 
 TEST(BehaviorDocumentCollection, IndexesRecordsAndNamesOfLoadedDocuments) {
     TestInstallation installation;
-    installation.archive("base.fpk", {{"a.idx", "Walk walk-id\nRun run-id"},
-                                      {"b.idx", "walk other-id"},
-                                      {"c.idx", "names:\nKeeper\nVet"},
-                                      {"d.idx", "fail"}});
+    installation.archive("base.fpk", {{"a.idx", "Walk|walk-id\nRun|run-id"},
+                                      {"b.idx", "walk|other-id"},
+                                      {"c.idx", "names:\nKeeper\n Vet \t"},
+                                      {"d.idx", "fail"},
+                                      {"e.idx", " Swim |swim-id"},
+                                      {"f.idx", "names:\nvet"}});
     CollectionApp app(installation);
     engine::register_asset_loader(app.app.app(), IndexTestLoader{});
     app.enter(GamePhase::Loading);
     const auto& server = app.app.world().resource<engine::AssetServer>();
     {
         auto& collection = app.app.world().resource_mut<LoadedBehaviorDocumentCollection>().write();
-        for (const char* path : {"a.idx", "b.idx", "c.idx", "d.idx"})
+        for (const char* path : {"a.idx", "b.idx", "c.idx", "d.idx", "e.idx", "f.idx"})
             collection.documents.push_back(server.load<BehaviorDocumentAsset>(path));
         collection.indexed_revision.reset();
     }
@@ -152,8 +154,35 @@ TEST(BehaviorDocumentCollection, IndexesRecordsAndNamesOfLoadedDocuments) {
               (Positions{{"a.idx", 0}, {"b.idx", 0}, {"b.idx", 0}}));
     EXPECT_EQ(positions(collection.records, stable_id_from_name("Walk")), (Positions{{"a.idx", 0}}));
     EXPECT_EQ(positions(collection.records, stable_id_from_name("run-id")), (Positions{{"a.idx", 1}}));
-    EXPECT_EQ(positions(collection.names, stable_id_from_name("vet")), (Positions{{"c.idx", 1}}));
+    // Names are trimmed before they are keyed.
+    EXPECT_EQ(positions(collection.records, stable_id_from_name("swim-id")), (Positions{{"e.idx", 0}}));
+    EXPECT_EQ(positions(collection.records, stable_id_from_name("Swim")), (Positions{{"e.idx", 0}}));
+    EXPECT_EQ(positions(collection.records, stable_id_from_name("swim")), (Positions{{"e.idx", 0}}));
+    EXPECT_EQ(positions(collection.names, stable_id_from_name("vet")), (Positions{{"c.idx", 1}, {"f.idx", 0}}));
     EXPECT_TRUE(positions(collection.names, stable_id_from_name("Vet")).empty());
+}
+
+TEST(BehaviorDocumentCollection, AWeakHandleHoldsBackTheRebuild) {
+    TestInstallation installation;
+    installation.archive("base.fpk", {{"a.idx", "Walk|walk-id"}});
+    CollectionApp app(installation);
+    engine::register_asset_loader(app.app.app(), IndexTestLoader{});
+    app.enter(GamePhase::Loading);
+    const auto& server = app.app.world().resource<engine::AssetServer>();
+    const auto loaded = server.load<BehaviorDocumentAsset>("a.idx");
+    ASSERT_TRUE(app.app.run_until([&](engine::World&) { return server.is_loaded(loaded.id().untyped()); }));
+    {
+        auto& collection = app.app.world().resource_mut<LoadedBehaviorDocumentCollection>().write();
+        collection.documents = {loaded.clone_weak()};
+        collection.indexed_revision.reset();
+    }
+    app.app.update(3);
+    EXPECT_FALSE(app.collection().indexed_revision.has_value());
+
+    app.app.world().resource_mut<LoadedBehaviorDocumentCollection>().write().documents = {loaded};
+    app.app.update();
+    EXPECT_EQ(app.collection().indexed_revision, app.collection().listed_revision);
+    EXPECT_TRUE(app.collection().records.contains(stable_id_from_name("walk-id")));
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // The localisation precedence index: English catalogues of the archive listing in path order, the provider of each
-// key, failed catalogues that must not hold back the others, and archive switches.
+// key, failed catalogues that must not hold back the others, when catalogue events rebuild it, and archive switches.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -107,6 +107,70 @@ TEST(LocalizationPrecedenceIndex, WithoutEnglishDocumentsNothingIsProvided) {
     EXPECT_TRUE(index_of(app).handles.empty());
     EXPECT_TRUE(index_of(app).providers.empty());
     EXPECT_FALSE(index_of(app).needs_rebuild);
+}
+
+TEST(LocalizationPrecedenceIndex, AnIndexTheWorldHoldsStaysAsItIs) {
+    TestInstallation installation;
+    AssetTestApp app(installation);
+    app.world().insert_resource(LocalizationPrecedenceIndex{7, {}, {}, true});
+    app.app().add_plugins(LocalizationAssetPlugin{});
+    EXPECT_EQ(index_of(app).listing_revision, 7u);
+    EXPECT_TRUE(index_of(app).needs_rebuild);
+}
+
+// A failed catalogue counts as ended (it must not blank every text), but one still loading holds the rebuild back
+// and the previous providers stay in use meanwhile.
+TEST(LocalizationPrecedenceIndex, ACatalogueStillLoadingKeepsThePreviousProviders) {
+    TestInstallation installation;
+    installation.archive("base.fpk", {{"lang/1033/a.xml", catalogue("a", "A")}});
+    AssetTestApp app(installation);
+    app.app().add_plugins(LocalizationAssetPlugin{});
+    ASSERT_TRUE(app.run_until([](engine::World& world) {
+        return world.resource<LocalizationPrecedenceIndex>().listing_revision.has_value() && rebuilt(world);
+    }));
+    const engine::Handle<LocalizationAsset> never_loads =
+        engine::Handle<LocalizationAsset>::weak(engine::AssetId<LocalizationAsset>(engine::AssetIndex{1000, 0}));
+    {
+        LocalizationPrecedenceIndex& index = app.world().resource_mut<LocalizationPrecedenceIndex>().write();
+        index.handles.push_back(never_loads);
+        index.needs_rebuild = true;
+    }
+    app.update(3);
+    EXPECT_TRUE(index_of(app).needs_rebuild);
+    EXPECT_EQ(text_of(app, "a"), "A");
+
+    app.world().resource_mut<LocalizationPrecedenceIndex>().write().handles.pop_back();
+    app.update();
+    EXPECT_FALSE(index_of(app).needs_rebuild);
+    EXPECT_EQ(text_of(app, "a"), "A");
+}
+
+TEST(LocalizationPrecedenceIndex, CatalogueEventsOtherThanUnusedRebuildIt) {
+    TestInstallation installation;
+    installation.archive("base.fpk", {{"lang/1033/a.xml", catalogue("a", "A")}});
+    AssetTestApp app(installation);
+    app.app().add_plugins(LocalizationAssetPlugin{});
+    ASSERT_TRUE(app.run_until([](engine::World& world) {
+        return world.resource<LocalizationPrecedenceIndex>().listing_revision.has_value() && rebuilt(world);
+    }));
+    app.update(3);  // past the events of the catalogue's own load
+    const auto providers = index_of(app).providers;
+    const auto last_change = [&] { return app.world().resource_mut<LocalizationPrecedenceIndex>().last_changed(); };
+    const engine::Tick before = last_change();
+
+    app.world().write_message(engine::AssetEvent<LocalizationAsset>{
+        engine::AssetEventKind::Unused, engine::AssetId<LocalizationAsset>(engine::AssetIndex{1000, 0})});
+    app.update(2);
+    EXPECT_EQ(last_change(), before) << "an asset no longer used changes nothing";
+
+    // A catalogue that is not among the sources still causes a rebuild, which finds the same providers.
+    LocalizationAsset outsider;
+    outsider.entries.push_back(LocalizedEntry{});
+    const auto added = app.world().resource_mut<engine::Assets<LocalizationAsset>>().write().add(std::move(outsider));
+    app.update(2);
+    EXPECT_NE(last_change(), before);
+    EXPECT_FALSE(index_of(app).needs_rebuild);
+    EXPECT_EQ(index_of(app).providers, providers);
 }
 
 }  // namespace

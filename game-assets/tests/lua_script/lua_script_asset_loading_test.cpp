@@ -2,10 +2,8 @@
 // refresh and readiness check, and the scripts a scenario document names.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <map>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "engine/asset/asset_plugin.hpp"
@@ -55,20 +53,17 @@ public:
     const LuaScriptArchivePathIndex& index() { return world().resource<LuaScriptArchivePathIndex>(); }
     void update() { app_.update(); }
 
-    // Updates until every handle is loaded or failed (loads run on other threads: the number of updates is
-    // bounded, not the time).
+    // Updates until every handle is loaded or failed (loads run on other threads: the wait is bounded by time),
+    // then once more.
     void settle(const std::vector<engine::UntypedAssetId>& ids) {
-        for (int i = 0; i < 4000; ++i) {
-            bool done = true;
+        EXPECT_TRUE(app_.run_until([&](engine::World&) {
             for (const auto& id : ids) {
                 const auto kind = server().load_state(id).kind;
-                done = done && (kind == engine::LoadStateKind::Loaded || kind == engine::LoadStateKind::Failed);
+                if (kind != engine::LoadStateKind::Loaded && kind != engine::LoadStateKind::Failed)
+                    return false;
             }
-            if (done)
-                break;
-            update();
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-        }
+            return true;
+        }));
         update();
     }
 
@@ -146,12 +141,12 @@ TEST(LuaScriptArchivePathIndex, RefreshFollowsTheArchiveSetAndLoadsEveryScript) 
         .archive("mod.fpk", {{"scripts/c.lua", "c = 1"}, {"scripts/broken.luac", "garbage"}});
     ScriptApp app(installation);
 
-    EXPECT_FALSE(app.index().listing_generation.has_value());
+    EXPECT_FALSE(app.index().source_generation.has_value());
     EXPECT_TRUE(app.index().paths.empty());
     EXPECT_TRUE(lua_script_archive_loads_pending(app.index(), app.server(), app.scripts())) << "not built yet";
 
     app.update();
-    ASSERT_EQ(app.index().listing_generation, std::optional<std::uint64_t>(0));
+    ASSERT_EQ(app.index().source_generation, std::optional<std::uint64_t>(0));
     std::vector<std::string> keys;
     std::vector<engine::UntypedAssetId> ids;
     for (const auto& [key, entry] : app.index().paths) {
@@ -176,7 +171,7 @@ TEST(LuaScriptArchivePathIndex, RefreshFollowsTheArchiveSetAndLoadsEveryScript) 
     // Switching the mod archive off raises the revision: the index is rebuilt without its scripts.
     ASSERT_TRUE(app.source().archive_set().rebuild_archive_overlay(1, false).has_value());
     app.update();
-    EXPECT_EQ(app.index().listing_generation, std::optional<std::uint64_t>(1));
+    EXPECT_EQ(app.index().source_generation, std::optional<std::uint64_t>(1));
     keys.clear();
     for (const auto& [key, entry] : app.index().paths)
         keys.push_back(key);
@@ -202,7 +197,7 @@ TEST(LuaScriptAssetLoadingPlugin, AnIndexTheWorldHoldsStaysAsItIs) {
     app.world().insert_resource(registration.source);
     app.world().insert_resource(LuaScriptArchivePathIndex{7, registration.source, {}});
     app.app().add_plugins(LuaScriptAssetLoadingPlugin{});
-    EXPECT_EQ(app.world().resource<LuaScriptArchivePathIndex>().listing_generation, std::optional<std::uint64_t>(7));
+    EXPECT_EQ(app.world().resource<LuaScriptArchivePathIndex>().source_generation, std::optional<std::uint64_t>(7));
     EXPECT_TRUE(app.world().contains_resource<engine::Assets<LuaScriptAsset>>());
 }
 

@@ -13,7 +13,9 @@
 #include "game-assets/asset_source/installation_asset_source.hpp"
 #include "game-assets/lua_script/lua_chunk_conversion.hpp"
 #include "game-assets/lua_script/lua_sandbox.hpp"
+#include "game-assets/lua_script/lua_script_asset_loading_plugin.hpp"
 #include "game-assets/lua_script/lua_script_module_execution.hpp"
+#include "game-assets/tests/asset_source/asset_test_app.hpp"
 #include "game-assets/tests/asset_source/installation_test_support.hpp"
 #include "game-assets/tests/lua_script/lua_chunk_test_support.hpp"
 #include "testing/logging/log_capture.hpp"
@@ -55,7 +57,7 @@ public:
     const LuaScriptArchivePathIndex& index() const { return *index_; }
 
     void finish_load(const std::string& path) {
-        auto bytes = kelvane_game_assets::asset_source::read_installation_source_bytes(index_->source, path);
+        auto bytes = kelvane_game_assets::asset_source::read_installation_source_bytes(index_->source_state, path);
         ASSERT_TRUE(bytes.has_value()) << path;
         if (path.ends_with(".bin")) {
             auto converted = convert_lua_chunk(*bytes);
@@ -281,6 +283,65 @@ TEST(LuaScriptModuleExecution, EveryTopLevelRunHasAFreshBudget) {
     host.finish_all_loads();
     EXPECT_EQ(host.run("scripts/a.lua"), "ok");
     EXPECT_EQ(host.run("scripts/b.lua"), "ok") << "the first run's instructions do not count against the second";
+}
+
+// The whole way as a script host takes it: the plugin indexes and loads the archived scripts through the asset
+// server, and a module pulls in others, a converted precompiled one among them, by the names scripts use.
+TEST(LuaScriptModuleExecution, ModulesComeFromTheAssetServer) {
+    lua_test::lua50::Function compiled;
+    compiled.constants = {3.0, std::string("compiled")};
+    compiled.code = {lua_test::lua50::abx(lua_test::lua50::LOADK, 0, 0),
+                     lua_test::lua50::abx(lua_test::lua50::SETGLOBAL, 0, 1),
+                     lua_test::lua50::abc(lua_test::lua50::RETURN, 0, 1, 0)};
+    const auto chunk = lua_test::lua50::assemble(compiled);
+    TestInstallation installation;
+    installation
+        .archive("x300_000.fpk",
+                 {{"Scripts\\Main.lua",
+                   "include('lib') dofile('LIB.lua') include('helpers\\\\util') "
+                   "for _, name in ipairs({'loose', '../top'}) do "
+                   "  local ok, e = pcall(include, name) failures = (failures or '') .. e .. ';' "
+                   "end"},
+                  {"scripts/lib.lua", "log = (log or '') .. 'lib'"},
+                  {"scripts/helpers/util.bin", std::string(reinterpret_cast<const char*>(chunk.data()), chunk.size())}})
+        .loose("scripts/loose.lua", "loose = true")
+        .loose("top.lua", "top = true");
+    game_assets_test::AssetTestApp app(installation);
+    app.app().add_plugins(LuaScriptAssetLoadingPlugin{});
+    ASSERT_TRUE(app.run_until([](engine::World& world) {
+        return !lua_script_archive_loads_pending(world.resource<LuaScriptArchivePathIndex>(),
+                                                 world.resource<engine::AssetServer>(),
+                                                 world.resource<engine::Assets<LuaScriptAsset>>());
+    }));
+
+    const auto& index = app.world().resource<LuaScriptArchivePathIndex>();
+    const auto& scripts = app.world().resource<engine::Assets<LuaScriptAsset>>();
+    auto state = create_lua_sandbox_state();
+    ASSERT_TRUE(state.has_value());
+    LuaScriptModuleContext context;
+    ASSERT_TRUE(install_lua_script_include_functions(state->get(), context).has_value());
+    context.index = &index;
+    context.assets = &scripts;
+    const LuaScriptArchivePathEntry& main = index.paths.at("scripts/main.lua");
+    auto ran = execute_lua_script_module(state->get(), main.asset_path, main.handle, scripts, context.executed_modules,
+                                         context.calling_modules);
+    ASSERT_TRUE(ran.has_value()) << ran.error();
+
+    lua_State* L = state->get();
+    const auto global = [&](const char* name) {
+        lua_getglobal(L, name);
+        std::string text = lua_isnil(L, -1) ? "nil" : lua_error_text(L);
+        lua_pop(L, 1);
+        return text;
+    };
+    EXPECT_EQ(global("log"), "lib");
+    EXPECT_EQ(global("compiled"), "3");
+    EXPECT_EQ(global("failures"),
+              "Lua dependency loose does not resolve from scripts/main.lua;"
+              "Lua dependency ../top does not resolve from scripts/main.lua;")
+        << "loose files are never run as modules";
+    EXPECT_EQ(global("loose"), "nil");
+    EXPECT_EQ(global("top"), "nil");
 }
 
 }  // namespace

@@ -42,19 +42,6 @@ TEST(SourceElementSearches, PhysicalObjectPositionNeedsAllThreeValues) {
     }
 }
 
-TEST(SourceElementSearches, ActorFilesSkipTravelAnimationPathComponents) {
-    const auto document = parse(R"(<e>
-  <a actorfile="Actors\Bear.xml" actorfile2="x"/>
-  <b actorfile="   "/>
-  <TQTravAnimPathComponent actorfile="path.xml"><c actorfile="Inner/./Cat.xml"/></TQTravAnimPathComponent>
-  <editor:tqtravanimpathcomponent xmlns:editor="u" actorfile="path2.xml"/>
-  <d actorfile="actors/bear.xml"/>
-</e>)");
-    std::set<std::string> files;
-    collect_actor_file_references(document.root, files);
-    EXPECT_EQ(files, (std::set<std::string>{"actors/bear.xml", "inner/cat.xml"}));
-}
-
 TEST(SourceElementSearches, TextAssetReferencesHaveKnownExtensions) {
     std::set<std::pair<std::string, std::string>> references;
     collect_text_asset_references("terrain", "water.dds,(rock.PNG); foo.bar x.psys\u3000.dds file. Y.JPEG z.tq",
