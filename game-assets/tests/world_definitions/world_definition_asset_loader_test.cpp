@@ -42,8 +42,14 @@ protected:
              {"models/lion.tqm", "<tqm><TQM modelname='models/lion.nif'/></tqm>"},
              {"config/timekeeper.dl", "<TimeKeeper/>"},
              {"entities/no_actor.xml", "<Entity actorfile='entities/none.tqm'/>"},
+             {"entities/plain_actor.xml", "<Entity actorfile='entities/notes.xml'/>"},
+             {"entities/notes.xml", "<Notes/>"},
+             {"entities/archived_actor.xml", "<Entity actorfile='actors/a.xdr'/>"},
+             {"actors/a.xdr", "<kfm/>"},
+             {"entities/loose_actor.xml", "<Entity actorfile='actors/b.xdr'/>"},
              {"entities/missing_base.xml", "<Entity base='nowhere'/>"},
              {"entities/unparsed.xml", "<Entity"}});
+        installation_.loose("actors/b.xdr", "<kfm/>");
         app_.emplace(installation_);
         app_->app().add_plugins(WorldDefinitionAssetPlugin{});
     }
@@ -58,6 +64,10 @@ TEST_F(WorldDefinitionAssetLoaderTest, EveryStepBeforeLoweringRuns) {
               std::string::npos);
     EXPECT_NE(load_error(*app_, "config/timekeeper.dl").find(lowering_unavailable("config/timekeeper.dl")),
               std::string::npos);
+    // A manifest that describes no model adds nothing and is no error; a manifest whose extension the archive lookup
+    // does not take is still found as a loose file.
+    for (const char* path : {"entities/plain_actor.xml", "entities/loose_actor.xml"})
+        EXPECT_NE(load_error(*app_, path).find(lowering_unavailable(path)), std::string::npos) << path;
 }
 
 TEST_F(WorldDefinitionAssetLoaderTest, FailuresBeforeLoweringNameTheirCause) {
@@ -67,6 +77,7 @@ TEST_F(WorldDefinitionAssetLoaderTest, FailuresBeforeLoweringNameTheirCause) {
     };
     const Case cases[] = {
         {"entities/no_actor.xml", "entities/no_actor.xml references missing actor manifest entities/none.tqm"},
+        {"entities/archived_actor.xml", "entities/archived_actor.xml references missing actor manifest actors/a.xdr"},
         {"entities/missing_base.xml", "entities/missing_base.xml references missing source document nowhere"},
         {"entities/unparsed.xml", "invalid source markup in entities/unparsed.xml"},
     };

@@ -38,13 +38,13 @@ std::optional<kelvane_fpk::archive::ArchiveEntryPosition> archive_winner_of(
     });
 }
 
-// An actor manifest reference resolved against the source: the archives with the manifest extensions, else a
-// loose file; as text with slashes.
+// An actor manifest reference resolved against the source: the archives with the source document extensions,
+// else a loose file; as text with slashes.
 std::optional<std::string> resolve_actor_manifest(const asset_source::InstallationAssetSource& source,
                                                   std::string_view source_path, std::string_view manifest) {
     std::string found;
     if (const auto archived = kelvane_fpk::archive::find_archive_source_with_extensions(
-            source.archive_set(), source_path, manifest, kActorManifestExtensions))
+            source.archive_set(), source_path, manifest, kelvane_fpk::archive::SOURCE_DOCUMENT_EXTENSIONS))
         found = kelvane_fpk::text::to_utf8_lossy(archived->native());
     else if (auto loose = asset_source::find_loose_source_relative(source, source_path, manifest))
         found = std::move(*loose);

@@ -3,10 +3,8 @@
 // is refused when the installed archives change while its authored binder documents are in use.
 #pragma once
 
-#include <array>
 #include <memory>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include <tl/expected.hpp>
@@ -18,10 +16,6 @@
 #include "game-assets/world_definitions/world_definition_document_asset_and_demand_loaded_dependency_paths.hpp"
 
 namespace kelvane_game_assets::world_definitions {
-
-// The extensions of `actorfile` references that the archive lookup of a manifest tries, in order.
-inline constexpr std::array<std::string_view, 16> kActorManifestExtensions = {
-    "xml", "dl", "maxml", "fa2", "tsk", "beh", "trk", "old", "tqm", "dat", "dds", "jpg", "jpeg", "png", "bmp", "tga"};
 
 // The load body: reads and parses the document, gathers its sources, reads its actor manifests, lowers and
 // assembles the asset, then checks the archive revision the binder lookups relied on. Every failure is an I/O
