@@ -2,12 +2,14 @@
 // order, the archive revision of binder lookups, and the failures that end a gathering.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/asset/asset_plugin.hpp"
+#include "game-assets/asset_source/archive_asset_source_registration.hpp"
 #include "game-assets/source_document/path.hpp"
 #include "game-assets/tests/asset_source/asset_test_app.hpp"
 #include "game-assets/world_definitions/world_definition_asset_loading/source_documents.hpp"
@@ -69,6 +71,59 @@ Outcome gather(TestInstallation& installation, std::string_view root) {
     EXPECT_TRUE(app.run_until([&](engine::World&) { return !server.load_state(handle.id().untyped()).is_loading(); }));
     Outcome outcome;
     if (const GatheredPaths* gathered = app.world().resource<engine::Assets<GatheredPaths>>().get(handle))
+        outcome.gathered = *gathered;
+    if (const auto state = server.load_state(handle.id().untyped()); state.is_failed())
+        outcome.error = state.error->detail;
+    return outcome;
+}
+
+// An installation reader that switches the second archive off when the load reads `trigger`, so that the archive
+// revision changes in the middle of a gathering.
+class SwitchingReader final : public engine::AssetReader {
+public:
+    SwitchingReader(kelvane_game_assets::asset_source::InstallationAssetSource source, std::string trigger)
+        : inner_(kelvane_game_assets::asset_source::make_installation_asset_reader(source)),
+          source_(std::move(source)),
+          trigger_(std::move(trigger)) {}
+
+    tl::expected<std::unique_ptr<engine::Reader>, engine::AssetReaderError> read(std::string_view path) const override {
+        if (path == trigger_)
+            static_cast<void>(source_.archive_set().rebuild_archive_overlay(1, false));
+        return inner_->read(path);
+    }
+    tl::expected<std::unique_ptr<engine::Reader>, engine::AssetReaderError> read_meta(
+        std::string_view path) const override {
+        return inner_->read_meta(path);
+    }
+    bool is_directory(std::string_view path) const override { return inner_->is_directory(path); }
+    tl::expected<std::vector<std::string>, engine::AssetReaderError> read_directory(
+        std::string_view path) const override {
+        return inner_->read_directory(path);
+    }
+
+private:
+    std::unique_ptr<engine::AssetReader> inner_;
+    kelvane_game_assets::asset_source::InstallationAssetSource source_;
+    std::string trigger_;
+};
+
+// Gathers with the archives changing when `trigger` is read through the load context.
+Outcome gather_switching_archives(TestInstallation& installation, std::string_view root, std::string trigger) {
+    kelvane_testing::harness::HeadlessApp harness;
+    auto registration = installation.registration();
+    auto source = registration.source;
+    registration.builder.reader = [source, trigger] { return std::make_unique<SwitchingReader>(source, trigger); };
+    engine::register_asset_source(harness.app(), engine::AssetSourceId(), std::move(registration.builder));
+    harness.app().add_plugins(engine::AssetPlugin());
+    harness.app().insert_resource(std::move(registration.source));
+    engine::init_asset<GatheredPaths>(harness.app());
+    engine::register_asset_loader(harness.app(), GatheringLoader{source});
+    const auto& server = harness.world().resource<engine::AssetServer>();
+    const auto handle = server.load<GatheredPaths>(root);
+    EXPECT_TRUE(
+        harness.run_until([&](engine::World&) { return !server.load_state(handle.id().untyped()).is_loading(); }));
+    Outcome outcome;
+    if (const GatheredPaths* gathered = harness.world().resource<engine::Assets<GatheredPaths>>().get(handle))
         outcome.gathered = *gathered;
     if (const auto state = server.load_state(handle.id().untyped()); state.is_failed())
         outcome.error = state.error->detail;
@@ -167,6 +222,30 @@ TEST(SourceDocumentGathering, BinderTypeReferencesCarryTheArchiveRevision) {
     ASSERT_TRUE(outcome.gathered) << outcome.error;
     EXPECT_EQ(outcome.gathered->paths, (Paths{"entities/types/lion.xml", "entities/gate.xml"}));
     EXPECT_EQ(outcome.gathered->revision, std::optional<std::uint64_t>(0));
+}
+
+TEST(SourceDocumentGathering, BinderLookupsMustShareOneArchiveRevision) {
+    TestInstallation installation;
+    installation.archive(
+        "a.fpk",
+        {{"config/gamectxt.xml", "<ctx><TQBinderRoot><a path='entities/types'/></TQBinderRoot></ctx>"},
+         {"entities/types/felid.xml", "<TQTypedBinder binderType='Feline'/>"},
+         {"entities/types/lion.xml", "<TQTypedBinder binderType='Lion'/>"},
+         {"entities/feline.xml", "<Entity/>"},
+         {"entities/root.xml",
+          "<TQTypedBinder binderType='Root'><types><entity><Feline/><FAGate/></entity></types><TQGCollisionData>"
+          "<typeAttrScores><Lion attr='b_Open' score='0'/></typeAttrScores></TQGCollisionData></TQTypedBinder>"}});
+    installation.archive("b.fpk", {{"unrelated.xml", "<x/>"}});
+    // The family is found through the index at the first revision, the gate's type at the next one.
+    const Outcome switched = gather_switching_archives(installation, "entities/root.xml", "entities/types/felid.xml");
+    EXPECT_TRUE(error_contains(switched, "archive revision changed while resolving authored binder references"))
+        << switched.error;
+
+    const Outcome steady = gather_switching_archives(installation, "entities/root.xml", "entities/never.xml");
+    ASSERT_TRUE(steady.gathered) << steady.error;
+    EXPECT_EQ(steady.gathered->revision, std::optional<std::uint64_t>(0));
+    EXPECT_EQ(steady.gathered->paths,
+              (Paths{"entities/types/felid.xml", "entities/types/lion.xml", "entities/root.xml"}));
 }
 
 TEST(SourceDocumentGathering, Failures) {
