@@ -232,6 +232,9 @@ TEST(SourceDocumentGathering, BinderLookupsMustShareOneArchiveRevision) {
          {"entities/types/felid.xml", "<TQTypedBinder binderType='Feline'/>"},
          {"entities/types/lion.xml", "<TQTypedBinder binderType='Lion'/>"},
          {"entities/feline.xml", "<Entity/>"},
+         {"entities/lion.xml", "<Entity/>"},
+         {"entities/pride.xml",
+          "<TQTypedBinder binderType='Pride'><types><entity><Feline/><Lion/></entity></types></TQTypedBinder>"},
          {"entities/root.xml",
           "<TQTypedBinder binderType='Root'><types><entity><Feline/><FAGate/></entity></types><TQGCollisionData>"
           "<typeAttrScores><Lion attr='b_Open' score='0'/></typeAttrScores></TQGCollisionData></TQTypedBinder>"}});
@@ -240,6 +243,10 @@ TEST(SourceDocumentGathering, BinderLookupsMustShareOneArchiveRevision) {
     const Outcome switched = gather_switching_archives(installation, "entities/root.xml", "entities/types/felid.xml");
     EXPECT_TRUE(error_contains(switched, "archive revision changed while resolving authored binder references"))
         << switched.error;
+    // Two families found through the index at two revisions.
+    const Outcome families = gather_switching_archives(installation, "entities/pride.xml", "entities/types/felid.xml");
+    EXPECT_TRUE(error_contains(families, "archive revision changed while resolving authored binder families"))
+        << families.error;
 
     const Outcome steady = gather_switching_archives(installation, "entities/root.xml", "entities/never.xml");
     ASSERT_TRUE(steady.gathered) << steady.error;
