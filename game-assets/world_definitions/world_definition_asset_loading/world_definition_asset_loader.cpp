@@ -12,8 +12,8 @@
 #include "fpk/text/unicode_text.hpp"
 #include "game-assets/asset_source/asset_read_statistics.hpp"
 #include "game-assets/asset_source/source_reference_resolution.hpp"
+#include "game-assets/source_document/actor_file_references.hpp"
 #include "game-assets/source_document/path.hpp"
-#include "game-assets/species/species_asset_loading.hpp"
 #include "game-assets/world_definitions/world_definition_asset_loading/source_documents.hpp"
 #include "game-assets/world_definitions/world_definition_source_lowering.hpp"
 
@@ -58,7 +58,7 @@ tl::expected<void, IoError> read_actor_manifests(const asset_source::Installatio
                                                  engine::LoadContext& context, std::string_view source_path,
                                                  const std::vector<OrderedSourceDocument>& documents,
                                                  WorldDefinitionPresentationDependencies& dependencies) {
-    for (const std::string& manifest : species::collect_actor_file_keys(documents)) {
+    for (const std::string& manifest : source_document::collect_actor_file_references(documents)) {
         const auto resolved = resolve_actor_manifest(source, source_path, manifest);
         if (!resolved)
             return tl::unexpected(
