@@ -250,4 +250,16 @@ TEST(AssetLoaderRegistration, ImagesAndTextureMetadataOfOneFileGoToTheirOwnLoade
     EXPECT_EQ(images.get(compatible)->width(), 3u);
 }
 
+// Start-up inserts the installation source before the asset plugins; the loaders that copy it cannot be made without.
+TEST(AssetLoaderRegistrationDeathTest, RegisteringWithoutTheInstallationSourceStopsNamingIt) {
+    EXPECT_DEATH(
+        {
+            kelvane_testing::harness::HeadlessApp headless;
+            headless.app().add_plugins(engine::AssetPlugin());
+            engine::init_asset<engine::Image>(headless.app());
+            headless.app().add_plugins(kelvane_asset_loading_plugin_group::KelvaneAssetLoadingPluginGroup{});
+        },
+        "resource kelvane_game_assets::asset_source::InstallationAssetSource does not exist");
+}
+
 }  // namespace
