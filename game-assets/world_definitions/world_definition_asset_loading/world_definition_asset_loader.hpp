@@ -26,6 +26,11 @@ tl::expected<WorldDefinitionAsset, kelvane_fpk::io::IoError> load_world_definiti
     const asset_source::InstallationAssetSource& source, AuthoredBinderTypeIndex& binder_types, engine::Reader& reader,
     engine::LoadContext& context);
 
+}  // namespace kelvane_game_assets::world_definitions
+
+// The loader lives in its module's namespace, so that the engine records it under that full path.
+namespace kelvane_game_assets::world_definitions::world_definition_asset_loading {
+
 class WorldDefinitionAssetLoader final : public engine::AssetLoader<WorldDefinitionAsset> {
 public:
     // Building the loader reads nothing from the archives; its binder type index starts absent.
@@ -43,4 +48,8 @@ private:
     std::shared_ptr<AuthoredBinderTypeIndex> binder_types_;
 };
 
+}  // namespace kelvane_game_assets::world_definitions::world_definition_asset_loading
+
+namespace kelvane_game_assets::world_definitions {
+using world_definition_asset_loading::WorldDefinitionAssetLoader;
 }  // namespace kelvane_game_assets::world_definitions
