@@ -1,14 +1,17 @@
 // Classic source document parsing over arbitrary bytes: decoding, repair, the tree read and the conversion into the
 // owned element tree. The first byte picks the document path, and with it the kind and the repairs applied; a
-// text-key path also reads the keys and their commands, as the animation clip loader does.
+// text-key path also reads the keys and their commands, as the animation clip loader does. A parsed document is
+// also searched for its actor files and walked by the child-node filters, which recurse or copy whole subtrees.
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string_view>
 
+#include "game-assets/source_document/actor_file_references.hpp"
 #include "game-assets/source_document/animation_text_keys.hpp"
 #include "game-assets/source_document/source_document.hpp"
+#include "game-assets/ui_document/source/ui_child_node_filters.hpp"
 
 namespace {
 
@@ -59,6 +62,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         (void)sink;
         const source_document::OrderedSourceElement copy = document->root;
         (void)(copy == document->root);
+        volatile std::size_t actor_files =
+            source_document::collect_actor_file_references(std::span(&*document, 1)).size();
+        (void)actor_files;
+        namespace ui = kelvane_game_assets::ui_document::source;
+        source_document::SourceNodeCursor entries(document->root.children);
+        while (ui::next_cloned_node_except_entries(entries)) {
+        }
+        source_document::SourceNodeCursor sections(document->root.children);
+        while (ui::next_cloned_node_except_overview_sections(sections)) {
+        }
     } else {
         (void)document.error().display();
     }

@@ -13,6 +13,7 @@
 #include "engine/render/mesh.hpp"
 #include "engine/render/render_world.hpp"
 #include "engine/render/screenshot.hpp"
+#include "engine/render/storage_buffer.hpp"
 #include "engine/window/window.hpp"
 
 namespace engine {
@@ -101,6 +102,7 @@ void RenderPlugin::build(App& app) {
     init_asset<Mesh>(app);
     init_asset<Image>(app);
     init_asset<StandardMaterial>(app);
+    init_asset<ShaderStorageBuffer>(app);
     app.init_resource<ClearColor>();
     app.init_resource<AmbientLight>();
     app.init_resource<RenderDiagnostics>();

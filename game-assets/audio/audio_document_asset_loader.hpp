@@ -22,6 +22,11 @@ tl::expected<AudioAsset, std::string> read_audio_document(const source_document:
 // (clip id, clip path) of every clip variant, sorted by id, the first path of each id kept.
 std::vector<std::pair<StableId, std::string>> build_audio_clip_path_table(const std::vector<AudioCueDefinition>& cues);
 
+}  // namespace kelvane_game_assets::audio
+
+// The loader lives in its module's namespace, so that the engine records it under that full path.
+namespace kelvane_game_assets::audio::audio_document_asset_loader {
+
 class AudioDocumentAssetLoader final : public engine::AssetLoader<AudioAsset> {
 public:
     explicit AudioDocumentAssetLoader(asset_source::InstallationAssetSource source) : source_(std::move(source)) {}
@@ -34,4 +39,8 @@ private:
     asset_source::InstallationAssetSource source_;
 };
 
+}  // namespace kelvane_game_assets::audio::audio_document_asset_loader
+
+namespace kelvane_game_assets::audio {
+using audio_document_asset_loader::AudioDocumentAssetLoader;
 }  // namespace kelvane_game_assets::audio

@@ -19,6 +19,11 @@ namespace kelvane_game_assets::behavior {
 // The message of a load whose document has one of the two behaviour document roots.
 inline constexpr std::string_view kBehaviorLoweringUnavailable = "behavior document lowering is not available";
 
+}  // namespace kelvane_game_assets::behavior
+
+// The loader lives in its module's namespace, so that the engine records it under that full path.
+namespace kelvane_game_assets::behavior::behavior_asset_loading {
+
 // Holds a copy of the installation source for its translation timing (label "behavior"). Failures: the source
 // document error of a document that does not parse, "unsupported behavior document root {}" for a root other than
 // "BehaviorSets" and "TQAITaskTemplateList" (compared exactly), otherwise `kBehaviorLoweringUnavailable`. Loads run
@@ -36,4 +41,8 @@ private:
     asset_source::InstallationAssetSource source_;
 };
 
+}  // namespace kelvane_game_assets::behavior::behavior_asset_loading
+
+namespace kelvane_game_assets::behavior {
+using behavior_asset_loading::BehaviorDocumentAssetLoader;
 }  // namespace kelvane_game_assets::behavior

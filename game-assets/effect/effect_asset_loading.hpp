@@ -21,6 +21,11 @@ inline constexpr std::string_view kParticleEffectLoweringUnavailable = "particle
 // A particle document lowered into an effect; no loader produces one.
 struct ParticleEffectDocumentAsset {};
 
+}  // namespace kelvane_game_assets::effect
+
+// The loader lives in its module's namespace, so that the engine records it under that full path.
+namespace kelvane_game_assets::effect::effect_asset_loading {
+
 // Holds a copy of the installation source for its translation timing (label "particle_effect"). Loads run on the
 // engine's I/O tasks.
 class EffectAssetLoader final : public engine::AssetLoader<ParticleEffectDocumentAsset> {
@@ -37,4 +42,8 @@ private:
     asset_source::InstallationAssetSource source_;
 };
 
+}  // namespace kelvane_game_assets::effect::effect_asset_loading
+
+namespace kelvane_game_assets::effect {
+using effect_asset_loading::EffectAssetLoader;
 }  // namespace kelvane_game_assets::effect

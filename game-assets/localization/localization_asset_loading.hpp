@@ -74,6 +74,11 @@ LocalizedTextStyle summarize_localized_text_style(std::span<const LocalizedRichN
 // Consumes the map: (locale, catalogue) pairs in ascending locale order, entries in key order.
 std::vector<std::pair<std::string, LocalizationAsset>> build_localization_assets(LocalizationCatalogues catalogues);
 
+}  // namespace kelvane_game_assets::localization
+
+// The loader lives in its module's namespace, so that the engine records it under that full path.
+namespace kelvane_game_assets::localization::localization_asset_loading {
+
 // Reads one localisation document and keeps its English catalogue ("source document contains no English
 // localization" when it has none). No state; loads run on any thread.
 class LocalizationAssetLoader final : public engine::AssetLoader<LocalizationAsset> {
@@ -83,4 +88,8 @@ public:
                                                                    engine::LoadContext& context) const override;
 };
 
+}  // namespace kelvane_game_assets::localization::localization_asset_loading
+
+namespace kelvane_game_assets::localization {
+using localization_asset_loading::LocalizationAssetLoader;
 }  // namespace kelvane_game_assets::localization

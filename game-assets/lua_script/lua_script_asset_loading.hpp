@@ -18,6 +18,11 @@ struct LuaScriptAsset {
     std::shared_ptr<const std::vector<std::byte>> bytes;
 };
 
+}  // namespace kelvane_game_assets::lua_script
+
+// The loader lives in its module's namespace, so that the engine records it under that full path.
+namespace kelvane_game_assets::lua_script::lua_script_asset_loading {
+
 // No state, no settings. Loads run on the engine's I/O tasks.
 class LuaScriptAssetLoader final : public engine::AssetLoader<LuaScriptAsset> {
 public:
@@ -31,4 +36,8 @@ public:
                                                                 engine::LoadContext& context) const override;
 };
 
+}  // namespace kelvane_game_assets::lua_script::lua_script_asset_loading
+
+namespace kelvane_game_assets::lua_script {
+using lua_script_asset_loading::LuaScriptAssetLoader;
 }  // namespace kelvane_game_assets::lua_script

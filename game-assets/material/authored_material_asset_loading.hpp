@@ -27,6 +27,11 @@ tl::expected<MaterialAsset, kelvane_fpk::io::IoError> load_authored_material_ass
 tl::expected<void, kelvane_fpk::io::IoError> load_referenced_material_paths(
     engine::LoadContext& context, std::span<const std::string> material_paths);
 
+}  // namespace kelvane_game_assets::material
+
+// The loader lives in its module's namespace, so that the engine records it under that full path.
+namespace kelvane_game_assets::material::authored_material_asset_loading {
+
 class MaterialAssetLoader final : public engine::AssetLoader<MaterialAsset> {
 public:
     explicit MaterialAssetLoader(asset_source::InstallationAssetSource source) : source_(std::move(source)) {}
@@ -41,4 +46,8 @@ private:
     asset_source::InstallationAssetSource source_;
 };
 
+}  // namespace kelvane_game_assets::material::authored_material_asset_loading
+
+namespace kelvane_game_assets::material {
+using authored_material_asset_loading::MaterialAssetLoader;
 }  // namespace kelvane_game_assets::material

@@ -5,6 +5,7 @@
 #include "game-assets/material/authored_material_asset_loading.hpp"
 #include "game-assets/material/d3d9_effect_source_asset_loading.hpp"
 #include "game-assets/material/material_asset_types.hpp"
+#include "game-assets/material/material_storage_buffer.hpp"
 
 namespace kelvane_game_assets::material {
 
@@ -14,6 +15,7 @@ void MaterialAssetPlugin::build(engine::App& app) {
     engine::init_asset<D3d9EffectSourceAsset>(app);
     engine::preregister_asset_loader<MaterialAssetLoader>(app, MaterialAssetLoader::claimed_extensions());
     engine::register_asset_loader(app, D3d9EffectSourceAssetLoader{});
+    app.add_systems(engine::Startup, create_material_storage_buffer);
 }
 
 void MaterialAssetPlugin::finish(engine::App& app) {

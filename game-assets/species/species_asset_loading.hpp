@@ -21,6 +21,11 @@ namespace kelvane_game_assets::species {
 tl::expected<SpeciesAsset, kelvane_fpk::io::IoError> load_species_asset(
     const asset_source::InstallationAssetSource& source, engine::Reader& reader, engine::LoadContext& context);
 
+}  // namespace kelvane_game_assets::species
+
+// The loader lives in its module's namespace, so that the engine records it under that full path.
+namespace kelvane_game_assets::species::species_asset_loading {
+
 class SpeciesAssetLoader final : public engine::AssetLoader<SpeciesAsset> {
 public:
     explicit SpeciesAssetLoader(asset_source::InstallationAssetSource source) : source_(std::move(source)) {}
@@ -33,4 +38,8 @@ private:
     asset_source::InstallationAssetSource source_;
 };
 
+}  // namespace kelvane_game_assets::species::species_asset_loading
+
+namespace kelvane_game_assets::species {
+using species_asset_loading::SpeciesAssetLoader;
 }  // namespace kelvane_game_assets::species

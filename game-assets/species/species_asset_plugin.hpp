@@ -1,4 +1,5 @@
-// Species documents: the species asset type and its loader.
+// Species documents: the species asset type and its loader, and the species document set kept in step with the
+// installed archives while a world loads or is played.
 #pragma once
 
 #include "engine/app/app.hpp"

@@ -19,6 +19,11 @@ namespace kelvane_game_assets::terrain {
 tl::expected<TerrainAsset, kelvane_fpk::io::IoError> load_terrain_source_asset(
     const asset_source::InstallationAssetSource& source, engine::Reader& reader, engine::LoadContext& context);
 
+}  // namespace kelvane_game_assets::terrain
+
+// The loader lives in its module's namespace, so that the engine records it under that full path.
+namespace kelvane_game_assets::terrain::terrain_source_asset_loading {
+
 class TerrainSourceAssetLoader final : public engine::AssetLoader<TerrainAsset> {
 public:
     explicit TerrainSourceAssetLoader(asset_source::InstallationAssetSource source) : source_(std::move(source)) {}
@@ -33,4 +38,8 @@ private:
     asset_source::InstallationAssetSource source_;
 };
 
+}  // namespace kelvane_game_assets::terrain::terrain_source_asset_loading
+
+namespace kelvane_game_assets::terrain {
+using terrain_source_asset_loading::TerrainSourceAssetLoader;
 }  // namespace kelvane_game_assets::terrain

@@ -20,6 +20,11 @@ namespace kelvane_game_assets::ui_document {
 tl::expected<UiDocumentAsset, kelvane_fpk::io::IoError> load_ui_document_asset(
     const asset_source::InstallationAssetSource& source, engine::Reader& reader, engine::LoadContext& context);
 
+}  // namespace kelvane_game_assets::ui_document
+
+// The loader lives in its module's namespace, so that the engine records it under that full path.
+namespace kelvane_game_assets::ui_document::ui_document_asset_loading_and_labeled_subasset_construction {
+
 class UiDocumentAssetLoader final : public engine::AssetLoader<UiDocumentAsset> {
 public:
     explicit UiDocumentAssetLoader(asset_source::InstallationAssetSource source) : source_(std::move(source)) {}
@@ -32,4 +37,8 @@ private:
     asset_source::InstallationAssetSource source_;
 };
 
+}  // namespace kelvane_game_assets::ui_document::ui_document_asset_loading_and_labeled_subasset_construction
+
+namespace kelvane_game_assets::ui_document {
+using ui_document_asset_loading_and_labeled_subasset_construction::UiDocumentAssetLoader;
 }  // namespace kelvane_game_assets::ui_document

@@ -4,6 +4,7 @@
 #include "engine/asset/asset_plugin.hpp"
 #include "game-assets/application_lifecycle/game_phase.hpp"
 #include "game-assets/asset_source/installation_asset_source.hpp"
+#include "game-assets/world_definitions/world_definition_asset_loading/world_definition_asset_loader.hpp"
 #include "game-assets/world_definitions/world_definition_asset_set_refresh_and_indexing.hpp"
 
 namespace kelvane_game_assets::world_definitions {
@@ -13,7 +14,7 @@ void WorldDefinitionAssetPlugin::build(engine::App& app) {
     engine::init_asset<WorldDefinitionAsset>(app);
     // The loader reads the installation through its own copy; without the resource the build stops here.
     const auto& installation = app.world().resource<asset_source::InstallationAssetSource>();
-    static_cast<void>(installation);
+    engine::register_asset_loader(app, WorldDefinitionAssetLoader{installation});
     app.init_resource<WorldDefinitions>();
     app.add_systems(engine::PreUpdate,
                     engine::systems(refresh_world_definition_asset_set, index_world_definition_asset_set)

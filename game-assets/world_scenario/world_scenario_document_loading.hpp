@@ -20,6 +20,11 @@ namespace kelvane_game_assets::world_scenario {
 tl::expected<WorldScenarioDocumentAsset, kelvane_fpk::io::IoError> load_world_scenario_document(
     const asset_source::InstallationAssetSource& source, engine::Reader& reader, engine::LoadContext& context);
 
+}  // namespace kelvane_game_assets::world_scenario
+
+// The loader lives in its module's namespace, so that the engine records it under that full path.
+namespace kelvane_game_assets::world_scenario::world_scenario_document_loading {
+
 class WorldScenarioDocumentLoader final : public engine::AssetLoader<WorldScenarioDocumentAsset> {
 public:
     explicit WorldScenarioDocumentLoader(asset_source::InstallationAssetSource source) : source_(std::move(source)) {}
@@ -32,4 +37,8 @@ private:
     asset_source::InstallationAssetSource source_;
 };
 
+}  // namespace kelvane_game_assets::world_scenario::world_scenario_document_loading
+
+namespace kelvane_game_assets::world_scenario {
+using world_scenario_document_loading::WorldScenarioDocumentLoader;
 }  // namespace kelvane_game_assets::world_scenario

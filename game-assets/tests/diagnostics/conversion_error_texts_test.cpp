@@ -3,6 +3,7 @@
 
 #include "game-assets/effect/particle_system_source_conversion_error.hpp"
 #include "game-assets/model/native_geometry_lowering_error.hpp"
+#include "game-assets/model/native_particle_lowering_error.hpp"
 #include "game-assets/scene_prefab/native_scene_lowering_error.hpp"
 
 namespace {
@@ -48,6 +49,37 @@ TEST(ConversionErrorTexts, SceneAndParticleErrors) {
     EXPECT_EQ((ParticleSystemSourceConversionError{"fx/a.psys", "Emitter 2", "bad rate"}.debug()),
               "ParticleSystemSourceConversionError { particle_system_asset_path: \"fx/a.psys\", "
               "source_node_description: \"Emitter 2\", conversion_failure: \"bad rate\" }");
+}
+
+TEST(ConversionErrorTexts, NativeParticleLoweringErrors) {
+    using kelvane_game_assets::model::NativeParticleLoweringError;
+    using Particle = kelvane_game_assets::model::NativeParticleLoweringErrorKind;
+    const std::pair<Particle, const char*> kinds[] = {
+        {{Particle::MissingController{0}}, "MissingController { particle_block: 0 }"},
+        {{Particle::MissingParticleData{7}}, "MissingParticleData { particle_block: 7 }"},
+        {{Particle::ParticleCapacityExceedsU32{4294967295U}},
+         "ParticleCapacityExceedsU32 { particle_block: 4294967295 }"},
+        {{Particle::ModifierChainIsCyclicOrTooLong{}}, "ModifierChainIsCyclicOrTooLong"},
+        {{Particle::MissingModifier{12}}, "MissingModifier { modifier_reference: 12 }"},
+        {{Particle::InvalidModifierBlock{-1}}, "InvalidModifierBlock { modifier_reference: -1 }"},
+        {{Particle::ModifierBelongsToAnotherController{-2147483647 - 1}},
+         "ModifierBelongsToAnotherController { modifier_reference: -2147483648 }"},
+        {{Particle::MissingParticleColorData{3}}, "MissingParticleColorData { modifier_reference: 3 }"},
+    };
+    for (const auto& [kind, text] : kinds)
+        EXPECT_EQ(kind.display(), text);
+
+    const std::pair<NativeParticleLoweringError, const char*> errors[] = {
+        {{"objects/heron/heron.nif", {Particle::MissingModifier{12}}},
+         "NIF particle source objects/heron/heron.nif: MissingModifier { modifier_reference: 12 }"},
+        {{"a.nif", {Particle::ModifierChainIsCyclicOrTooLong{}}},
+         "NIF particle source a.nif: ModifierChainIsCyclicOrTooLong"},
+        {{"", {Particle::MissingController{0}}}, "NIF particle source : MissingController { particle_block: 0 }"},
+        {{"Objects\\Reiher\\Flügel \"1\".nif", {Particle::MissingParticleData{1}}},
+         "NIF particle source Objects\\Reiher\\Flügel \"1\".nif: MissingParticleData { particle_block: 1 }"},
+    };
+    for (const auto& [error, text] : errors)
+        EXPECT_EQ(error.display(), text);
 }
 
 }  // namespace

@@ -53,46 +53,71 @@ struct Row {
 };
 
 // The loaders in the order the group registers them: each plugin's build step in the group's order, a
-// reservation counting at the place it was made.
+// reservation counting at the place it was made. Each name is the loader type's full path, its module included.
 const std::vector<Row> kRegistrationOrder = {
-    {"kelvane_game_assets::audio::AudioDocumentAssetLoader", "kelvane_game_assets::audio::AudioAsset", {"xml"}},
-    {"kelvane_game_assets::behavior::BehaviorDocumentAssetLoader",
+    {"kelvane_game_assets::animation::animation_set_source_asset_loading::AnimationSetSourceAssetLoader",
+     "kelvane_game_assets::animation::AnimationSetAsset",
+     {"tqm", "kfm"}},
+    {"kelvane_game_assets::animation::animation_clip_source_asset_loading::AnimationClipSourceAssetLoader",
+     "kelvane_game_assets::animation::AnimationClipSourceAsset",
+     {"tq", "kf"}},
+    {"kelvane_game_assets::audio::audio_document_asset_loader::AudioDocumentAssetLoader",
+     "kelvane_game_assets::audio::AudioAsset",
+     {"xml"}},
+    {"kelvane_game_assets::behavior::behavior_asset_loading::BehaviorDocumentAssetLoader",
      "kelvane_game_assets::behavior::BehaviorDocumentAsset",
      {"beh", "tsk"}},
-    {"kelvane_game_assets::localization::LocalizationAssetLoader",
+    {"kelvane_game_assets::effect::effect_asset_loading::EffectAssetLoader",
+     "kelvane_game_assets::effect::ParticleEffectDocumentAsset",
+     {"psys"}},
+    {"kelvane_game_assets::localization::localization_asset_loading::LocalizationAssetLoader",
      "kelvane_game_assets::localization::LocalizationAsset",
      {"xml"}},
-    {"kelvane_game_assets::lua_script::LuaScriptAssetLoader", "kelvane_game_assets::lua_script::LuaScriptAsset",
+    {"kelvane_game_assets::lua_script::lua_script_asset_loading::LuaScriptAssetLoader",
+     "kelvane_game_assets::lua_script::LuaScriptAsset",
      // Every letter case, so that the script index's requests for upper-case names find the loader.
      in_every_letter_case({"lua", "bin", "luac"})},
-    {"kelvane_game_assets::material::MaterialAssetLoader", "kelvane_game_assets::material::MaterialAsset", {"tqmat"}},
-    {"kelvane_game_assets::material::D3d9EffectSourceAssetLoader",
+    {"kelvane_game_assets::material::authored_material_asset_loading::MaterialAssetLoader",
+     "kelvane_game_assets::material::MaterialAsset",
+     {"tqmat"}},
+    {"kelvane_game_assets::material::d3d9_effect_source_asset_loading::D3d9EffectSourceAssetLoader",
      "kelvane_game_assets::material::D3d9EffectSourceAsset",
      {"fx", "fxh", "h"}},
     {"kelvane_game_assets::model::native_model_asset_loading::NativeModelAssetLoader",
      "engine::Gltf",
      {"nif", "tqb", "NIF", "TQB"}},
-    {"kelvane_game_assets::species::SpeciesAssetLoader", "kelvane_game_assets::species::SpeciesAsset", {"xml"}},
-    {"kelvane_game_assets::terrain::TerrainSourceAssetLoader", "kelvane_game_assets::terrain::TerrainAsset", {"dat"}},
-    {"kelvane_game_assets::world_scenario::WorldScenarioDocumentLoader",
+    {"kelvane_game_assets::species::species_asset_loading::SpeciesAssetLoader",
+     "kelvane_game_assets::species::SpeciesAsset",
+     {"xml"}},
+    {"kelvane_game_assets::terrain::terrain_source_asset_loading::TerrainSourceAssetLoader",
+     "kelvane_game_assets::terrain::TerrainAsset",
+     {"dat"}},
+    {"kelvane_game_assets::world_definitions::world_definition_asset_loading::WorldDefinitionAssetLoader",
+     "kelvane_game_assets::world_definitions::WorldDefinitionAsset",
+     {"xml", "dl", "maxml", "fa2", "trk", "old"}},
+    {"kelvane_game_assets::world_scenario::world_scenario_document_loading::WorldScenarioDocumentLoader",
      "kelvane_game_assets::world_scenario::WorldScenarioDocumentAsset",
      {"xml", "fa2"}},
-    {"kelvane_game_assets::ui_document::UiDocumentAssetLoader",
+    {"kelvane_game_assets::ui_document::ui_document_asset_loading_and_labeled_subasset_construction::"
+     "UiDocumentAssetLoader",
      "kelvane_game_assets::ui_document::UiDocumentAsset",
      {"xml", "fa2", "old"}},
-    {"kelvane_game_assets::texture::InteractiveTextureMetadataAssetLoader",
+    {"kelvane_game_assets::texture::interactive_texture_metadata_asset_loading::InteractiveTextureMetadataAssetLoader",
      "kelvane_game_assets::texture::interactive_texture_metadata_asset_and_borrowing_queries::"
      "InteractiveTextureMetadataAsset",
      {"bmp", "cur", "dds", "jpg", "jpeg", "png", "tga"}},
-    {"kelvane_game_assets::texture::CompatibleSourceImageAssetLoader", "engine::Image", {"fpcur", "fpdds"}},
+    {"kelvane_game_assets::texture::compatible_source_image_asset_loading::CompatibleSourceImageAssetLoader",
+     "engine::Image",
+     {"fpcur", "fpdds"}},
 };
 
 // Registered in the finish steps, reserved in the build steps.
 const std::vector<std::string> kFinishedLater = {
-    "kelvane_game_assets::material::MaterialAssetLoader",
+    "kelvane_game_assets::animation::animation_clip_source_asset_loading::AnimationClipSourceAssetLoader",
+    "kelvane_game_assets::material::authored_material_asset_loading::MaterialAssetLoader",
     "kelvane_game_assets::model::native_model_asset_loading::NativeModelAssetLoader",
-    "kelvane_game_assets::terrain::TerrainSourceAssetLoader",
-    "kelvane_game_assets::texture::CompatibleSourceImageAssetLoader",
+    "kelvane_game_assets::terrain::terrain_source_asset_loading::TerrainSourceAssetLoader",
+    "kelvane_game_assets::texture::compatible_source_image_asset_loading::CompatibleSourceImageAssetLoader",
 };
 
 bool finished_later(const std::string& name) {
@@ -139,7 +164,9 @@ TEST(AssetLoaderRegistration, OneXmlPathAskedForAsTwoAssetTypesGoesToTwoLoaders)
     const auto document = load_outcome<ui_document::UiDocumentAsset>(group.app, "lang/1033/ui.xml");
     EXPECT_TRUE(localization.loaded) << localization.error;
     EXPECT_EQ(document.error,
-              "loader kelvane_game_assets::ui_document::UiDocumentAssetLoader failed: cannot load lang/1033/ui.xml: "
+              "loader "
+              "kelvane_game_assets::ui_document::ui_document_asset_loading_and_labeled_subasset_construction::"
+              "UiDocumentAssetLoader failed: cannot load lang/1033/ui.xml: "
               "user-interface document lowering is not available");
 }
 
@@ -179,7 +206,8 @@ TEST(AssetLoaderRegistration, AMaterialAskedForBeforeTheFinishStepsWaitsForItsLo
     ASSERT_TRUE(group.app.run_until(
         [&](engine::World&) { return !group.server().load_state(early.id().untyped()).is_loading(); }));
     EXPECT_EQ(group.server().load_state(early.id().untyped()).error->detail,
-              "loader kelvane_game_assets::material::MaterialAssetLoader failed: cannot load materials/rock.tqmat: "
+              "loader kelvane_game_assets::material::authored_material_asset_loading::MaterialAssetLoader failed: "
+              "cannot load materials/rock.tqmat: "
               "tqmat material conversion is not available");
 }
 
@@ -220,6 +248,18 @@ TEST(AssetLoaderRegistration, ImagesAndTextureMetadataOfOneFileGoToTheirOwnLoade
         2u);
     EXPECT_EQ(images.get(image)->width(), 7u);
     EXPECT_EQ(images.get(compatible)->width(), 3u);
+}
+
+// Start-up inserts the installation source before the asset plugins; the loaders that copy it cannot be made without.
+TEST(AssetLoaderRegistrationDeathTest, RegisteringWithoutTheInstallationSourceStopsNamingIt) {
+    EXPECT_DEATH(
+        {
+            kelvane_testing::harness::HeadlessApp headless;
+            headless.app().add_plugins(engine::AssetPlugin());
+            engine::init_asset<engine::Image>(headless.app());
+            headless.app().add_plugins(kelvane_asset_loading_plugin_group::KelvaneAssetLoadingPluginGroup{});
+        },
+        "resource kelvane_game_assets::asset_source::InstallationAssetSource does not exist");
 }
 
 }  // namespace

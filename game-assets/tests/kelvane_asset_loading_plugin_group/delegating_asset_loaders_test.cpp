@@ -48,11 +48,13 @@ struct MissingConversion {
 
 const MissingConversion kMissingConversions[] = {
     {"Maps\\Zoo\\Terrain.dat", &load_outcome<terrain::TerrainAsset>,
-     "loader kelvane_game_assets::terrain::TerrainSourceAssetLoader failed: cannot load Maps/Zoo/Terrain.dat: terrain "
+     "loader kelvane_game_assets::terrain::terrain_source_asset_loading::TerrainSourceAssetLoader failed: cannot load "
+     "Maps/Zoo/Terrain.dat: terrain "
      "grid conversion is not available",
      "terrain"},
     {"materials/rock.tqmat", &load_outcome<material::MaterialAsset>,
-     "loader kelvane_game_assets::material::MaterialAssetLoader failed: cannot load materials/rock.tqmat: tqmat "
+     "loader kelvane_game_assets::material::authored_material_asset_loading::MaterialAssetLoader failed: cannot load "
+     "materials/rock.tqmat: tqmat "
      "material conversion is not available",
      "authored_material"},
     {"models/Lion.NIF", &load_outcome<engine::Gltf>,
@@ -60,11 +62,14 @@ const MissingConversion kMissingConversions[] = {
      "models/Lion.NIF: native model conversion is not available",
      "native_model"},
     {"ui/main.fa2", &load_outcome<ui_document::UiDocumentAsset>,
-     "loader kelvane_game_assets::ui_document::UiDocumentAssetLoader failed: cannot load ui/main.fa2: user-interface "
+     "loader "
+     "kelvane_game_assets::ui_document::ui_document_asset_loading_and_labeled_subasset_construction::"
+     "UiDocumentAssetLoader failed: cannot load ui/main.fa2: user-interface "
      "document lowering is not available",
      ""},
     {"scenarios/first.xml", &load_outcome<world_scenario::WorldScenarioDocumentAsset>,
-     "loader kelvane_game_assets::world_scenario::WorldScenarioDocumentLoader failed: cannot load "
+     "loader kelvane_game_assets::world_scenario::world_scenario_document_loading::WorldScenarioDocumentLoader failed: "
+     "cannot load "
      "scenarios/first.xml: world scenario document lowering is not available",
      "world_scenario"},
 };
@@ -136,13 +141,16 @@ TEST(DelegatingAssetLoaders, SpeciesLoadThroughTheirLoadBodyAndReportItsFailures
     GroupApp group(installation);
     EXPECT_TRUE(load_outcome<species::SpeciesAsset>(group.app, "entities/lion.xml").loaded);
     const AssetLoadOutcome broken = load_outcome<species::SpeciesAsset>(group.app, "entities/broken.xml");
-    EXPECT_EQ(broken.error.rfind("loader kelvane_game_assets::species::SpeciesAssetLoader failed: invalid source "
-                                 "markup in entities/broken.xml: ",
-                                 0),
-              0u)
+    EXPECT_EQ(
+        broken.error.rfind(
+            "loader kelvane_game_assets::species::species_asset_loading::SpeciesAssetLoader failed: invalid source "
+            "markup in entities/broken.xml: ",
+            0),
+        0u)
         << broken.error;
     EXPECT_EQ(load_outcome<species::SpeciesAsset>(group.app, "entities/orphan.xml").error,
-              "loader kelvane_game_assets::species::SpeciesAssetLoader failed: entities/orphan.xml references missing "
+              "loader kelvane_game_assets::species::species_asset_loading::SpeciesAssetLoader failed: "
+              "entities/orphan.xml references missing "
               "actor manifest actors/none.tqm");
 }
 

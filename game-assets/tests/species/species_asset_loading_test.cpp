@@ -78,7 +78,8 @@ TEST(SpeciesAssetLoading, Failures) {
                                    {"ai/unparsed.xml", "<<<"}});
     AssetTestApp app(installation);
     EXPECT_EQ(load(app, "ai/no_actor.xml").error,
-              "loader kelvane_game_assets::species::SpeciesAssetLoader failed: ai/no_actor.xml references missing "
+              "loader kelvane_game_assets::species::species_asset_loading::SpeciesAssetLoader failed: ai/no_actor.xml "
+              "references missing "
               "actor manifest entities/none.tqm");
     EXPECT_NE(load(app, "ai/bad_type.xml").error.find("invalid source markup in ai/broken.xml"), std::string::npos);
     EXPECT_NE(load(app, "ai/unparsed.xml").error.find("invalid source markup in ai/unparsed.xml"), std::string::npos);
