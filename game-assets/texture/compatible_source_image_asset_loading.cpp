@@ -40,7 +40,12 @@ tl::expected<engine::Image, engine::AssetLoaderError> decode_dds_surface(std::sp
     auto surfaces = decode_source_dds_surfaces(data);
     if (!surfaces)
         return tl::unexpected(engine::AssetLoaderError{surfaces.error().text()});
-    surfaces->pixels.resize(static_cast<std::size_t>(surfaces->width) * surfaces->height * 4);
+    // A copy of the first surface alone: shrinking the buffer of every surface would keep all of it allocated.
+    const std::size_t first_surface = static_cast<std::size_t>(surfaces->width) * surfaces->height * 4;
+    if (surfaces->pixels.size() > first_surface) {
+        surfaces->pixels = std::vector<std::uint8_t>(
+            surfaces->pixels.begin(), surfaces->pixels.begin() + static_cast<std::ptrdiff_t>(first_surface));
+    }
     const auto format = settings.is_srgb ? engine::ImageFormat::Rgba8UnormSrgb : engine::ImageFormat::Rgba8Unorm;
     auto image = engine::Image::create(surfaces->width, surfaces->height, format, std::move(surfaces->pixels),
                                        settings.asset_usage);

@@ -99,6 +99,40 @@ TEST(TextureAssetPlugin, CursorAndDdsImagesAskedForBeforeTheFinishStepLoadAfterI
     EXPECT_NE(app.failure(broken.id().untyped()).find("DDS"), std::string::npos) << app.failure(broken.id().untyped());
 }
 
+TEST(TextureAssetPlugin, DdsImagesKeepOnlyTheirFirstSurface) {
+    // Every layer and mip level of the file is decoded, but the image is the first surface alone: the bytes of the
+    // others must not stay allocated with it for the life of the asset.
+    const Bytes first = pattern_rgba(4, 2, 30);
+    const auto chain = [&](std::uint32_t layers) {
+        Bytes rgba;
+        for (std::uint32_t layer = 0; layer < layers; ++layer) {
+            for (const Bytes& level : {first, pattern_rgba(2, 1, 90), pattern_rgba(1, 1, 150)})
+                rgba.insert(rgba.end(), level.begin(), level.end());
+        }
+        return bgra_of(rgba);
+    };
+    DdsFields mips;
+    mips.width = 4;
+    mips.height = 2;
+    mips.mip_count = 3;
+    DdsFields cube = mips;
+    cube.caps2 = 0xFE00;
+    TestInstallation installation;
+    installation.archive("x300_000.fpk", {{"textures/mips.dds", text_of(dds_file(mips, chain(1)))},
+                                          {"textures/sky.dds", text_of(dds_file(cube, chain(6)))}});
+    TextureApp app(installation);
+    const auto mipped = app.server().load<engine::Image>("textures/mips.fpdds");
+    const auto sky = app.server().load<engine::Image>("textures/sky.fpdds");
+    ASSERT_TRUE(app.settle({mipped.id().untyped(), sky.id().untyped()}));
+    for (const auto& handle : {mipped, sky}) {
+        const engine::Image* image = app.images().get(handle);
+        ASSERT_NE(image, nullptr) << app.failure(handle.id().untyped());
+        EXPECT_EQ(image->mip_level_count(), 1u);
+        EXPECT_EQ(image->data(), first);
+        EXPECT_EQ(image->data().capacity(), first.size());
+    }
+}
+
 TEST(TextureAssetPlugin, ImageSettingsShapeTheDecodedSurface) {
     // Four rows of two pixels, so that the array layouts have something to cut.
     const Bytes tall = pattern_rgba(2, 4, 10);
