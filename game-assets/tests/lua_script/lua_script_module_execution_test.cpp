@@ -277,6 +277,38 @@ TEST(LuaScriptModuleExecution, HostileScriptsEndAndTheStateStaysUsable) {
     }
 }
 
+// Loading a module and reading a requested name are work done in C, which the instruction count alone never sees:
+// a loop of a few instructions that retries a large failing module, or hands a long name to include or loadfile,
+// would otherwise repeat that work until the time limit ends it. Each repetition is counted in `calls`.
+TEST(LuaScriptModuleExecution, IncludeWorkCountsAgainstTheBudget) {
+    const std::string comment = "--" + std::string(std::size_t{1} << 20, 'c');
+    const struct {
+        const char* name;
+        std::string source;
+    } cases[] = {
+        {"a large module that fails and is retried", "calls = 0 while true do pcall(include, 'big') end"},
+        {"a long name for loadfile",
+         "calls = 0 local s = string.rep('a', 2^20) while true do calls = calls + 1 pcall(loadfile, s) end"},
+        {"a long name that is not UTF-8",
+         "calls = 0 local s = string.rep('a', 2^20) .. '\\255' while true do calls = calls + 1 pcall(include, s) end"},
+        {"a long name that does not resolve",
+         "calls = 0 local s = string.rep('a', 2^20) while true do calls = calls + 1 pcall(dofile, s) end"},
+    };
+    for (const auto& c : cases) {
+        kelvane_testing::logging::LogCapture log;
+        ScriptHost host(Scripts{{"scripts/main.lua", c.source},
+                                {"scripts/big.lua", "calls = calls + 1 error('again', 0) " + comment}},
+                        {},
+                        LuaSandboxSettings{.memory_limit_bytes = 64u << 20,
+                                           .instruction_budget = 500'000,
+                                           .time_limit = std::chrono::milliseconds(2000)});
+        host.finish_all_loads();
+        EXPECT_EQ(host.run("scripts/main.lua"), kLuaBudgetExceeded) << c.name;
+        const std::string calls = host.global("calls");
+        EXPECT_LT(std::stoi(calls), 100) << c.name << ": the budget allows about 30 such calls, " << calls << " ran";
+    }
+}
+
 TEST(LuaScriptModuleExecution, EveryTopLevelRunHasAFreshBudget) {
     ScriptHost host(Scripts{{"scripts/a.lua", "for i = 1, 3e5 do end"}, {"scripts/b.lua", "for i = 1, 3e5 do end"}}, {},
                     LuaSandboxSettings{.instruction_budget = 1'000'000});
