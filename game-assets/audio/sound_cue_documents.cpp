@@ -32,6 +32,24 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 5> kKnownCli
      "entities/units/animals/thylacine/sound/thylacine_young_play_roar.wav"},
 }};
 
+// The attributes of a factory that its variants inherit, as `read_resolved_variant` reads them.
+constexpr std::array<std::string_view, 15> kInheritedAttributes = {
+    "volume",     "pitch",   "delay",     "minpitch",  "maxpitch", "looping",  "streamed", "streaming",
+    "randvolume", "randpan", "minvolume", "maxvolume", "mindelay", "maxdelay", "layer"};
+
+source_document::OrderedSourceElement inherited_attributes(const OrderedSourceElement& factory) {
+    source_document::OrderedSourceElement inherited;
+    inherited.name = factory.name;
+    inherited.span = factory.span;
+    for (const std::string_view name : kInheritedAttributes)
+        for (const auto& attribute : factory.attributes)
+            if (kelvane_fpk::archive::equals_ignore_ascii_case(attribute.name.view(), name)) {
+                inherited.attributes.push_back(attribute);
+                break;
+            }
+    return inherited;
+}
+
 std::string trimmed_lower(std::string_view text) {
     std::string out(kelvane_fpk::text::trim_white_space(text));
     for (char& c : out)
@@ -166,7 +184,7 @@ tl::expected<std::optional<AudioCueDefinition>, AudioDocumentError> AudioCueCurs
 }
 
 AudioCueVariantCursor::AudioCueVariantCursor(AudioDocumentContext context, const OrderedSourceElement& factory)
-    : context_(context), factory_(factory), elements_(factory.children) {}
+    : context_(context), factory_(factory), inherited_(inherited_attributes(factory)), elements_(factory.children) {}
 
 tl::expected<std::optional<AudioCueVariant>, AudioDocumentError> AudioCueVariantCursor::next_audio_cue_variant() {
     const std::string_view factory_name = factory_.name.view();
@@ -203,7 +221,7 @@ tl::expected<std::optional<AudioCueVariant>, AudioDocumentError> AudioCueVariant
             resolved.target = kelvane_game_data::stable_id::stable_id_from_name(*clip);
             resolved.target_name = std::move(*clip);
         }
-        auto read = read_resolved_variant(*variant, factory_, std::move(resolved));
+        auto read = read_resolved_variant(*variant, inherited_, std::move(resolved));
         if (!read)
             return tl::unexpected(std::move(read.error()));
         return std::move(*read);

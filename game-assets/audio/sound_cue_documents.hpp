@@ -57,6 +57,9 @@ public:
 private:
     AudioDocumentContext context_;
     const source_document::OrderedSourceElement& factory_;
+    // The factory with only the attributes its variants inherit (the first of each name, any case), read once
+    // rather than searched among all of the factory's attributes for every variant.
+    source_document::OrderedSourceElement inherited_;
     SourceElementPreorder elements_;
 };
 

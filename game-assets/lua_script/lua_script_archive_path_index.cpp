@@ -4,7 +4,9 @@
 #include <utility>
 
 #include "fpk/archive/archive_lookup.hpp"
+#include "fpk/archive/archive_overlay.hpp"
 #include "fpk/archive/archive_path_key.hpp"
+#include "fpk/archive/archive_set.hpp"
 #include "fpk/text/unicode_text.hpp"
 #include "game-assets/asset_source/archive_entry_listings.hpp"
 
@@ -43,10 +45,17 @@ void refresh_lua_script_archive_path_index(engine::Res<engine::AssetServer> serv
     const asset_source::ArchiveEntryListing listing = asset_source::cached_archive_entry_listing(index->source_state);
     if (index->source_generation == listing.revision)
         return;
+    // The listing holds lookup keys, folded to lower case; a script's asset path is its entry's path as stored,
+    // which is also the path the other script references resolve to, so that each script is one asset.
     std::vector<std::string> listed;
-    listed.reserve(listing.paths->size());
-    for (const archive::ArchiveKey& key : *listing.paths)
-        listed.push_back(key.text());
+    index->source_state.archive_set().read_overlay([&](const archive::ArchiveOverlayState& overlay) {
+        for (const archive::ArchiveKey& key : *listing.paths) {
+            if (!is_lua_script_archive_path(key.text()))
+                continue;
+            const archive::ArchiveEntry* entry = overlay.find_archive_winner(key);
+            listed.push_back(entry != nullptr ? std::string(entry->entry_path) : key.text());
+        }
+    });
     const engine::AssetServer& assets = *server;
     auto paths = build_lua_script_archive_paths(
         listed, [&](const std::string& asset_path) { return assets.load<LuaScriptAsset>(asset_path); });

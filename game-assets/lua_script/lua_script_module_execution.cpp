@@ -1,6 +1,7 @@
 #include "game-assets/lua_script/lua_script_module_execution.hpp"
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <utility>
 
@@ -24,6 +25,8 @@ namespace {
 constexpr const char* kNoCallingModule = "Lua include has no calling module";
 constexpr const char* kDependencyNotLoaded = "Lua dependency is not loaded";
 constexpr const char* kLoadfileUnavailable = "Lua loadfile is not exposed by the live asset runtime";
+// Bytes of a requested name or of a module's chunk that count as one step of the budget.
+constexpr std::uint64_t kBytesPerStep = 64;
 
 struct ModuleRun {
     std::string_view path;
@@ -46,18 +49,33 @@ void push_text(lua_State* state, std::string_view text) {
     lua_cpcall(state, raise_text, &text);
 }
 
+int charge_steps(lua_State* state) {
+    charge_lua_budget(state, *static_cast<const std::uint64_t*>(lua_touserdata(state, 1)));
+    return 0;
+}
+
+// Counts work done in C over `bytes` bytes against the running call's budget, which also checks its time limit.
+// Protected like `push_text`: when the budget is spent, false with the budget error on top of the stack.
+bool charge_bytes(lua_State* state, std::size_t bytes) {
+    std::uint64_t steps = 1 + bytes / kBytesPerStep;
+    return lua_cpcall(state, charge_steps, &steps) == 0;
+}
+
 // Runs the module; on failure the error value is left on top of the stack.
 bool run_module(lua_State* state, const ModuleRun& run) {
     const engine::AssetIdValue id = run.handle->id().value();
-    if (!run.executed_modules->insert(id).second)
+    if (run.executed_modules->contains(id))
         return true;
     const LuaScriptAsset* asset = run.assets != nullptr ? run.assets->get(run.handle->id()) : nullptr;
     if (asset == nullptr || !asset->bytes) {
-        run.executed_modules->erase(id);
         push_text(state, kDependencyNotLoaded);
         return false;
     }
     const std::shared_ptr<const std::vector<std::byte>> bytes = asset->bytes;
+    // Loading the chunk is work in C: a module that fails is tried again by the next include.
+    if (!charge_bytes(state, bytes->size()))
+        return false;
+    run.executed_modules->insert(id);
 
     run.calling_modules->emplace_back(run.path);
     auto loaded = load_lua_chunk(state, *bytes, fmt::format("@{}", run.path));
@@ -98,10 +116,12 @@ bool include_module(lua_State* state, LuaScriptModuleContext& context, std::stri
 }
 
 // Argument 1 as the binding layer reads a string parameter: a string that is valid UTF-8, or a number in its
-// string form; anything else raises the bad-argument error.
+// string form; anything else raises the bad-argument error. Reading and resolving the name is work in C, counted
+// by its length.
 std::string_view checked_name(lua_State* state) {
     std::size_t size = 0;
     const char* name = luaL_checklstring(state, 1, &size);
+    charge_lua_budget(state, 1 + size / kBytesPerStep);
     if (kelvane_fpk::text::find_utf8_error(std::string_view(name, size)).has_value())
         luaL_argerror(state, 1, "string is not valid UTF-8");
     return std::string_view(name, size);

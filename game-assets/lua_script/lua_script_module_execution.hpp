@@ -56,7 +56,8 @@ std::optional<LuaScriptArchivePathEntry> resolve_lua_script_module_source(const 
 // called with no arguments while `module_path` is the innermost calling module. A module whose loading or running
 // failed is taken out of `executed_modules` again, so a later include retries it. Returns the interpreter's error
 // text on failure; the stack is left as it was. The run is a sandboxed call: a module that runs out of its budget
-// fails with `kLuaBudgetExceeded`, logged with its path. Main thread.
+// fails with `kLuaBudgetExceeded`, logged with its path; loading a module's chunk counts against that budget by its
+// size, and so does each name that `include`, `dofile` and `loadfile` are given. Main thread.
 tl::expected<void, std::string> execute_lua_script_module(lua_State* state, std::string_view module_path,
                                                           const engine::Handle<LuaScriptAsset>& handle,
                                                           const engine::Assets<LuaScriptAsset>& assets,

@@ -2,6 +2,7 @@
 // references and the mixing categories.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -128,6 +129,26 @@ TEST_F(SoundCueDocuments, AttributesInheritFromTheFactoryAndFormRanges) {
     const AudioCueVariant nan_pitch = make("", "minpitch=\"nan\" maxpitch=\"1.5\"");
     EXPECT_EQ(nan_pitch.pitch, (AudioRange{1.5f, 1.5f}));
     EXPECT_TRUE(nan_pitch.flags & kAudioVariantPitchVaries);
+}
+
+// A hostile document: a factory of 6,000 attributes over 6,000 variants, about 220 KB. Searching the factory's
+// attributes again for each inherited value of each variant took half a minute; reading it once takes moments.
+TEST_F(SoundCueDocuments, AFactoryWithManyAttributesOverManyVariantsReadsQuickly) {
+    constexpr int kCount = 6000;
+    std::string content = "<TQ2DSndFactory name=\"c\"";
+    for (int i = 0; i < kCount; ++i)
+        content += " a" + std::to_string(i) + "=\"\"";
+    content += " Volume=\"0.5\">";
+    for (int i = 0; i < kCount; ++i)
+        content += "<snd name=\"other\" soundtag=\"1\"/>";
+    content += "</TQ2DSndFactory>";
+    const auto started = std::chrono::steady_clock::now();
+    const auto read = cues(content);
+    const auto elapsed = std::chrono::steady_clock::now() - started;
+    ASSERT_TRUE(read.has_value());
+    ASSERT_EQ(read->at(0).variants.size(), static_cast<std::size_t>(kCount));
+    EXPECT_EQ(read->at(0).variants.back().volume, (AudioRange{0.5f, 0.5f}));
+    EXPECT_LT(elapsed, std::chrono::seconds(5));
 }
 
 TEST_F(SoundCueDocuments, CueReferencesAreNotResolved) {

@@ -277,6 +277,38 @@ TEST(LuaScriptModuleExecution, HostileScriptsEndAndTheStateStaysUsable) {
     }
 }
 
+// Loading a module and reading a requested name are work done in C, which the instruction count alone never sees:
+// a loop of a few instructions that retries a large failing module, or hands a long name to include or loadfile,
+// would otherwise repeat that work until the time limit ends it. Each repetition is counted in `calls`.
+TEST(LuaScriptModuleExecution, IncludeWorkCountsAgainstTheBudget) {
+    const std::string comment = "--" + std::string(std::size_t{1} << 20, 'c');
+    const struct {
+        const char* name;
+        std::string source;
+    } cases[] = {
+        {"a large module that fails and is retried", "calls = 0 while true do pcall(include, 'big') end"},
+        {"a long name for loadfile",
+         "calls = 0 local s = string.rep('a', 2^20) while true do calls = calls + 1 pcall(loadfile, s) end"},
+        {"a long name that is not UTF-8",
+         "calls = 0 local s = string.rep('a', 2^20) .. '\\255' while true do calls = calls + 1 pcall(include, s) end"},
+        {"a long name that does not resolve",
+         "calls = 0 local s = string.rep('a', 2^20) while true do calls = calls + 1 pcall(dofile, s) end"},
+    };
+    for (const auto& c : cases) {
+        kelvane_testing::logging::LogCapture log;
+        ScriptHost host(Scripts{{"scripts/main.lua", c.source},
+                                {"scripts/big.lua", "calls = calls + 1 error('again', 0) " + comment}},
+                        {},
+                        LuaSandboxSettings{.memory_limit_bytes = 64u << 20,
+                                           .instruction_budget = 500'000,
+                                           .time_limit = std::chrono::milliseconds(2000)});
+        host.finish_all_loads();
+        EXPECT_EQ(host.run("scripts/main.lua"), kLuaBudgetExceeded) << c.name;
+        const std::string calls = host.global("calls");
+        EXPECT_LT(std::stoi(calls), 100) << c.name << ": the budget allows about 30 such calls, " << calls << " ran";
+    }
+}
+
 TEST(LuaScriptModuleExecution, EveryTopLevelRunHasAFreshBudget) {
     ScriptHost host(Scripts{{"scripts/a.lua", "for i = 1, 3e5 do end"}, {"scripts/b.lua", "for i = 1, 3e5 do end"}}, {},
                     LuaSandboxSettings{.instruction_budget = 1'000'000});
@@ -337,11 +369,49 @@ TEST(LuaScriptModuleExecution, ModulesComeFromTheAssetServer) {
     EXPECT_EQ(global("log"), "lib");
     EXPECT_EQ(global("compiled"), "3");
     EXPECT_EQ(global("failures"),
-              "Lua dependency loose does not resolve from scripts/main.lua;"
-              "Lua dependency ../top does not resolve from scripts/main.lua;")
+              "Lua dependency loose does not resolve from Scripts/Main.lua;"
+              "Lua dependency ../top does not resolve from Scripts/Main.lua;")
         << "loose files are never run as modules";
     EXPECT_EQ(global("loose"), "nil");
     EXPECT_EQ(global("top"), "nil");
+}
+
+// A scenario host runs the script its document names, found with the entry's own letter case; another module that
+// includes the same script by name reaches it through the archive index. Both name one asset, so the script runs
+// once in the state.
+TEST(LuaScriptModuleExecution, AScriptRunByTheHostIsNotRunAgainByAnInclude) {
+    TestInstallation installation;
+    installation.archive("x300_000.fpk", {{"Maps\\Zoo\\Intro.lua", "runs = (runs or 0) + 1"},
+                                          {"maps/zoo/other.lua", "include('intro')"}});
+    game_assets_test::AssetTestApp app(installation);
+    app.app().add_plugins(LuaScriptAssetLoadingPlugin{});
+    const auto scenario_script = resolve_scenario_lua_script(app.source(), "maps/zoo/scenario.xml",
+                                                             app.world().resource<engine::AssetServer>(), "intro");
+    ASSERT_TRUE(scenario_script.has_value());
+    ASSERT_TRUE(app.run_until([&](engine::World& world) {
+        const auto& server = world.resource<engine::AssetServer>();
+        return !lua_script_archive_loads_pending(world.resource<LuaScriptArchivePathIndex>(), server,
+                                                 world.resource<engine::Assets<LuaScriptAsset>>()) &&
+               server.is_loaded(scenario_script->handle.id().untyped());
+    }));
+
+    const auto& index = app.world().resource<LuaScriptArchivePathIndex>();
+    const auto& scripts = app.world().resource<engine::Assets<LuaScriptAsset>>();
+    EXPECT_EQ(index.paths.at("maps/zoo/intro.lua").asset_path, "Maps/Zoo/Intro.lua") << "the entry keeps its case";
+    auto state = create_lua_sandbox_state();
+    ASSERT_TRUE(state.has_value());
+    LuaScriptModuleContext context;
+    ASSERT_TRUE(install_lua_script_include_functions(state->get(), context).has_value());
+    context.index = &index;
+    context.assets = &scripts;
+    for (const LuaScriptArchivePathEntry* entry : {&*scenario_script, &index.paths.at("maps/zoo/other.lua")}) {
+        auto ran = execute_lua_script_module(state->get(), entry->asset_path, entry->handle, scripts,
+                                             context.executed_modules, context.calling_modules);
+        ASSERT_TRUE(ran.has_value()) << ran.error();
+    }
+    lua_getglobal(state->get(), "runs");
+    EXPECT_EQ(lua_tointeger(state->get(), -1), 1);
+    lua_pop(state->get(), 1);
 }
 
 }  // namespace
