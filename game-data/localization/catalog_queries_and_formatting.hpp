@@ -198,26 +198,22 @@ LocalizedMessageStatus format_localized_message_with_currency(const Localization
 
 // ---- readiness ----
 
-// True while a key that is missing may still appear, false when it never will: with no catalogues, whether the
-// listing or the rebuild is still to come; a failed catalogue load means never; otherwise pending while the listing
-// or rebuild is outstanding or any catalogue is not yet in the collection. Takes the server's read lock once per
-// load-state lookup.
+// True while a key that is missing may still appear, false when it never will: pending while the listing or the
+// rebuild is outstanding or any catalogue is neither in the collection nor failed. A failed catalogue counts as
+// finished (the index is rebuilt without it), so it neither holds readiness back nor ends the wait for the others.
+// Takes the server's read lock once per load-state lookup.
 template <class Index, class Asset>
 bool localization_catalogs_pending(const Index& index, const engine::AssetServer& server,
                                    const engine::Assets<Asset>& assets) {
-    const bool listing_outstanding = !index.listing_revision.has_value() || index.needs_rebuild;
-    if (index.handles.empty())
-        return listing_outstanding;
-    for (const auto& handle : index.handles) {
-        if (handle.id().index() == nullptr)
-            continue;  // identifier handles have no load state
-        if (server.load_state(handle.id().untyped()).kind == engine::LoadStateKind::Failed)
-            return false;
-    }
-    if (listing_outstanding)
+    if (!index.listing_revision.has_value() || index.needs_rebuild)
         return true;
-    return std::any_of(index.handles.begin(), index.handles.end(),
-                       [&](const auto& handle) { return assets.get(handle.id()) == nullptr; });
+    return std::any_of(index.handles.begin(), index.handles.end(), [&](const auto& handle) {
+        if (assets.get(handle.id()) != nullptr)
+            return false;
+        // Identifier handles have no load state: they are waited for until they are in the collection.
+        return handle.id().index() == nullptr ||
+               server.load_state(handle.id().untyped()).kind != engine::LoadStateKind::Failed;
+    });
 }
 
 }  // namespace kelvane_game_data::localization

@@ -324,18 +324,24 @@ TEST_F(CatalogReadinessWithServer, WithoutCatalogsOnlyTheListingAndRebuildDecide
     }
 }
 
-TEST_F(CatalogReadinessWithServer, AFailedCatalogMeansNeverEvenWhileOthersLoad) {
+TEST_F(CatalogReadinessWithServer, AFailedCatalogCountsAsFinishedWithoutEndingTheWaitForOthers) {
     memory.insert("lang/1033/a.loc", "alpha");
     memory.insert("lang/1033/b.loc", "fail");
-    TestPrecedenceIndex index{7, {}, {}, true};
-    index.handles.push_back(server().load<LocalizationAsset>("lang/1033/a.loc"));
+    TestPrecedenceIndex index{7, {}, {}, false};
     index.handles.push_back(server().load<LocalizationAsset>("lang/1033/b.loc"));
-    // Before anything has loaded, the rebuild is still to come.
+    ASSERT_TRUE(settle(index.handles));
+    // The failed catalogue alone: nothing more will appear.
+    EXPECT_FALSE(localization_catalogs_pending(index, server(), assets()));
+    // A second catalogue still loading (by identifier, never inserted yet) keeps the wait going.
+    index.handles.push_back(engine::Handle<LocalizationAsset>::weak(engine::AssetId<LocalizationAsset>::uuid(3, 4)));
     EXPECT_TRUE(localization_catalogs_pending(index, server(), assets()));
+    // A loaded one beside the failed one, once rebuilt: done.
+    index.handles.pop_back();
+    index.handles.push_back(server().load<LocalizationAsset>("lang/1033/a.loc"));
     ASSERT_TRUE(settle(index.handles));
     EXPECT_FALSE(localization_catalogs_pending(index, server(), assets()));
-    index.needs_rebuild = false;
-    EXPECT_FALSE(localization_catalogs_pending(index, server(), assets()));
+    index.needs_rebuild = true;
+    EXPECT_TRUE(localization_catalogs_pending(index, server(), assets()));
 }
 
 TEST_F(CatalogReadinessWithServer, PendingUntilEveryCatalogIsPresentAndRebuilt) {
