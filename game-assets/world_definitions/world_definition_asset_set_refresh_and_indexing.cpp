@@ -21,6 +21,20 @@ constexpr std::string_view kLogTarget =
 using kelvane_fpk::archive::ArchiveKey;
 using kelvane_fpk::archive::normalize_archive_entry_path;
 
+// A listed document whose load is still under way began it under an older archive revision: it would end with that
+// revision on it, which the set waits out for good, or fail because the revision moved under it and be left out.
+// Its load is begun again, under the current archives.
+void restart_loads_under_way(const engine::AssetServer& server, const std::vector<std::string>& document_list) {
+    for (const std::string& document : document_list) {
+        const auto path = engine::AssetPath::parse(document);
+        if (!path)
+            continue;
+        const std::optional<WorldDefinitionHandle> handle = server.get_handle<WorldDefinitionAsset>(*path);
+        if (handle && server.load_state(handle->id().untyped()).kind == engine::LoadStateKind::Loading)
+            server.reload(*path);
+    }
+}
+
 // Asks for a reload of every loaded document of an older revision whose path is still a document, and lists its
 // handle once. Documents stored under a fixed identifier are never reloaded.
 void reload_stale_documents(const engine::AssetServer& server, const engine::Assets<WorldDefinitionAsset>& documents,
@@ -77,6 +91,7 @@ void refresh_world_definition_asset_set(engine::Res<asset_source::InstallationAs
     std::vector<std::string> document_list = build_world_definition_document_list(*listing.paths, binder_directories);
 
     WorldDefinitions& state = set.write();
+    restart_loads_under_way(*server, document_list);
     reload_stale_documents(*server, *documents, document_list, revision, state);
     start_world_definition_load_queue(state, std::move(document_list), *server, revision);
 }

@@ -12,9 +12,10 @@
 
 namespace kelvane_game_assets::world_definitions {
 
-// Once per change of the archive revision (and before the first set): builds the document list, asks the asset
-// server to reload the loaded documents of an older revision that are still documents, and starts a load-queue
-// run. With the revision unchanged it writes nothing.
+// Once per change of the archive revision (and before the first set): builds the document list, begins again the
+// loads of listed documents still under way (they began under older archives), asks the asset server to reload the
+// loaded documents of an older revision that are still documents, and starts a load-queue run. With the revision
+// unchanged it writes nothing.
 void refresh_world_definition_asset_set(engine::Res<asset_source::InstallationAssetSource> installation,
                                         engine::Res<engine::AssetServer> server,
                                         engine::Res<engine::Assets<WorldDefinitionAsset>> documents,

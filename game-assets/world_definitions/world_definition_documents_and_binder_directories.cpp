@@ -67,9 +67,10 @@ bool has_document_extension(std::string_view key) {
 bool in_binder_directory(std::string_view key, const BinderDirectorySet& binder_directories) {
     if (binder_directories.empty())
         return false;
+    // A key of one component lies in the root, the empty directory.
     const std::size_t slash = key.rfind('/');
-    return slash != std::string_view::npos &&
-           binder_directories.contains(normalize_archive_entry_path(key.substr(0, slash)));
+    return binder_directories.contains(
+        normalize_archive_entry_path(slash == std::string_view::npos ? std::string_view() : key.substr(0, slash)));
 }
 
 // The fixed rules on keys outside the binder directories.

@@ -100,7 +100,7 @@ public:
         using reference = const UnlockDefinition&;
 
         Iterator() = default;
-        Iterator(const BorrowedWorldDefinitions* view, std::span<const DefinitionId>::iterator at,
+        Iterator(const BorrowedWorldDefinitions& view, std::span<const DefinitionId>::iterator at,
                  std::span<const DefinitionId>::iterator end)
             : view_(view), at_(at), end_(end) {
             settle();
@@ -119,11 +119,12 @@ public:
     private:
         void settle() {
             for (record_ = nullptr; at_ != end_; ++at_)
-                if ((record_ = find_unlock_definition(*view_, *at_)) != nullptr)
+                if ((record_ = find_unlock_definition(view_, *at_)) != nullptr)
                     return;
         }
 
-        const BorrowedWorldDefinitions* view_ = nullptr;
+        // A copy: the iterator stays usable once its sequence is gone.
+        BorrowedWorldDefinitions view_;
         std::span<const DefinitionId>::iterator at_;
         std::span<const DefinitionId>::iterator end_;
         const UnlockDefinition* record_ = nullptr;
@@ -132,8 +133,8 @@ public:
     UnlocksTargetingDefinition(const BorrowedWorldDefinitions& view, std::span<const DefinitionId> unlocks)
         : view_(view), unlocks_(unlocks) {}
 
-    Iterator begin() const { return Iterator(&view_, unlocks_.begin(), unlocks_.end()); }
-    Iterator end() const { return Iterator(&view_, unlocks_.end(), unlocks_.end()); }
+    Iterator begin() const { return Iterator(view_, unlocks_.begin(), unlocks_.end()); }
+    Iterator end() const { return Iterator(view_, unlocks_.end(), unlocks_.end()); }
 
 private:
     BorrowedWorldDefinitions view_;

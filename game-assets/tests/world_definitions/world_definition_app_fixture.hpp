@@ -9,11 +9,16 @@
 //     catalogue lion <sort> <type>  a catalogue entry ("-" for an empty text)
 //     textures textures/a.dds       a demand-loaded texture path
 //     revision                      carries the installation's archive revision at load time
+//     unchanged                     fails when the archive revision differs from the one `revision` carried
+//     hold door                     waits there until the test opens the LoadHold named door
 //     fail                          the load fails
 //     sleep 30                      the load takes that many milliseconds longer
 #pragma once
 
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -28,6 +33,53 @@
 namespace world_definitions_test {
 
 using kelvane_game_assets::application_lifecycle::GamePhase;
+
+// Where the stand-in loader waits at "hold NAME": a test opens a hold to let the load go on, and can wait until a
+// load has reached it, so that it acts while that load is under way. A hold opens when it goes out of scope.
+class LoadHold {
+public:
+    explicit LoadHold(std::string name) : name_(std::move(name)) {
+        std::lock_guard lock(state().mutex);
+        state().reached.erase(name_);
+        state().opened.erase(name_);
+    }
+    ~LoadHold() { open(); }
+    LoadHold(const LoadHold&) = delete;
+    LoadHold& operator=(const LoadHold&) = delete;
+
+    void open() {
+        std::lock_guard lock(state().mutex);
+        state().opened.insert(name_);
+        state().changed.notify_all();
+    }
+    // Whether a load has reached the hold since it was made.
+    bool reached() {
+        std::lock_guard lock(state().mutex);
+        return state().reached.contains(name_);
+    }
+
+    // The loader's side.
+    static void pass(const std::string& name) {
+        std::unique_lock lock(state().mutex);
+        state().reached.insert(name);
+        state().changed.notify_all();
+        state().changed.wait(lock, [&] { return state().opened.contains(name); });
+    }
+
+private:
+    struct State {
+        std::mutex mutex;
+        std::condition_variable changed;
+        std::set<std::string> reached;
+        std::set<std::string> opened;
+    };
+    static State& state() {
+        static State holds;
+        return holds;
+    }
+
+    std::string name_;
+};
 
 class LineFormatWorldDefinitionLoader final : public engine::AssetLoader<WorldDefinitionAsset> {
 public:
@@ -52,6 +104,12 @@ public:
                 document.simulation_timing = timing(static_cast<std::uint16_t>(rate));
             } else if (word == "revision") {
                 document.archive_revision = installation_.archive_set().archive_overlay_revision();
+            } else if (word == "unchanged") {
+                if (document.archive_revision != installation_.archive_set().archive_overlay_revision())
+                    return tl::unexpected(engine::AssetLoaderError{"the archive revision changed while loading"});
+            } else if (word == "hold") {
+                lines >> name;
+                LoadHold::pass(name);
             } else if (word == "fail") {
                 return tl::unexpected(engine::AssetLoaderError{"the document asked to fail"});
             } else if (word == "sleep") {

@@ -159,6 +159,58 @@ TEST(WorldDefinitionRefresh, AFailedReloadIsReportedAndLeftOutOfTheSet) {
     EXPECT_NE(find_guest_definition(view, id("family")), nullptr);
 }
 
+// A load begun under one archive revision that is still under way when the archives change again: whether it ends
+// with the old revision stamped on it or fails because the revision moved under it, the set must come to hold the
+// document as the current archives have it, and must not wait for it for good.
+TEST(WorldDefinitionRefresh, ALoadUnderWayWhenTheArchivesChangeIsLoadedAgainForTheNewRevision) {
+    struct Case {
+        const char* name;
+        // Whether the held load is a reload of a document the set already holds, or its first load.
+        bool reload;
+        const char* faai;
+    };
+    const Case cases[] = {
+        {"first load, old revision stamped", false, "revision hold faai guests family"},
+        {"first load, fails on the change", false, "revision hold faai unchanged guests family"},
+        {"reload, old revision stamped", true, "revision hold faai guests family"},
+        {"reload, fails on the change", true, "revision hold faai unchanged guests family"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestInstallation installation;
+        installation.archive("a.fpk", {{"config/timekeeper.xml", "revision timing 60"}, {"ai/faai.xml", c.faai}});
+        installation.archive("b.fpk", {{"ai/guestmgr.xml", "revision guests student"}});
+        installation.archive("c.fpk", {{"ai/staffmgr.xml", "revision guests pensioner"}});
+        WorldDefinitionApp app(installation);
+        ASSERT_TRUE(set_installation_archive_enabled(app.source(), 1, false));
+        ASSERT_TRUE(set_installation_archive_enabled(app.source(), 2, false));
+        std::optional<LoadHold> hold;
+        if (c.reload) {
+            hold.emplace("faai");
+            hold->open();
+            app.enter(GamePhase::Loading);
+            ASSERT_TRUE(wait_for_revision(app, revision(app)));
+            hold.reset();
+            hold.emplace("faai");
+            ASSERT_TRUE(set_installation_archive_enabled(app.source(), 1, true));
+            app.update();
+        } else {
+            hold.emplace("faai");
+            app.enter(GamePhase::Loading);
+        }
+        ASSERT_TRUE(app.run_until([&](engine::World&) { return hold->reached(); }));
+        ASSERT_TRUE(set_installation_archive_enabled(app.source(), 2, true));
+        app.update();
+        hold->open();
+
+        ASSERT_TRUE(wait_for_revision(app, revision(app))) << "the set waits for good";
+        const BorrowedWorldDefinitions view = *app.borrow();
+        EXPECT_NE(find_guest_definition(view, id("family")), nullptr);
+        EXPECT_NE(find_guest_definition(view, id("pensioner")), nullptr);
+        EXPECT_EQ(find_guest_definition(view, id("student")) != nullptr, c.reload);
+    }
+}
+
 TEST(WorldDefinitionRefresh, AMissingGameContextIsLoggedAndTheFixedDocumentsStillLoad) {
     TestInstallation installation;
     installation.archive("a.fpk", {{"entities/objects/bench.xml", "objects bench"},

@@ -77,6 +77,16 @@ TEST(WorldDefinitionDocumentTest, EntitiesOutsideBinderDirectoriesAreNeverDocume
     EXPECT_TRUE(is_world_definition_document("ai/guestmgr.xml", {}));
 }
 
+// A binder path that climbs out of every folder ("..", "/", "") names the root: the files directly in it are
+// documents, those of its folders are not.
+TEST(WorldDefinitionDocumentTest, TheRootAsABinderDirectoryTakesTheFilesDirectlyInIt) {
+    const BinderDirectorySet root = directories({""});
+    EXPECT_TRUE(is_world_definition_document("Bench.xml", root));
+    EXPECT_FALSE(is_world_definition_document("readme.txt", root));
+    EXPECT_FALSE(is_world_definition_document("entities/bench.xml", root));
+    EXPECT_FALSE(is_world_definition_document("bench.xml", directories({"entities"})));
+}
+
 TEST(WorldDefinitionDocumentList, KeepsOneBestiaryEntryAndSortsByPrecedenceClass) {
     const std::vector<ArchiveKey> entries =
         listing({"ai/faai.xml", "ui/bestiary/entries/Zebra.xml", "config/adoption.xml", "readme.txt",

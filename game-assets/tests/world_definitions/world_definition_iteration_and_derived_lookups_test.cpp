@@ -1,6 +1,8 @@
 // Iterating one kind of record, and the lookups derived from the keyed ones.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "game-assets/tests/world_definitions/world_definition_document_fixtures.hpp"
 #include "game-assets/world_definitions/world_definition_iteration_and_derived_lookups.hpp"
 
@@ -53,6 +55,26 @@ TEST(WorldDefinitionIteration, UnlocksTargetingADefinitionSkipThoseNotFound) {
     const BorrowedWorldDefinitions view = definitions.view();
     EXPECT_EQ(ids_of(for_each_unlock_targeting_definition(view, id("lion"))), sorted({id("u1"), id("u2")}));
     EXPECT_TRUE(ids_of(for_each_unlock_targeting_definition(view, id("zebra"))).empty());
+}
+
+// An iterator carries what it walks with, so it stays usable once the sequence that made it is gone.
+TEST(WorldDefinitionIteration, UnlockIteratorsOutliveTheirSequence) {
+    StandaloneDefinitionSet definitions;
+    WorldDefinitionAsset document = timing_document();
+    document.unlocks = {{id("u1"), id("lion")}, {id("u2"), id("lion")}};
+    definitions.add(document);
+    definitions.index();
+    definitions.set().unlock_target_index = {{id("lion"), sorted({id("u1"), id("u2")})}};
+
+    auto unlocks = std::make_unique<UnlocksTargetingDefinition>(
+        for_each_unlock_targeting_definition(definitions.view(), id("lion")));
+    auto unlock = unlocks->begin();
+    const auto end = unlocks->end();
+    unlocks.reset();
+    std::vector<DefinitionId> ids;
+    for (; unlock != end; ++unlock)
+        ids.push_back(unlock->id);
+    EXPECT_EQ(ids, sorted({id("u1"), id("u2")}));
 }
 
 TEST(DerivedWorldDefinitionLookups, VehicleSeatsAndShowStagesAreFoundByTheirOtherKeys) {
