@@ -239,10 +239,12 @@ void AssetInfos::propagate(const std::vector<UntypedAssetId>& changed, std::vect
             if (queued.insert(dependant).second)
                 queue.push_back(dependant);
     };
-    for (;;) {
+    bool exhausted = false;
+    while (!exhausted) {
         while (!queue.empty()) {
             if (budget-- == 0) {
                 log::warn(kLogTarget, "asset dependency states did not settle", {{"records", records_.size()}});
+                exhausted = true;
                 break;
             }
             UntypedAssetId id = queue.front();
@@ -260,7 +262,8 @@ void AssetInfos::propagate(const std::vector<UntypedAssetId>& changed, std::vect
             enqueue_dependants(*record);
         }
         // Counts alone leave the members of a cycle waiting on each other for ever.
-        const std::vector<UntypedAssetId> cycles = settle_loaded_cycles(region);
+        const std::vector<UntypedAssetId> cycles =
+            exhausted ? std::vector<UntypedAssetId>() : settle_loaded_cycles(region);
         if (cycles.empty())
             break;
         for (const UntypedAssetId& id : cycles) {
@@ -278,30 +281,36 @@ void AssetInfos::propagate(const std::vector<UntypedAssetId>& changed, std::vect
 }
 
 std::vector<UntypedAssetId> AssetInfos::settle_loaded_cycles(const std::vector<UntypedAssetId>& region) {
-    // Everything the waiting loaded records of the region reach.
+    // A record still waiting although its direct dependencies have loaded can only be waiting on a cycle. The walk
+    // from such records stops at records that are complete and at records that keep everything above them waiting:
+    // not loaded themselves, failed below, or with a direct dependency still loading.
+    const auto waits_on_others = [](const AssetRecord& record) {
+        return record.load.kind == LoadStateKind::Loaded && record.recursive.kind == LoadStateKind::Loading &&
+               record.pending_direct == 0 && record.failed_direct.empty();
+    };
     std::vector<UntypedAssetId> reached;
     std::unordered_set<UntypedAssetId> seen;
     for (const UntypedAssetId& id : region) {
         const AssetRecord* record = find(id);
-        if (record && record->load.kind == LoadStateKind::Loaded && record->recursive.kind == LoadStateKind::Loading &&
-            seen.insert(id).second)
+        if (record && waits_on_others(*record) && seen.insert(id).second)
             reached.push_back(id);
     }
     if (reached.empty())
         return {};
-    for (std::size_t i = 0; i < reached.size(); ++i)
-        for (const UntypedAssetId& dependency : find(reached[i])->dependency_ids)
-            if (find(dependency) && seen.insert(dependency).second)
-                reached.push_back(dependency);
-    // A record that has not loaded, or has failed below, keeps everything that reaches it from completing.
     std::unordered_set<UntypedAssetId> blocked;
     std::vector<UntypedAssetId> stack;
-    for (const UntypedAssetId& id : reached) {
-        const AssetRecord& record = *find(id);
-        if (record.load.kind != LoadStateKind::Loaded || record.recursive.kind == LoadStateKind::Failed) {
-            blocked.insert(id);
-            stack.push_back(id);
+    for (std::size_t i = 0; i < reached.size(); ++i) {
+        const AssetRecord& record = *find(reached[i]);
+        if (record.recursive.kind == LoadStateKind::Loaded)
+            continue;
+        if (!waits_on_others(record)) {
+            blocked.insert(record.id);
+            stack.push_back(record.id);
+            continue;
         }
+        for (const UntypedAssetId& dependency : record.dependency_ids)
+            if (find(dependency) && seen.insert(dependency).second)
+                reached.push_back(dependency);
     }
     while (!stack.empty()) {
         const UntypedAssetId id = stack.back();
