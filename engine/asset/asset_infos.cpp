@@ -199,8 +199,8 @@ void AssetInfos::recompute(AssetRecord& record) {
 
 void AssetInfos::propagate(const std::vector<UntypedAssetId>& changed, std::vector<UntypedAssetId>& became_loaded) {
     // Everything above a change is settled again from Loading, so that a failure kept up only by a cycle clears
-    // once its cause does; a cycle whose members wait for each other stays Loading, and a failure below it still
-    // reaches every member.
+    // once its cause does; a cycle whose members have all loaded, with nothing below it pending or failed, is
+    // Loaded, and a failure below it still reaches every member.
     // One record nothing depends on (a new request, most often) settles by itself.
     if (changed.size() == 1) {
         AssetRecord* record = find(changed.front());
@@ -234,32 +234,100 @@ void AssetInfos::propagate(const std::vector<UntypedAssetId>& changed, std::vect
     std::vector<UntypedAssetId> settled;
     // Within the region states only move from Loading to Loaded or Failed, so this ends; the bound is a guard.
     std::size_t budget = 8 * (region.size() + records_.size()) + 64;
-    while (!queue.empty()) {
-        if (budget-- == 0) {
-            log::warn(kLogTarget, "asset dependency states did not settle", {{"records", records_.size()}});
-            break;
-        }
-        UntypedAssetId id = queue.front();
-        queue.pop_front();
-        queued.erase(id);
-        AssetRecord* record = find(id);
-        if (!record)
-            continue;
-        LoadState previous = record->recursive;
-        recompute(*record);
-        if (same(previous, record->recursive))
-            continue;
-        if (record->recursive.kind == LoadStateKind::Loaded)
-            settled.push_back(id);
-        for (const auto& [dependant, place] : record->dependants)
+    const auto enqueue_dependants = [&](const AssetRecord& record) {
+        for (const auto& [dependant, place] : record.dependants)
             if (queued.insert(dependant).second)
                 queue.push_back(dependant);
+    };
+    bool exhausted = false;
+    while (!exhausted) {
+        while (!queue.empty()) {
+            if (budget-- == 0) {
+                log::warn(kLogTarget, "asset dependency states did not settle", {{"records", records_.size()}});
+                exhausted = true;
+                break;
+            }
+            UntypedAssetId id = queue.front();
+            queue.pop_front();
+            queued.erase(id);
+            AssetRecord* record = find(id);
+            if (!record)
+                continue;
+            LoadState previous = record->recursive;
+            recompute(*record);
+            if (same(previous, record->recursive))
+                continue;
+            if (record->recursive.kind == LoadStateKind::Loaded)
+                settled.push_back(id);
+            enqueue_dependants(*record);
+        }
+        // Counts alone leave the members of a cycle waiting on each other for ever.
+        const std::vector<UntypedAssetId> cycles =
+            exhausted ? std::vector<UntypedAssetId>() : settle_loaded_cycles(region);
+        if (cycles.empty())
+            break;
+        for (const UntypedAssetId& id : cycles) {
+            settled.push_back(id);
+            enqueue_dependants(*find(id));
+        }
     }
     for (const UntypedAssetId& id : settled) {
         const AssetRecord* record = find(id);
-        if (record && record->recursive.kind == LoadStateKind::Loaded && before.at(id).kind != LoadStateKind::Loaded)
+        const auto was = before.find(id);
+        const bool was_loaded = was != before.end() && was->second.kind == LoadStateKind::Loaded;
+        if (record && record->recursive.kind == LoadStateKind::Loaded && !was_loaded)
             became_loaded.push_back(id);
     }
+}
+
+std::vector<UntypedAssetId> AssetInfos::settle_loaded_cycles(const std::vector<UntypedAssetId>& region) {
+    // A record still waiting although its direct dependencies have loaded can only be waiting on a cycle. The walk
+    // from such records stops at records that are complete and at records that keep everything above them waiting:
+    // not loaded themselves, failed below, or with a direct dependency still loading.
+    const auto waits_on_others = [](const AssetRecord& record) {
+        return record.load.kind == LoadStateKind::Loaded && record.recursive.kind == LoadStateKind::Loading &&
+               record.pending_direct == 0 && record.failed_direct.empty();
+    };
+    std::vector<UntypedAssetId> reached;
+    std::unordered_set<UntypedAssetId> seen;
+    for (const UntypedAssetId& id : region) {
+        const AssetRecord* record = find(id);
+        if (record && waits_on_others(*record) && seen.insert(id).second)
+            reached.push_back(id);
+    }
+    if (reached.empty())
+        return {};
+    std::unordered_set<UntypedAssetId> blocked;
+    std::vector<UntypedAssetId> stack;
+    for (std::size_t i = 0; i < reached.size(); ++i) {
+        const AssetRecord& record = *find(reached[i]);
+        if (record.recursive.kind == LoadStateKind::Loaded)
+            continue;
+        if (!waits_on_others(record)) {
+            blocked.insert(record.id);
+            stack.push_back(record.id);
+            continue;
+        }
+        for (const UntypedAssetId& dependency : record.dependency_ids)
+            if (find(dependency) && seen.insert(dependency).second)
+                reached.push_back(dependency);
+    }
+    while (!stack.empty()) {
+        const UntypedAssetId id = stack.back();
+        stack.pop_back();
+        for (const auto& [dependant, place] : find(id)->dependants)
+            if (seen.contains(dependant) && blocked.insert(dependant).second)
+                stack.push_back(dependant);
+    }
+    std::vector<UntypedAssetId> completed;
+    for (const UntypedAssetId& id : reached) {
+        AssetRecord& record = *find(id);
+        if (blocked.contains(id) || record.recursive.kind != LoadStateKind::Loading)
+            continue;
+        set_recursive(record, state_of(LoadStateKind::Loaded));
+        completed.push_back(id);
+    }
+    return completed;
 }
 
 }  // namespace engine::detail

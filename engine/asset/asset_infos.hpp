@@ -110,6 +110,9 @@ private:
     void set_recursive(AssetRecord& record, LoadState state);
     // The record's dependency states from its counts.
     void recompute(AssetRecord& record);
+    // Records still waiting only on each other (cycles of loaded records and what hangs below them) become
+    // recursively Loaded; returns them.
+    std::vector<UntypedAssetId> settle_loaded_cycles(const std::vector<UntypedAssetId>& region);
 
     std::unordered_map<UntypedAssetId, AssetRecord> records_;
     std::unordered_map<AssetPath, std::vector<UntypedAssetId>> files_;

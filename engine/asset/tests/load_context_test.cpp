@@ -3,6 +3,7 @@
 // "path#label" requests, and the asset's own path.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <sstream>
@@ -102,11 +103,40 @@ TEST(LoadContext, AFailureBelowACycleClearsOnceItsCauseIsFixed) {
     Handle<Text> c = app.server().load<Text>("c.txt");
     ASSERT_TRUE(app.until_loaded(c.id()));
     app.update();
-    // A cycle never becomes loaded with its dependencies, but nothing below it fails any more.
-    EXPECT_EQ(recursive(app, a), LoadStateKind::Loading);
-    EXPECT_EQ(recursive(app, b), LoadStateKind::Loading);
+    // Nothing below the cycle fails any more, and with every member loaded the cycle is complete.
     EXPECT_EQ(direct(app, b), LoadStateKind::Loaded);
     EXPECT_EQ(recursive(app, c), LoadStateKind::Loaded);
+    EXPECT_EQ(recursive(app, a), LoadStateKind::Loaded);
+    EXPECT_EQ(recursive(app, b), LoadStateKind::Loaded);
+    EXPECT_TRUE(app.server().is_loaded_with_dependencies(a.id()));
+}
+
+// Members of a cycle wait for each other only while one of them, or something below them, is still loading.
+TEST(LoadContext, ACycleIsLoadedWithItsDependenciesOnceEveryMemberIs) {
+    AssetApp app;
+    app.memory.insert("top.txt", "dep: a.txt");
+    app.memory.insert("a.txt", "dep: b.txt");
+    app.memory.insert("b.txt", "dep: c.txt\ndep: d.txt");
+    app.memory.insert("c.txt", "dep: a.txt");
+    app.memory.insert("d.txt", "D");
+    app.gate.hold("d.txt");
+    Handle<Text> top = app.server().load<Text>("top.txt");
+    auto c_path = engine::AssetPath::parse("c.txt").value();
+    ASSERT_TRUE(app.update_until([&] {
+        auto c = app.server().get_handle<Text>(c_path);
+        return c && app.server().is_loaded(c->id()) && app.gate.waiting("d.txt") == 1;
+    }));
+    app.update(3);
+    Handle<Text> a = app.texts().get(top)->deps.at(0);
+    EXPECT_EQ(recursive(app, a), LoadStateKind::Loading);
+    EXPECT_EQ(recursive(app, top), LoadStateKind::Loading);
+    app.gate.release("d.txt");
+    ASSERT_TRUE(app.update_until([&] { return app.server().is_loaded_with_dependencies(top.id()); }));
+    EXPECT_TRUE(app.server().is_loaded_with_dependencies(a.id()));
+    app.update();
+    const auto completed = loaded_with_dependencies(app);
+    EXPECT_NE(std::find(completed.begin(), completed.end(), a.id()), completed.end());
+    EXPECT_NE(std::find(completed.begin(), completed.end(), top.id()), completed.end());
 }
 
 TEST(LoadContext, DependenciesStayWhileTheirDependantIsKept) {

@@ -109,6 +109,33 @@ TEST(MaterialAsset, OnlyStrongReferencesAreDependencies) {
     EXPECT_TRUE(settled_recursive_state(materials, weak).is_loaded());
 }
 
+// Materials that reach themselves through their references are complete once every member is loaded; a failure
+// anywhere below still reaches every member.
+TEST(MaterialAsset, MaterialsThatReferenceEachOtherSettle) {
+    TestInstallation installation;
+    installation.archive("a.fpk", {{"materials/self.refs", "strong: materials/self.refs\n"},
+                                   {"materials/a.refs", "strong: materials/b.refs\n"},
+                                   {"materials/b.refs", "strong: materials/c.refs\nnone\n"},
+                                   {"materials/c.refs", "weak: materials/x.refs\nstrong: materials/a.refs\n"},
+                                   {"materials/top.refs", "strong: materials/a.refs\n"},
+                                   {"materials/p.refs", "strong: materials/q.refs\n"},
+                                   {"materials/q.refs", "strong: materials/p.refs\nstrong: materials/base.tqmat\n"},
+                                   {"materials/x.refs", "none\n"},
+                                   {"materials/base.tqmat", "<material/>"}});
+    MaterialApp materials(installation);
+    const auto top = materials.assets().load<MaterialAsset>("materials/top.refs");
+    for (const char* path : {"materials/self.refs", "materials/a.refs"}) {
+        const auto handle = materials.assets().load<MaterialAsset>(path);
+        EXPECT_TRUE(settled_recursive_state(materials, handle).is_loaded()) << path;
+    }
+    EXPECT_TRUE(settled_recursive_state(materials, top).is_loaded());
+    // Referenced materials fail to load: the program cannot convert "tqmat" documents yet.
+    const auto failing = materials.assets().load<MaterialAsset>("materials/p.refs");
+    const engine::LoadState below = settled_recursive_state(materials, failing);
+    ASSERT_TRUE(below.is_failed());
+    EXPECT_EQ(below.error->path, "materials/base.tqmat");
+}
+
 TEST(MaterialAsset, NamedMaterialPathsBecomeDependencyLoadsUnlessOneIsNoAssetPath) {
     TestInstallation installation;
     installation.archive("a.fpk", {{"effects/fire.paths", "materials/base.tqmat\nmaterials\\base.tqmat\n"},

@@ -2,10 +2,15 @@
 // order, the archive revision of binder lookups, and the failures that end a gathering.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/asset/asset_plugin.hpp"
@@ -199,6 +204,59 @@ TEST(SourceDocumentGathering, SpecialCompanionsAndTheirPlaces) {
               (Paths{"viewingarea.xml", "ui/bestiary/entries/lion.xml", "ui/bestiary/entries/cats/tiger.xml"}));
     EXPECT_EQ(gathered_paths(installation, "entities/track.xml"),
               (Paths{"entities/transportation/track/ai/testropeobj.xml", "entities/track.xml"}));
+}
+
+TEST(SourceDocumentGathering, ReferenceCyclesEndAndLongChainsKeepTheirOrder) {
+    TestInstallation installation;
+    installation.archive("a.fpk", {{"e/a.xml", "<Entity base='b'/>"},
+                                   {"e/b.xml", "<Entity><fog file='c.xml'/></Entity>"},
+                                   {"e/c.xml", "<Entity extends='a' inherit='C.XML'/>"}});
+    EXPECT_EQ(gathered_paths(installation, "e/a.xml"), (Paths{"e/c.xml", "e/b.xml", "e/a.xml"}));
+
+    // A chain far longer than any stack of nested calls could follow, closed into a cycle at its end.
+    constexpr int kLength = 50'000;
+    SourceDocumentEdges edges;
+    for (int i = 0; i < kLength; ++i)
+        edges["p" + std::to_string(i)].insert("p" + std::to_string((i + 1) % kLength));
+    std::set<std::string> seen;
+    std::vector<std::string> order;
+    append_dependency_order("p0", edges, seen, order);
+    ASSERT_EQ(order.size(), static_cast<std::size_t>(kLength));
+    EXPECT_EQ(order.front(), "p" + std::to_string(kLength - 1));
+    EXPECT_EQ(order.back(), "p0");
+}
+
+TEST(SourceDocumentGathering, ReferencesOutsideTheInstallationResolveToNothing) {
+    TestInstallation installation;
+    // A document beside the installation folder, which a reference climbing out of it would reach.
+    const std::filesystem::path outside =
+        installation.folder().parent_path() / (installation.folder().filename().string() + "-outside.xml");
+    std::ofstream(outside) << "<Secret/>";
+    const std::string up = "../../" + outside.filename().string();
+    const std::string back = "..\\..\\" + outside.filename().string();
+    installation.loose("e/near.xml", "<Entity/>");
+    installation.archive("a.fpk", {{"e/up.xml", "<Entity base='" + up + "'/>"},
+                                   {"e/back.xml", "<Entity base='" + back + "'/>"},
+                                   {"e/fog.xml", "<Entity><fog file='" + up + "'/></Entity>"},
+                                   {"e/absolute.xml", "<Entity base='/etc/hostname'/>"},
+                                   {"e/drive.xml", "<Entity base='C:\\Windows\\win.xml'/>"},
+                                   {"e/inside.xml", "<Entity base='..\\e\\near.xml'/>"}});
+    const std::pair<std::string, std::string> cases[] = {
+        {"e/up.xml", up},
+        {"e/back.xml", back},
+        {"e/fog.xml", up},
+        {"e/absolute.xml", "/etc/hostname"},
+        {"e/drive.xml", "C:\\Windows\\win.xml"},
+    };
+    for (const auto& [root, missing] : cases) {
+        const Outcome outcome = gather(installation, root);
+        EXPECT_TRUE(error_contains(outcome, root + " references missing source document " + missing))
+            << root << ": " << outcome.error;
+    }
+    // Climbing back into the installation is allowed.
+    const Paths inside = gathered_paths(installation, "e/inside.xml");
+    EXPECT_NE(std::find(inside.begin(), inside.end(), "e/near.xml"), inside.end());
+    std::filesystem::remove(outside);
 }
 
 TEST(SourceDocumentGathering, PathsWhoseKeyDiffersFollowInKeyOrder) {
