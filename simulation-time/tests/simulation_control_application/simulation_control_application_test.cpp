@@ -150,6 +150,26 @@ TEST_F(ControlApplication, RequestsWaitWhileNoViewIsLent) {
     EXPECT_EQ(changes(), (std::vector<SimulationControlChanged>{{true, 0}}));
 }
 
+TEST_F(ControlApplication, AfterTheSpeedTableShrankPastTheChosenSpeedPauseAndSpeedRequestsStillApply) {
+    send(w.world(), SetSimulationSpeed{2});
+    w.update();
+    ASSERT_EQ(virt().relative_speed(), 3.0);
+    SimulationTimingDefinition shorter = halves_ones_threes();
+    shorter.speed_multipliers.resize(1);
+    w.set_timing(shorter);
+    changes().clear();
+
+    send(w.world(), SimulationPauseRequest::Pause);
+    w.update();
+    EXPECT_TRUE(control().paused) << "the player can still pause";
+    EXPECT_EQ(virt().relative_speed(), 3.0) << "the clock keeps its speed while the chosen one is gone";
+    send(w.world(), SetSimulationSpeed{0});
+    w.update();
+    EXPECT_EQ(control().speed_index, 0);
+    EXPECT_EQ(virt().relative_speed(), 0.5);
+    EXPECT_EQ(changes(), (std::vector<SimulationControlChanged>{{true, 2}, {true, 0}}));
+}
+
 TEST_F(ControlApplication, AnUnusableSpeedKeepsThePreviousOneWithAnError) {
     SimulationTimingDefinition broken = halves_ones_threes();
     broken.speed_multipliers[1].denominator = 0;
