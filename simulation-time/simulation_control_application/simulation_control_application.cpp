@@ -12,12 +12,13 @@ using kelvane_world_state::simulation_time::SimulationControlChanged;
 using kelvane_world_state::simulation_time::SimulationPauseRequest;
 
 std::optional<float> simulation_speed(const kelvane_game_assets::world_definitions::SpeedMultiplier& speed,
-                                      float override_multiplier) {
+                                      float override_multiplier, engine::Duration largest_step) {
     if (speed.denominator == 0)
         return std::nullopt;
     const float value =
         static_cast<float>(speed.numerator) / static_cast<float>(speed.denominator) * override_multiplier;
-    if (!std::isfinite(value) || value < 0.0f)
+    if (!std::isfinite(value) || value < 0.0f ||
+        !simulation_time_world_lifecycle::speed_fits_virtual_clock(value, largest_step))
         return std::nullopt;
     return value;
 }
@@ -32,9 +33,9 @@ void apply_simulation_control_requests(
     const auto* timing = definitions.timing();
     if (!timing)
         return;
+    // A speed table that no longer reaches the chosen speed (new definitions, a restored zoo) still takes pause
+    // requests and a speed within it, so the player is never locked out of both.
     const auto& speeds = timing->speed_multipliers;
-    if (speeds.empty() || control->speed_index >= speeds.size())
-        return;
 
     const SimulationControl before = *control;
     for (const SetSimulationSpeed& request : speed_requests.read()) {
@@ -60,8 +61,10 @@ void apply_simulation_control_requests(
     }
 
     const float override_multiplier = speed_override ? speed_override->multiplier : 1.0f;
-    const auto& chosen = speeds[control->speed_index];
-    if (const std::optional<float> speed = simulation_speed(chosen, override_multiplier)) {
+    if (control->speed_index >= speeds.size()) {
+        // The clock keeps its speed until a speed of the table is chosen.
+    } else if (const auto& chosen = speeds[control->speed_index];
+               const std::optional<float> speed = simulation_speed(chosen, override_multiplier, virt->max_delta())) {
         reported_unusable_index->reset();
         const float current = static_cast<float>(virt->relative_speed());
         if (*speed != current || virt->is_paused()) {

@@ -17,10 +17,11 @@ namespace kelvane_simulation_time::simulation_control_application {
 
 inline constexpr std::string_view kLogTarget = "kelvane_simulation_time::simulation_control_application";
 
-// numerator / denominator times the override, in 32-bit floating point; none when the denominator is zero or the
-// product is not finite, a speed the engine's clock refuses.
+// numerator / denominator times the override, in 32-bit floating point; none when the denominator is zero, the
+// product is not finite or a frame's `largest_step` at that speed leaves the clock's range: speeds the engine's
+// clock cannot run at.
 std::optional<float> simulation_speed(const kelvane_game_assets::world_definitions::SpeedMultiplier& speed,
-                                      float override_multiplier);
+                                      float override_multiplier, engine::Duration largest_step);
 
 void apply_simulation_control_requests(
     simulation_time_world_lifecycle::ReadySimulationTiming definitions,

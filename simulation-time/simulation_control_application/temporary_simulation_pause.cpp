@@ -8,8 +8,13 @@ using kelvane_world_state::simulation_time::SimulationControlChanged;
 
 bool ancestor_chain_has_set_flag(const engine::Query<const engine::ChildOf&>& parents,
                                  const engine::Query<const engine::Visibility&>& visibilities, engine::Entity start) {
-    // A parent that no longer exists has neither a visibility nor a parent link, so the walk ends there.
+    // A parent that no longer exists has neither a visibility nor a parent link, so the walk ends there. A malformed
+    // loop of parent links ends it too, once every entity on the loop has been looked at: `lap_start` is moved on
+    // after 1, 2, 4 ... steps, so the walk meets it again within two rounds of the loop.
     engine::Entity current = start;
+    engine::Entity lap_start = start;
+    std::size_t lap_length = 1;
+    std::size_t steps = 0;
     while (true) {
         if (auto visibility = visibilities.get(current); visibility && visibility->get() == engine::Visibility::Hidden)
             return true;
@@ -17,6 +22,13 @@ bool ancestor_chain_has_set_flag(const engine::Query<const engine::ChildOf&>& pa
         if (!parent)
             return false;
         current = parent->get().parent;
+        if (current == lap_start)
+            return false;
+        if (++steps == lap_length) {
+            lap_start = current;
+            lap_length *= 2;
+            steps = 0;
+        }
     }
 }
 

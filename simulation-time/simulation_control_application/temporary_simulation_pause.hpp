@@ -13,7 +13,7 @@
 namespace kelvane_simulation_time::simulation_control_application {
 
 // True when `start` or one of its ancestors (followed through ChildOf while the parent exists) is Hidden; entities
-// without a visibility do not decide.
+// without a visibility do not decide. A loop of parent links ends the walk once each entity on it was looked at.
 bool ancestor_chain_has_set_flag(const engine::Query<const engine::ChildOf&>& parents,
                                  const engine::Query<const engine::Visibility&>& visibilities, engine::Entity start);
 

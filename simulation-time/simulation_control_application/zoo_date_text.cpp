@@ -43,9 +43,11 @@ void project_zoo_date_text(engine::Res<kelvane_world_state::simulation_time::Zoo
                            engine::Query<engine::Ref<kelvane_ui::UiTextBinding>, engine::Mut<engine::Text>> texts) {
     if (index->needs_rebuild || index->handles.empty())
         return;
+    // A rebuilt index (another language, or a rebuild that held back an earlier run) changes every date text too.
+    const bool all_stale = calendar.is_changed() || index.is_changed();
     std::optional<std::string> text;
     for (auto [binding, node_text] : texts) {
-        if (binding->kind != kelvane_ui::UiTextBinding::kZooDate || !(calendar.is_changed() || binding.is_changed()))
+        if (binding->kind != kelvane_ui::UiTextBinding::kZooDate || !(all_stale || binding.is_changed()))
             continue;
         if (!text)
             text = zoo_date_text(*calendar, *index, *catalogues);

@@ -1,5 +1,5 @@
 // The zoo date (month name and year) in the player's language, written into every text node bound to it whenever
-// the date changes or a node newly gets the binding.
+// the date or the language changes or a node newly gets the binding.
 #pragma once
 
 #include <optional>
@@ -22,7 +22,8 @@ std::string zoo_date_text(const kelvane_world_state::simulation_time::ZooCalenda
                           const kelvane_game_assets::localization::LocalizationPrecedenceIndex& index,
                           const engine::Assets<kelvane_game_assets::localization::LocalizationAsset>& catalogues);
 
-// While the precedence index is being rebuilt, or has no catalogues, texts keep their old content.
+// Rewrites the date nodes when the date, a node's binding or the precedence index changed. While the index is being
+// rebuilt, or has no catalogues, texts keep their old content until the rebuilt index arrives.
 void project_zoo_date_text(engine::Res<kelvane_world_state::simulation_time::ZooCalendar> calendar,
                            engine::Res<kelvane_game_assets::localization::LocalizationPrecedenceIndex> index,
                            engine::Res<engine::Assets<kelvane_game_assets::localization::LocalizationAsset>> catalogues,

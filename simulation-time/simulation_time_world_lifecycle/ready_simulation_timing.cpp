@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "simulation-time/simulation_time_world_lifecycle/world_time_start_values.hpp"
+
 namespace kelvane_simulation_time::simulation_time_world_lifecycle {
 
 std::string_view simulation_timing_error_text(SimulationTimingError error) {
@@ -22,6 +24,11 @@ std::string_view simulation_timing_error_text(SimulationTimingError error) {
     return "unknown simulation timing error";
 }
 
+bool speed_fits_virtual_clock(double speed, engine::Duration largest_step) {
+    // The engine turns each frame's step times the speed into whole nanoseconds of a signed 64-bit count.
+    return std::isfinite(speed) && speed * static_cast<double>(largest_step.count()) < 0x1p63;
+}
+
 tl::expected<void, SimulationTimingError> validate_simulation_timing(const SimulationTimingDefinition& timing,
                                                                      float speed_multiplier) {
     if (timing.fixed_rate_hz == 0)
@@ -33,12 +40,13 @@ tl::expected<void, SimulationTimingError> validate_simulation_timing(const Simul
             return tl::unexpected(SimulationTimingError::ZeroMonthLength);
     if (timing.speed_multipliers.empty())
         return tl::unexpected(SimulationTimingError::NoSpeedMultipliers);
+    const engine::Duration largest_step = duration_from_seconds(2.0 / timing.fixed_rate_hz);
     for (const auto& speed : timing.speed_multipliers) {
         if (speed.denominator == 0)
             return tl::unexpected(SimulationTimingError::ZeroSpeedDenominator);
         const float value =
             static_cast<float>(speed.numerator) / static_cast<float>(speed.denominator) * speed_multiplier;
-        if (!std::isfinite(value))
+        if (!std::isfinite(value) || !speed_fits_virtual_clock(value, largest_step))
             return tl::unexpected(SimulationTimingError::SpeedOverflow);
     }
     return {};

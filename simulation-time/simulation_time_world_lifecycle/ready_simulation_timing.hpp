@@ -8,6 +8,7 @@
 
 #include <tl/expected.hpp>
 
+#include "engine/app/time.hpp"
 #include "engine/asset/assets.hpp"
 #include "engine/ecs/system.hpp"
 #include "game-assets/world_definitions/world_definition_asset_set_state_and_borrowing_queries.hpp"
@@ -30,8 +31,13 @@ enum class SimulationTimingError : std::uint8_t {
 
 std::string_view simulation_timing_error_text(SimulationTimingError error);
 
+// Whether the engine's virtual clock can run at `speed` when a frame adds at most `largest_step` of real time: the
+// scaled step must stay within the clock's nanosecond range.
+bool speed_fits_virtual_clock(double speed, engine::Duration largest_step);
+
 // Checks what the clock divides by or scales with: the rate, the ticks per day, every month length, and every
-// speed multiplier's denominator and its speed under `speed_multiplier` (which must stay a finite float).
+// speed multiplier's denominator and its speed under `speed_multiplier` (which must stay a finite float and fit the
+// virtual clock over the largest step of the rate).
 tl::expected<void, SimulationTimingError> validate_simulation_timing(const SimulationTimingDefinition& timing,
                                                                      float speed_multiplier);
 

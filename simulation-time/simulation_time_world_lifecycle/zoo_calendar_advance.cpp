@@ -1,6 +1,10 @@
 #include "simulation-time/simulation_time_world_lifecycle/zoo_calendar_advance.hpp"
 
+#include <algorithm>
 #include <limits>
+
+#include "engine/log/log.hpp"
+#include "simulation-time/simulation_time_world_lifecycle/simulation_time_world_lifecycle.hpp"
 
 #include "world-state/simulation_time/zoo_calendar_calculation.hpp"
 
@@ -32,13 +36,25 @@ bool count_zoo_tick(ZooClock& clock, std::uint32_t ticks_per_day) {
 
 void advance_zoo_calendar(ReadySimulationTiming definitions, engine::ResMut<ZooClock> clock,
                           engine::ResMut<ZooCalendar> calendar, engine::MessageWriter<ZooDayAdvanced> days,
-                          engine::MessageWriter<ZooYearAdvanced> years) {
+                          engine::MessageWriter<ZooYearAdvanced> years, engine::Local<bool> reported_unusable) {
     const SimulationTimingDefinition* timing = definitions.timing();
     if (!timing)
         return;
     const std::uint32_t previous_day = clock->day;
     // Readers watching the clock see every fixed step that reaches here, whether or not a tick counts.
     ZooClock& counted = clock.write();
+    // Definitions that arrive while the zoo runs are not checked by the start: a calendar the clock could not have
+    // started with does not drive it either (a year without days would jump the date to the calendar's end).
+    const auto zero_month = std::find(timing->calendar.month_lengths.begin(), timing->calendar.month_lengths.end(), 0);
+    if (zero_month != timing->calendar.month_lengths.end()) {
+        if (!*reported_unusable) {
+            *reported_unusable = true;
+            engine::log::error(kLogTarget, "world simulation timing is unusable; the zoo clock stands still",
+                               {{"reason", simulation_timing_error_text(SimulationTimingError::ZeroMonthLength)}});
+        }
+        return;
+    }
+    *reported_unusable = false;
     if (!count_zoo_tick(counted, timing->ticks_per_zoo_day))
         return;
 

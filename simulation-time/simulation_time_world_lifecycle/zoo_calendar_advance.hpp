@@ -15,11 +15,13 @@ namespace kelvane_simulation_time::simulation_time_world_lifecycle {
 // has no ticks, the tick of day is out of range or a counter is at its maximum.
 bool count_zoo_tick(kelvane_world_state::simulation_time::ZooClock& clock, std::uint32_t ticks_per_day);
 
-// Runs in the Clock step of each fixed update while the zoo runs.
+// Runs in the Clock step of each fixed update while the zoo runs. A calendar with a month of no days (new
+// definitions while the zoo runs) stops the clock, reported once while it lasts.
 void advance_zoo_calendar(ReadySimulationTiming definitions,
                           engine::ResMut<kelvane_world_state::simulation_time::ZooClock> clock,
                           engine::ResMut<kelvane_world_state::simulation_time::ZooCalendar> calendar,
                           engine::MessageWriter<kelvane_world_state::simulation_time::ZooDayAdvanced> days,
-                          engine::MessageWriter<kelvane_world_state::simulation_time::ZooYearAdvanced> years);
+                          engine::MessageWriter<kelvane_world_state::simulation_time::ZooYearAdvanced> years,
+                          engine::Local<bool> reported_unusable);
 
 }  // namespace kelvane_simulation_time::simulation_time_world_lifecycle

@@ -8,16 +8,19 @@ namespace {
 
 constexpr std::uint64_t kLastYear = 65'535;
 
+// Only February gains the leap day; a February of 255 days cannot grow within one byte, so the year keeps its
+// length too rather than gaining a day that no month holds.
+bool has_leap_days(const NativeCalendarPolicy& policy) {
+    return policy.leap_policy == CalendarLeapPolicy::Gregorian && policy.month_lengths[1] < 255;
+}
+
 bool is_leap(const NativeCalendarPolicy& policy, std::uint64_t year) {
-    return policy.leap_policy == CalendarLeapPolicy::Gregorian && year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+    return has_leap_days(policy) && year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
 }
 
 std::uint64_t month_length(const NativeCalendarPolicy& policy, std::uint32_t month, std::uint64_t year) {
-    std::uint64_t length = policy.month_lengths[month - 1];
-    // Only February gains the leap day, and a length stays within one byte.
-    if (month == 2 && is_leap(policy, year))
-        length = std::min<std::uint64_t>(length + 1, 255);
-    return length;
+    const std::uint64_t length = policy.month_lengths[month - 1];
+    return month == 2 && is_leap(policy, year) ? length + 1 : length;
 }
 
 std::uint64_t base_year_length(const NativeCalendarPolicy& policy) {
@@ -29,7 +32,7 @@ std::uint64_t base_year_length(const NativeCalendarPolicy& policy) {
 
 std::uint64_t days_before_year(const NativeCalendarPolicy& policy, std::uint64_t base, std::uint64_t year) {
     const std::uint64_t p = year == 0 ? 0 : year - 1;
-    const std::uint64_t leap_days = policy.leap_policy == CalendarLeapPolicy::Gregorian ? p / 4 - p / 100 + p / 400 : 0;
+    const std::uint64_t leap_days = has_leap_days(policy) ? p / 4 - p / 100 + p / 400 : 0;
     return p * base + leap_days;
 }
 

@@ -1,6 +1,6 @@
 // The zoo's calendar arithmetic: the date of an absolute day number under a world's calendar policy (twelve
-// authored month lengths, an epoch date and an optional Gregorian leap rule). The clock stores only day numbers;
-// dates are derived from them whenever they are needed.
+// authored month lengths, an epoch date and an optional Gregorian leap rule, which adds no day while February is
+// already 255 days long). The clock stores only day numbers; dates are derived from them whenever they are needed.
 #pragma once
 
 #include <cstdint>

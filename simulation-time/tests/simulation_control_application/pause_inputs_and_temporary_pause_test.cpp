@@ -144,6 +144,21 @@ TEST_F(PauseInputs, WhatHoldsThePause) {
     EXPECT_TRUE(control().paused);
 }
 
+TEST_F(PauseInputs, AParentLinkLoopEndsTheWalkInsteadOfHangingTheFrame) {
+    start_zoo();
+    // A panel whose ancestors lead back to itself: shown unless something on the loop is hidden.
+    const engine::Entity panel = w.world().spawn(AuthoredUiTemporarySimulationPause{true});
+    const engine::Entity outer = w.world().spawn(engine::ChildOf(panel));
+    const engine::Entity middle = w.world().spawn(engine::ChildOf(outer), engine::Visibility::Inherited);
+    w.world().insert(panel, engine::ChildOf(middle));
+    w.update();
+    EXPECT_TRUE(control().paused);
+
+    w.world().insert(outer, engine::Visibility::Hidden);
+    w.update();
+    EXPECT_FALSE(control().paused);
+}
+
 TEST_F(PauseInputs, PausedIndicatorsShowWithTheirAuthoredLayoutOnlyWhilePaused) {
     start_zoo();
     engine::Node grid;

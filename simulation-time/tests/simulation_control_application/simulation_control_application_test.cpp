@@ -51,17 +51,27 @@ protected:
 };
 
 TEST(SimulationSpeed, IsTheFractionTimesTheOverrideUnlessTheClockWouldRefuseIt) {
+    // The largest frame step of a 60 Hz world.
+    const engine::Duration step(33'333'333);
     struct Case {
         SpeedMultiplier speed;
         float override_multiplier;
         std::optional<float> expected;
     };
     const Case cases[] = {
-        {{3, 1}, 1.0f, 3.0f}, {{3, 1}, 2.0f, 6.0f},         {{1, 2}, 1.0f, 0.5f},
-        {{0, 1}, 1.0f, 0.0f}, {{1, 0}, 1.0f, std::nullopt}, {{65'535, 1}, 3e38f, std::nullopt},
+        {{3, 1}, 1.0f, 3.0f},
+        {{3, 1}, 2.0f, 6.0f},
+        {{1, 2}, 1.0f, 0.5f},
+        {{0, 1}, 1.0f, 0.0f},
+        {{1, 0}, 1.0f, std::nullopt},
+        {{65'535, 1}, 3e38f, std::nullopt},
+        // Finite, but a largest step at this speed is beyond the clock's nanosecond range.
+        {{1, 1}, 1e12f, std::nullopt},
+        {{65'535, 1}, 5e6f, std::nullopt},
+        {{1, 1}, 1e11f, 1e11f},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(simulation_speed(c.speed, c.override_multiplier), c.expected)
+        EXPECT_EQ(simulation_speed(c.speed, c.override_multiplier, step), c.expected)
             << c.speed.numerator << "/" << c.speed.denominator << " x " << c.override_multiplier;
 }
 
@@ -138,6 +148,26 @@ TEST_F(ControlApplication, RequestsWaitWhileNoViewIsLent) {
     w.update();
     EXPECT_TRUE(control().paused) << "the request was left unread, not dropped";
     EXPECT_EQ(changes(), (std::vector<SimulationControlChanged>{{true, 0}}));
+}
+
+TEST_F(ControlApplication, AfterTheSpeedTableShrankPastTheChosenSpeedPauseAndSpeedRequestsStillApply) {
+    send(w.world(), SetSimulationSpeed{2});
+    w.update();
+    ASSERT_EQ(virt().relative_speed(), 3.0);
+    SimulationTimingDefinition shorter = halves_ones_threes();
+    shorter.speed_multipliers.resize(1);
+    w.set_timing(shorter);
+    changes().clear();
+
+    send(w.world(), SimulationPauseRequest::Pause);
+    w.update();
+    EXPECT_TRUE(control().paused) << "the player can still pause";
+    EXPECT_EQ(virt().relative_speed(), 3.0) << "the clock keeps its speed while the chosen one is gone";
+    send(w.world(), SetSimulationSpeed{0});
+    w.update();
+    EXPECT_EQ(control().speed_index, 0);
+    EXPECT_EQ(virt().relative_speed(), 0.5);
+    EXPECT_EQ(changes(), (std::vector<SimulationControlChanged>{{true, 2}, {true, 0}}));
 }
 
 TEST_F(ControlApplication, AnUnusableSpeedKeepsThePreviousOneWithAnError) {

@@ -103,6 +103,27 @@ TEST_F(ZooDateText, RewritesOnEveryDateChangeAndForNewlyBoundNodes) {
     EXPECT_EQ(text(late), "March 2001") << "a node that gains the binding gets its text in the same frame";
 }
 
+TEST_F(ZooDateText, ANewLanguageOrAFinishedRebuildShowsWithoutWaitingForTheNextDay) {
+    const engine::Entity node = date_node();
+    use_catalogues({catalogue(kEnglish, kMonthSpaceYear)});
+    w.world().resource<LocalizationPrecedenceIndex>().needs_rebuild = true;
+    w.enter(GamePhase::Loading);
+    w.enter(GamePhase::InGame);
+    EXPECT_EQ(text(node), "");
+    w.world().resource_mut<LocalizationPrecedenceIndex>().write().needs_rebuild = false;
+    w.update();
+    EXPECT_EQ(text(node), "March 2001") << "the rebuild that was pending at the game's start has finished";
+
+    // The player picks another language: the index is rebuilt over other catalogues, the date stays.
+    auto& assets = w.world().resource<engine::Assets<LocalizationAsset>>();
+    const auto german = assets.add(catalogue({"Januar", "Februar", "März", "April", "Mai", "Juni", "Juli", "August",
+                                              "September", "Oktober", "November", "Dezember"},
+                                             kMonthSpaceYear));
+    w.world().resource_mut<LocalizationPrecedenceIndex>().write().handles = {german};
+    w.update();
+    EXPECT_EQ(text(node), "März 2001");
+}
+
 TEST_F(ZooDateText, TheHighestCatalogueWithAFormatDecidesFormatAndMonthName) {
     const std::vector<std::string> french = {"janvier", "février", "mars",      "avril",   "mai",      "juin",
                                              "juillet", "août",    "septembre", "octobre", "novembre", "décembre"};

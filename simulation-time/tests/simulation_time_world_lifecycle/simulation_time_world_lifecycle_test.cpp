@@ -142,6 +142,12 @@ TEST_F(WorldTimeStart, ATimingThatWouldDivideByZeroOrOverflowIsRejectedWithAnErr
         {with([](auto& t) { t.speed_multipliers[1].denominator = 0; }), 1.0f,
          "a speed multiplier has a zero denominator"},
         {timing(30, 240), 3e38f, "a speed multiplier overflows under the speed override"},
+        // Finite speeds whose largest frame step (2/30 s) leaves the engine clock's nanosecond range.
+        {timing(30, 240), 1e12f, "a speed multiplier overflows under the speed override"},
+        {with([](auto& t) {
+             t.speed_multipliers.push_back({65'535, 1});
+         }),
+         3e9f, "a speed multiplier overflows under the speed override"},
     };
     for (const Case& c : cases) {
         SimulationTimeWorld world;

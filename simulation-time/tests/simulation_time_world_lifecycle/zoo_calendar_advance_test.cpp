@@ -8,6 +8,7 @@
 #include "simulation-time/simulation_time_plugin.hpp"
 #include "simulation-time/simulation_time_world_lifecycle/zoo_calendar_advance.hpp"
 #include "simulation-time/tests/simulation_time_test_world.hpp"
+#include "testing/logging/log_capture.hpp"
 #include "world-state/simulation_time/simulation_clock_types.hpp"
 #include "world-state/simulation_time/simulation_control_types.hpp"
 
@@ -108,6 +109,40 @@ TEST_F(CalendarAdvance, AShorterDayInNewDefinitionsFreezesTheClock) {
     w.update(3);
     EXPECT_EQ(clock(), frozen);
     EXPECT_TRUE(collected<ZooDayAdvanced>(w.world()).empty());
+}
+
+TEST(CalendarAdvanceUnderNewDefinitions, ACalendarWithAMonthOfNoDaysFreezesTheClockWithAnError) {
+    for (const bool all_months : {false, true}) {
+        SimulationTimeWorld w;
+        w.world().insert_resource(kelvane_simulation_time::simulation_speed_override::SimulationSpeedOverride{});
+        w.app().add_plugins(kelvane_simulation_time::SimulationTimePlugin{});
+        collect_messages<ZooDayAdvanced>(w.app());
+        collect_messages<ZooYearAdvanced>(w.app());
+        w.set_timing(timing(60, 1));
+        w.add_scenario({StartingZooTimeRecord{id_of(1), 0, 0, {2001, 1, 1}, std::nullopt}});
+        w.select_world(id_of(1));
+        w.enter(GamePhase::Loading);
+        w.enter(GamePhase::InGame);
+        ASSERT_EQ(w.world().resource<ZooClock>().day, 1u);
+
+        // The archives change while the zoo runs; the calendar the clock could not have started with arrives.
+        SimulationTimingDefinition broken = timing(60, 1);
+        if (all_months)
+            broken.calendar.month_lengths.fill(0);
+        else
+            broken.calendar.month_lengths[0] = 0;
+        w.set_timing(broken);
+        kelvane_testing::logging::LogCapture log;
+        w.update(3);
+        EXPECT_EQ(w.world().resource<ZooClock>().day, 1u) << all_months;
+        EXPECT_EQ(w.world().resource<ZooCalendar>(), (ZooCalendar{2001, 1, 2})) << all_months;
+        EXPECT_EQ(collected<ZooDayAdvanced>(w.world()).size(), 1u) << all_months;
+        EXPECT_TRUE(collected<ZooYearAdvanced>(w.world()).empty()) << all_months;
+        EXPECT_EQ(log.count("world simulation timing is unusable; the zoo clock stands still", "reason",
+                            "a calendar month has zero days"),
+                  1u)
+            << all_months;
+    }
 }
 
 TEST_F(CalendarAdvance, NothingIsCountedOrMarkedWhilePausedOrWithoutAView) {
