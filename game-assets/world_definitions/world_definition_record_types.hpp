@@ -43,7 +43,21 @@ using StaffJobDefinition = IdOnlyDefinitionRecord<5>;
 // Several controllers may share one id; each document's list is in ascending id order.
 using StaffRequestControllerDefinition = IdOnlyDefinitionRecord<6>;
 using GuestDefinition = IdOnlyDefinitionRecord<7>;
-using ViewingOpportunityDefinition = IdOnlyDefinitionRecord<8>;
+
+// One slot of the viewing-area slot template that the lowering driver resolves for a definition set; its members
+// come with that driver.
+struct ViewingAreaSlot {
+    friend bool operator==(const ViewingAreaSlot&, const ViewingAreaSlot&) = default;
+};
+
+// A concrete viewing area: the set's slot template copied under the viewing area's definition id.
+struct ViewingOpportunityDefinition {
+    std::vector<ViewingAreaSlot> slots;
+    DefinitionId id;
+    std::uint16_t template_value = 0;
+
+    friend bool operator==(const ViewingOpportunityDefinition&, const ViewingOpportunityDefinition&) = default;
+};
 
 struct FenceDefinition {
     DefinitionId id;
@@ -78,6 +92,8 @@ struct CatalogueEntry {
     std::string ui_sort;
     // The authored binder or type name.
     std::string type_name;
+    // Where the row came from: the two words of the lowering driver's catalogue source, then the start offset of
+    // the definition's element; unset until the lowering hub stamps them.
     std::array<std::uint64_t, 3> ordering{kUnsetCatalogueOrdering, kUnsetCatalogueOrdering, kUnsetCatalogueOrdering};
 
     friend bool operator==(const CatalogueEntry&, const CatalogueEntry&) = default;
@@ -208,12 +224,26 @@ using GuestGenerationPolicy = WorldDefinitionPolicy<7>;
 using BehaviorSelectionPolicy = WorldDefinitionPolicy<8>;
 using NeedAdjustmentPolicy = WorldDefinitionPolicy<9>;
 using TranquilizerModePolicy = WorldDefinitionPolicy<10>;
-using ZooAdmissionPolicy = WorldDefinitionPolicy<11>;
+// The three admission prices a zoo can charge.
+struct ZooAdmissionPriceDefinition {
+    std::int32_t cheap_cents = 0;
+    std::int32_t moderate_cents = 0;
+    std::int32_t expensive_cents = 0;
+
+    friend bool operator==(const ZooAdmissionPriceDefinition&, const ZooAdmissionPriceDefinition&) = default;
+};
+using ZooAdmissionPolicy = ZooAdmissionPriceDefinition;
 using TankSurfacePolicy = WorldDefinitionPolicy<12>;
 using TankDepthPolicy = WorldDefinitionPolicy<13>;
 using TankEditPolicy = WorldDefinitionPolicy<14>;
 using ShowPresentationPolicy = WorldDefinitionPolicy<15>;
-using ShowSchedulingPolicy = WorldDefinitionPolicy<16>;
+struct ShowSchedulingPolicy {
+    // Set when the definition is finished from the show presentation and show editor intervals (0 when absent).
+    std::uint64_t presentation_interval_nanos = 0;
+    std::uint64_t editor_interval_nanos = 0;
+
+    friend bool operator==(const ShowSchedulingPolicy&, const ShowSchedulingPolicy&) = default;
+};
 using ShowScoringPolicy = WorldDefinitionPolicy<17>;
 using ShowEditorPresentationPolicy = WorldDefinitionPolicy<18>;
 using TourScoringPolicy = WorldDefinitionPolicy<19>;
