@@ -114,6 +114,10 @@ struct LoweredDefinitionFragment {
 
     std::optional<std::uint64_t> show_presentation_interval_nanos;
     std::optional<std::uint64_t> show_editor_interval_nanos;
+    std::optional<GroundViewingPolicy> ground_viewing;
+    // Go into the tour scoring when the definition is finished.
+    std::vector<TourDataValue> tour_data_values;
+    std::vector<TourRatingRange> tour_rating_ranges;
 
     std::optional<UnsupportedDefinitionSource> unsupported_source;
 };

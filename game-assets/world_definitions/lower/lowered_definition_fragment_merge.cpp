@@ -90,7 +90,10 @@ tl::expected<void, WorldDefinitionLoweringError> merge_lowered_definition_fragme
     KELVANE_TAKE_SINGLETON(simulation_timing, "simulation_timing")
     KELVANE_TAKE_SINGLETON(tranquilizer_mode, "tranquilizer_mode")
     KELVANE_TAKE_SINGLETON(zoo_admission, "zoo_admission")
+    KELVANE_TAKE_SINGLETON(ground_viewing, "ground_viewing")
 #undef KELVANE_TAKE_SINGLETON
+    append_records(accumulated.tour_data_values, fragment.tour_data_values);
+    append_records(accumulated.tour_rating_ranges, fragment.tour_rating_ranges);
     if (auto taken = take_singleton(accumulated.show_presentation_interval_nanos,
                                     fragment.show_presentation_interval_nanos, "show presentation interval");
         !taken)
@@ -171,6 +174,10 @@ WorldDefinitionAsset finalize_lowered_world_definition(LoweredWorldDefinition&& 
     if (definition.show_scheduling) {
         definition.show_scheduling->presentation_interval_nanos = lowered.show_presentation_interval_nanos.value_or(0);
         definition.show_scheduling->editor_interval_nanos = lowered.show_editor_interval_nanos.value_or(0);
+    }
+    if (definition.tour_scoring) {
+        definition.tour_scoring->tour_values = std::move(lowered.tour_data_values);
+        definition.tour_scoring->rating_ranges = std::move(lowered.tour_rating_ranges);
     }
     return definition;
 }

@@ -21,6 +21,9 @@ struct LoweredWorldDefinition {
     // Go into the show scheduling when the definition is finished.
     std::optional<std::uint64_t> show_presentation_interval_nanos;
     std::optional<std::uint64_t> show_editor_interval_nanos;
+    // Go into the tour scoring when the definition is finished.
+    std::vector<TourDataValue> tour_data_values;
+    std::vector<TourRatingRange> tour_rating_ranges;
 };
 
 // Moves the fragment's records and values into the accumulated definition. A singleton value that the accumulated
@@ -36,7 +39,8 @@ EnvironmentDefinition& lowering_table_entry_for_document(LoweredDefinitionFragme
 // controllers are sorted stably and may share ids; fame thresholds and aquatic requirements are not checked.
 tl::expected<void, WorldDefinitionLoweringError> reject_duplicate_definition_ids(LoweredWorldDefinition& definition);
 
-// The finished world definition: the show intervals moved into the show scheduling, when there is one.
+// The finished world definition: the show intervals moved into the show scheduling and the tour data values and
+// rating ranges into the tour scoring, when there are those.
 WorldDefinitionAsset finalize_lowered_world_definition(LoweredWorldDefinition&& definition);
 
 }  // namespace kelvane_game_assets::world_definitions::lower

@@ -6,7 +6,11 @@
 
 #include "game-assets/source_document/path.hpp"
 #include "game-assets/world_definitions/lower/definition_queries_across_declared_types.hpp"
+#include "game-assets/world_definitions/lower/show_editor_presentation_and_show_timer_lowering.hpp"
+#include "game-assets/world_definitions/lower/show_manager_policy_lowering.hpp"
 #include "game-assets/world_definitions/lower/source_field_readers_and_unit_conversions.hpp"
+#include "game-assets/world_definitions/lower/tank_and_aquatic_requirement_lowering.hpp"
+#include "game-assets/world_definitions/lower/tank_manager_and_manipulation_policy_lowering.hpp"
 
 namespace kelvane_game_assets::world_definitions::lower {
 
@@ -78,6 +82,25 @@ DefinitionLoweringResult lower_definition_of_kind(DefinitionLoweringKind kind, c
     switch (kind) {
         case Kind::Unlowered:
             return lower_unlowered_definition(context, fragment);
+        case Kind::Tank:
+            return lower_tank_definition(context.definition, fragment);
+        case Kind::AquaticRequirement:
+            return lower_aquatic_requirement(context.definition, fragment);
+        case Kind::TankManager:
+            return lower_tank_manager_policy(context.definition, fragment);
+        case Kind::TerrainDeformationUi: {
+            auto policy = lower_tank_edit_policy(context.definition);
+            if (!policy)
+                return tl::unexpected(std::move(policy.error()));
+            fragment.tank_edit_policy = *policy;
+            return {};
+        }
+        case Kind::ShowManager:
+            return lower_show_manager_policy(context.definition, fragment);
+        case Kind::ShowTimer:
+            return lower_show_timer_manager(context.definition, fragment);
+        case Kind::ShowMixer:
+            return lower_show_mixer_manager(context.definition, fragment);
         case Kind::Unsupported:
             record_unsupported_definition(context.definition, fragment);
             return {};
@@ -90,8 +113,7 @@ DefinitionLoweringResult lower_definition_of_kind(DefinitionLoweringKind kind, c
 
 DefinitionLoweringResult lower_show_manager_element(const SourceDefinition& show_manager,
                                                     LoweredDefinitionFragment& fragment) {
-    record_unbuilt_definition_lowering(show_manager, "show manager", fragment);
-    return {};
+    return lower_show_manager_policy(show_manager, fragment);
 }
 
 DefinitionLoweringResult lower_elevated_curb_purchase_row(const LoweringContext& context,
