@@ -5,12 +5,20 @@
 #include <fmt/format.h>
 
 #include "game-assets/source_document/path.hpp"
+#include "game-assets/world_definitions/lower/animal_health_definition_lowering.hpp"
+#include "game-assets/world_definitions/lower/bestiary_source_lowering.hpp"
 #include "game-assets/world_definitions/lower/definition_queries_across_declared_types.hpp"
+#include "game-assets/world_definitions/lower/extinct_animal_recovery_source_lowering.hpp"
+#include "game-assets/world_definitions/lower/ground_viewing_policy_lowering.hpp"
+#include "game-assets/world_definitions/lower/immersive_mode_policy_lowering.hpp"
+#include "game-assets/world_definitions/lower/object_water_boundary_source_lowering.hpp"
 #include "game-assets/world_definitions/lower/show_editor_presentation_and_show_timer_lowering.hpp"
 #include "game-assets/world_definitions/lower/show_manager_policy_lowering.hpp"
 #include "game-assets/world_definitions/lower/source_field_readers_and_unit_conversions.hpp"
 #include "game-assets/world_definitions/lower/tank_and_aquatic_requirement_lowering.hpp"
 #include "game-assets/world_definitions/lower/tank_manager_and_manipulation_policy_lowering.hpp"
+#include "game-assets/world_definitions/lower/tour_data_policy_lowering.hpp"
+#include "game-assets/world_definitions/lower/transportation_and_tour_definition_source_lowering.hpp"
 
 namespace kelvane_game_assets::world_definitions::lower {
 
@@ -54,8 +62,12 @@ DefinitionLoweringResult lower_unlowered_definition(const LoweringContext& conte
     const std::string type_name = normalize_source_key(source_definition_type_name(context.definition));
     if (type_name == "fastatus")
         return lower_zoo_admission_prices(context.definition, fragment);
-    if (type_name == "tqgtraversabilitymgr")
-        record_unbuilt_definition_lowering(context.definition, "ground viewing policy", fragment);
+    if (type_name == "tqgtraversabilitymgr") {
+        auto policy = lower_ground_viewing_policy(context.definition);
+        if (!policy)
+            return tl::unexpected(std::move(policy.error()));
+        fragment.ground_viewing = *policy;
+    }
     return {};
 }
 
@@ -82,6 +94,24 @@ DefinitionLoweringResult lower_definition_of_kind(DefinitionLoweringKind kind, c
     switch (kind) {
         case Kind::Unlowered:
             return lower_unlowered_definition(context, fragment);
+        case Kind::Disease:
+            return lower_disease_definition(context.definition, fragment);
+        case Kind::Treatment:
+            return lower_treatment_definition(context.definition, fragment);
+        case Kind::Tranquilizer:
+            return lower_tranquilizer_definition(context.definition, fragment);
+        case Kind::RampageRule:
+            return lower_rampage_rule(context.definition, fragment);
+        case Kind::BestiaryEntry:
+            return lower_bestiary_entry_definition(context.definition, fragment);
+        case Kind::ImmersiveMode:
+            return lower_immersive_mode_policy(context.definition, fragment);
+        case Kind::TourData:
+            return lower_tour_data_values(context.definition.element().children, fragment);
+        case Kind::TourDataAttr:
+            return lower_tour_data_attr_policy(context.definition, fragment);
+        case Kind::TourRecorderData:
+            return lower_tour_rating_sets(context.definition, fragment);
         case Kind::Tank:
             return lower_tank_definition(context.definition, fragment);
         case Kind::AquaticRequirement:
@@ -168,13 +198,11 @@ DefinitionLoweringResult lower_placement_objects(const LoweringContext&, Lowered
 }
 
 DefinitionLoweringResult lower_vehicle_seats(const LoweringContext& context, LoweredDefinitionFragment& fragment) {
-    record_unbuilt_definition_lowering(context.definition, "vehicle seats", fragment);
-    return {};
+    return lower_transport_vehicle_seats(context.definition, fragment);
 }
 
 DefinitionLoweringResult lower_cloning_center(const LoweringContext& context, LoweredDefinitionFragment& fragment) {
-    record_unbuilt_definition_lowering(context.definition, "cloning centre", fragment);
-    return {};
+    return lower_cloning_center_component(context.definition, fragment);
 }
 
 DefinitionLoweringResult lower_profile_lock_and_research(const LoweringContext&, LoweredDefinitionFragment&) {
@@ -184,8 +212,9 @@ DefinitionLoweringResult lower_profile_lock_and_research(const LoweringContext&,
 
 DefinitionLoweringResult set_object_view_scores_and_water_boundary(const LoweringContext& context,
                                                                    LoweredDefinitionFragment& fragment) {
-    if (!fragment.objects.empty())
-        record_unbuilt_definition_lowering(context.definition, "object view scores", fragment);
+    for (ObjectDefinition& object : fragment.objects)
+        if (auto applied = apply_object_view_scores_and_water_boundary(context.definition, object); !applied)
+            return applied;
     return {};
 }
 
