@@ -36,7 +36,7 @@ struct TwoIdDefinitionRecord {
 
 // What a view of the object scores, keyed by the name of what is viewed; unset scores are 0.
 struct ObjectViewScore {
-    DefinitionId subject_id;
+    DefinitionId subject_id{};
     float view_score = 0.0F;
     float tour_score = 0.0F;
     float donate_score = 0.0F;
@@ -49,9 +49,9 @@ struct ObjectViewScore {
 inline constexpr std::uint16_t kObjectWaterBoundaryProperty = 1U << 12;
 
 struct ObjectDefinition {
-    DefinitionId id;
+    DefinitionId id{};
     // In subject id order.
-    std::vector<ObjectViewScore> view_scores;
+    std::vector<ObjectViewScore> view_scores{};
     // Bits 0 to 13 are defined.
     std::uint16_t declared_properties = 0;
 
@@ -102,10 +102,10 @@ using LocationDefinition = IdOnlyDefinitionRecord<12>;
 using BrushDefinition = IdOnlyDefinitionRecord<13>;
 // Per-tick amounts are Q16 fixed point as written in the source; tick counts are simulation ticks.
 struct DiseaseDefinition {
-    std::vector<DefinitionId> eligible_species_ids;
-    std::vector<DefinitionId> symptom_ids;
-    std::vector<DefinitionId> treatment_ids;
-    DefinitionId id;
+    std::vector<DefinitionId> eligible_species_ids{};
+    std::vector<DefinitionId> symptom_ids{};
+    std::vector<DefinitionId> treatment_ids{};
+    DefinitionId id{};
     std::uint32_t check_interval_ticks = 0;
     std::uint32_t chance_per_check = 0;
     std::int32_t severity_per_tick_q16 = 0;
@@ -119,11 +119,11 @@ struct DiseaseDefinition {
 };
 
 struct TreatmentDefinition {
-    DefinitionId id;
+    DefinitionId id{};
     // All-zero when absent.
-    DefinitionId disease_id;
+    DefinitionId disease_id{};
     std::uint32_t duration_ticks = 0;
-    DefinitionId research_id;
+    DefinitionId research_id{};
     std::int16_t severity_delta = 0;
     std::int16_t vitality_delta = 0;
     // Staff kind: none 0, keeper 1, maintenance 2, educator 3, veterinarian 4, entertainer 5, trainer 6,
@@ -139,7 +139,7 @@ inline constexpr std::uint8_t kTranquilizerStateRampaging = 2;
 inline constexpr std::uint8_t kTranquilizerStateContained = 4;
 
 struct TranquilizerDefinition {
-    DefinitionId id;
+    DefinitionId id{};
     std::uint32_t duration_ticks = 0;
     std::uint32_t recovery_ticks = 0;
     std::uint8_t eligible_states = 0;
@@ -148,9 +148,9 @@ struct TranquilizerDefinition {
 };
 
 struct RampageRule {
-    DefinitionId id;
-    DefinitionId species_id;
-    DefinitionId behavior_id;
+    DefinitionId id{};
+    DefinitionId species_id{};
+    DefinitionId behavior_id{};
     std::uint32_t probability = 0;
     std::uint32_t minimum_ticks = 0;
     std::uint16_t welfare_below = 0;
@@ -178,13 +178,13 @@ struct CatalogueEntry {
 // One page of the encyclopedia, from a help-entry tree or an authored entry definition.
 struct BestiaryEntryDefinition {
     // Pages listed on this one; for a help entry, its sub-entries in display order.
-    std::vector<DefinitionId> related_ids;
-    DefinitionId id;
-    DefinitionId subject_id;
-    DefinitionId title_key_id;
-    DefinitionId body_key_id;
+    std::vector<DefinitionId> related_ids{};
+    DefinitionId id{};
+    DefinitionId subject_id{};
+    DefinitionId title_key_id{};
+    DefinitionId body_key_id{};
     // All-zero when the page has none.
-    DefinitionId image_id;
+    DefinitionId image_id{};
     std::uint16_t order = 0;
 
     friend bool operator==(const BestiaryEntryDefinition&, const BestiaryEntryDefinition&) = default;
@@ -212,10 +212,10 @@ struct FameThreshold {
 
 using AwardDefinition = IdOnlyDefinitionRecord<24>;
 struct TankDefinition {
-    DefinitionId id;
-    DefinitionId wall_definition_id;
-    DefinitionId floor_material_id;
-    DefinitionId water_material_id;
+    DefinitionId id{};
+    DefinitionId wall_definition_id{};
+    DefinitionId floor_material_id{};
+    DefinitionId water_material_id{};
     std::uint32_t capacity_litres_per_cell = 0;
     std::uint32_t filtration_per_day = 0;
     std::uint16_t min_depth_cm = 0;
@@ -227,7 +227,7 @@ struct TankDefinition {
 // What an aquatic species needs of its tank; looked up by species, several may name one species.
 struct AquaticRequirement {
     // The species.
-    DefinitionId id;
+    DefinitionId id{};
     std::uint32_t initial_space_m3 = 0;
     std::uint32_t additional_space_m3 = 0;
     std::uint16_t min_salinity_permille = 0;
@@ -248,18 +248,18 @@ using ShowRule = IdOnlyDefinitionRecord<30>;
 // A song that can accompany a show.
 struct ShowAudioCue {
     // The song.
-    DefinitionId id;
+    DefinitionId id{};
     // All-zero when the song names no sound.
-    DefinitionId sound_id;
+    DefinitionId sound_id{};
 
     friend bool operator==(const ShowAudioCue&, const ShowAudioCue&) = default;
 };
 
 struct ShowPresentationIcon {
     // The icon's name.
-    DefinitionId id;
+    DefinitionId id{};
     // All-zero when the icon names no image.
-    DefinitionId icon_image;
+    DefinitionId icon_image{};
 
     friend bool operator==(const ShowPresentationIcon&, const ShowPresentationIcon&) = default;
 };
@@ -269,7 +269,7 @@ using VehicleDefinition = IdOnlyDefinitionRecord<35>;
 
 // An emote a riding guest shows while the seat's view score lies in min..max.
 struct VehicleSeatEmoteBand {
-    DefinitionId emote_id;
+    DefinitionId emote_id{};
     float min = 0.0F;
     float max = 0.0F;
 
@@ -279,7 +279,7 @@ struct VehicleSeatEmoteBand {
 // Angles in whole degrees as written: left forward, left back, right forward, right back; `present` has bit i set
 // for each angle given (an absent one is 0).
 struct VehicleSeatAnimationState {
-    std::string state_name;
+    std::string state_name{};
     std::array<std::int16_t, 4> angles{};
     std::uint8_t present = 0;
 
@@ -287,12 +287,12 @@ struct VehicleSeatAnimationState {
 };
 
 struct VehicleSeatDefinition {
-    DefinitionId id;
+    DefinitionId id{};
     // The vehicle the seat belongs to.
-    DefinitionId vehicle;
+    DefinitionId vehicle{};
     std::uint16_t seat_index = 0;
-    std::vector<VehicleSeatEmoteBand> emote_score_bands;
-    std::vector<VehicleSeatAnimationState> animation_states;
+    std::vector<VehicleSeatEmoteBand> emote_score_bands{};
+    std::vector<VehicleSeatAnimationState> animation_states{};
     bool is_back_facing = false;
     // Whole degrees.
     std::int16_t view_limit_left_forward = 0;
@@ -309,7 +309,7 @@ using FossilPieceDefinition = IdOnlyDefinitionRecord<39>;
 using FossilSlotDefinition = IdOnlyDefinitionRecord<40>;
 struct CloningDifficultyLevel {
     // In gesture number order.
-    std::vector<DefinitionId> gesture_ids;
+    std::vector<DefinitionId> gesture_ids{};
     std::uint64_t research_time_nanos = 0;
     float trace_speed = 0.0F;
     float trace_speed_increment = 0.0F;
@@ -322,8 +322,8 @@ struct CloningDifficultyLevel {
 
 // An animal that a failed cloning may produce instead.
 struct CloningFailureOutcome {
-    DefinitionId outcome_id;
-    DefinitionId definition_id;
+    DefinitionId outcome_id{};
+    DefinitionId definition_id{};
     std::uint16_t weight = 0;
     std::uint16_t limit = 0;
 
@@ -331,10 +331,10 @@ struct CloningFailureOutcome {
 };
 
 struct CloningCenterDefinition {
-    DefinitionId id;
-    std::vector<CloningDifficultyLevel> difficulty_levels;
-    std::vector<CloningFailureOutcome> failure_outcomes;
-    DefinitionId definition_id;
+    DefinitionId id{};
+    std::vector<CloningDifficultyLevel> difficulty_levels{};
+    std::vector<CloningFailureOutcome> failure_outcomes{};
+    DefinitionId definition_id{};
     // Strictly increasing.
     std::uint16_t sickly_threshold = 0;
     std::uint16_t normal_threshold = 0;
@@ -369,11 +369,11 @@ inline constexpr std::uint32_t kImmersiveActionZoom = 512;
 inline constexpr std::uint32_t kImmersiveActionRotate = 1024;
 
 struct ImmersiveModePolicy {
-    DefinitionId id;
+    DefinitionId id{};
     // All-zero when absent, as are `prefab` and `camera`.
-    DefinitionId cursor;
-    DefinitionId prefab;
-    DefinitionId camera;
+    DefinitionId cursor{};
+    DefinitionId prefab{};
+    DefinitionId camera{};
     std::uint32_t allowed_actions = 0;
     // Photo mode only.
     float zoom_speed = 0.0F;
@@ -504,22 +504,22 @@ struct TankEditPolicy {
 
 // The tokens and feedback of a show and its master of ceremonies; absent ids are all-zero.
 struct ShowPresentationPolicy {
-    DefinitionId show_feedback;
-    DefinitionId show_cancelled_feedback;
-    DefinitionId summon_animal_token;
-    DefinitionId return_animal_token;
-    DefinitionId default_behavior_token;
-    DefinitionId failure_treat_token;
-    DefinitionId success_treat_token;
-    DefinitionId critical_success_treat_token;
-    DefinitionId mc_spawn_node;
-    DefinitionId mc_type;
-    DefinitionId mc_prepare_show_token;
-    DefinitionId mc_execute_show_token;
-    DefinitionId mc_clean_up_show_token;
-    DefinitionId mc_idle_token;
-    DefinitionId mc_replace_prop_token;
-    DefinitionId need_adjustment_category;
+    DefinitionId show_feedback{};
+    DefinitionId show_cancelled_feedback{};
+    DefinitionId summon_animal_token{};
+    DefinitionId return_animal_token{};
+    DefinitionId default_behavior_token{};
+    DefinitionId failure_treat_token{};
+    DefinitionId success_treat_token{};
+    DefinitionId critical_success_treat_token{};
+    DefinitionId mc_spawn_node{};
+    DefinitionId mc_type{};
+    DefinitionId mc_prepare_show_token{};
+    DefinitionId mc_execute_show_token{};
+    DefinitionId mc_clean_up_show_token{};
+    DefinitionId mc_idle_token{};
+    DefinitionId mc_replace_prop_token{};
+    DefinitionId need_adjustment_category{};
     std::uint64_t mc_fade_in_nanos = 0;
     std::uint64_t mc_replace_prop_timeout_nanos = 0;
 
@@ -562,8 +562,8 @@ struct ShowSizeEntry {
 };
 
 struct ShowScoringPolicy {
-    std::vector<ShowScoreRow> score_rows;
-    std::vector<ShowSizeEntry> size_entries;
+    std::vector<ShowScoreRow> score_rows{};
+    std::vector<ShowSizeEntry> size_entries{};
     float min_show_score = 0.0F;
     float percent_tricks_to_score = 0.0F;
     float show_score_update_factor = 0.0F;
@@ -572,7 +572,7 @@ struct ShowScoringPolicy {
 };
 
 struct ShowEditorPresentationPolicy {
-    std::vector<DefinitionId> icon_names;
+    std::vector<DefinitionId> icon_names{};
     std::uint16_t show_score_pips_dimension = 0;
     std::uint16_t show_score_scaled_width = 0;
     std::uint16_t animal_score_pips_dimension = 0;
@@ -588,7 +588,7 @@ struct ShowEditorPresentationPolicy {
 
 // A named integer of the tour data document.
 struct TourDataValue {
-    DefinitionId key_id;
+    DefinitionId key_id{};
     std::int32_t value = 0;
 
     friend bool operator==(const TourDataValue&, const TourDataValue&) = default;
@@ -608,8 +608,8 @@ using TourFactorPair = std::array<float, 2>;
 
 struct TourScoringPolicy {
     // The set's tour data values and rating ranges, moved in when the definition is finished.
-    std::vector<TourDataValue> tour_values;
-    std::vector<TourRatingRange> rating_ranges;
+    std::vector<TourDataValue> tour_values{};
+    std::vector<TourRatingRange> rating_ranges{};
     TourFactorPair view_event_tour_value{};
     TourFactorPair static_object_tour_value{};
     TourFactorPair animal_tour_value{};
