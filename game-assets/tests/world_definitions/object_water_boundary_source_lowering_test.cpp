@@ -17,7 +17,7 @@ using kelvane_game_assets::world_definitions::ObjectViewScore;
 using kelvane_game_data::stable_id::stable_id_from_source_key;
 
 tl::expected<ObjectDefinition, WorldDefinitionLoweringError> apply_to(const std::string& inside,
-                                                                   ObjectDefinition object = {}) {
+                                                                      ObjectDefinition object = {}) {
     LoweringSourceSet set({{"objects/pond.xml", "<object id='pond'>" + inside + "</object>"}});
     if (auto applied = apply_object_view_scores_and_water_boundary(set.definition("pond"), object); !applied)
         return tl::unexpected(applied.error());
