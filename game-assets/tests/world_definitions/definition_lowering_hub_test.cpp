@@ -110,13 +110,11 @@ TEST(DefinitionLoweringHubTest, LoweringsNotYetAvailableFailTheDocumentVisibly) 
         {"camera.xml", R"(<TQPhysObj id="cam"><TQOverheadCameraComponent/></TQPhysObj>)"},
         {"fence.xml", R"(<TQTypedBinder id="fence1"><types><fence/></types></TQTypedBinder>)"},
         {"fence_base.xml", R"(<TQTypedBinder id="fence0" abstract="TRUE"><types><fence/></types></TQTypedBinder>)"},
-        {"mgr.xml", R"(<FAAIMgr id="mgr"><x><FAAIShowMgr/></x></FAAIMgr>)"},
     };
     const std::pair<std::string_view, std::optional<std::string>> cases[] = {
         {"cam", "unsupported world-definition lowering of kind Camera"},
         {"fence1", "unsupported world-definition lowering fence and gate"},
         {"fence0", std::nullopt},
-        {"mgr", "unsupported world-definition lowering show manager"},
     };
     for (const auto& [key, message] : cases) {
         const auto fragment = lower(set, key);

@@ -119,7 +119,8 @@ TEST(FinishedWorldDefinitionTest, ShowIntervalsGoIntoTheShowScheduling) {
     LoweredWorldDefinition with;
     with.definition.show_scheduling = ShowSchedulingPolicy{};
     with.show_editor_interval_nanos = 40;
-    EXPECT_EQ(finalize_lowered_world_definition(std::move(with)).show_scheduling, (ShowSchedulingPolicy{0, 40}));
+    EXPECT_EQ(finalize_lowered_world_definition(std::move(with)).show_scheduling,
+              (ShowSchedulingPolicy{.presentation_interval_nanos = 0, .editor_interval_nanos = 40}));
     LoweredWorldDefinition without;
     without.show_presentation_interval_nanos = 7;
     EXPECT_FALSE(finalize_lowered_world_definition(std::move(without)).show_scheduling);

@@ -11,8 +11,9 @@
 #include <vector>
 
 #include "fpk/text/unicode_text.hpp"
-#include "game-assets/world_definitions/lower/source_child_fields_and_word_lists.hpp"
+#include "game-assets/world_definitions/lower/single_candidate_name.hpp"
 #include "game-assets/world_definitions/lower/source_field_readers_and_unit_conversions.hpp"
+#include "game-assets/world_definitions/lower/source_text_parsers_and_word_tables.hpp"
 #include "game-data/stable_id/source_key.hpp"
 
 namespace kelvane_game_assets::world_definitions::lower {

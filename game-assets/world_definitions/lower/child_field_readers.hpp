@@ -42,7 +42,7 @@ tl::expected<double, WorldDefinitionLoweringError> read_required_child_field_f64
     const source_document::OrderedSourceElement& element, std::span<const std::string_view> candidates);
 
 // The attribute (never the element's text) as a number, the default when no candidate is present, or
-// "invalid child field {name}: {text}".
+// "invalid child field {first candidate}: {text}".
 tl::expected<std::uint16_t, WorldDefinitionLoweringError> read_child_field_u16(
     const source_document::OrderedSourceElement& element, std::span<const std::string_view> candidates,
     std::uint16_t default_value);

@@ -6,8 +6,10 @@
 
 #include <fmt/format.h>
 
-#include "game-assets/world_definitions/lower/source_child_fields_and_word_lists.hpp"
+#include "game-assets/world_definitions/lower/child_field_readers.hpp"
+#include "game-assets/world_definitions/lower/single_candidate_name.hpp"
 #include "game-assets/world_definitions/lower/source_definition_access.hpp"
+#include "game-assets/world_definitions/lower/source_text_parsers_and_word_tables.hpp"
 #include "game-data/stable_id/source_key.hpp"
 
 namespace kelvane_game_assets::world_definitions::lower {

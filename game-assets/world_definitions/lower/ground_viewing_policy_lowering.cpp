@@ -3,7 +3,7 @@
 #include <array>
 #include <utility>
 
-#include "game-assets/world_definitions/lower/source_child_fields_and_word_lists.hpp"
+#include "game-assets/world_definitions/lower/single_candidate_name.hpp"
 #include "game-assets/world_definitions/lower/source_field_readers_and_unit_conversions.hpp"
 
 namespace kelvane_game_assets::world_definitions::lower {

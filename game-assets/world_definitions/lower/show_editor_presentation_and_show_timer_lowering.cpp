@@ -6,7 +6,8 @@
 #include <vector>
 
 #include "fpk/text/unicode_text.hpp"
-#include "game-assets/world_definitions/lower/source_child_fields_and_word_lists.hpp"
+#include "game-assets/world_definitions/lower/child_field_readers.hpp"
+#include "game-assets/world_definitions/lower/single_candidate_name.hpp"
 #include "game-assets/world_definitions/lower/source_field_readers_and_unit_conversions.hpp"
 #include "game-data/stable_id/source_key.hpp"
 

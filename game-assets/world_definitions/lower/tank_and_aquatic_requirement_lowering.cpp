@@ -3,7 +3,7 @@
 #include <array>
 #include <string_view>
 
-#include "game-assets/world_definitions/lower/source_child_fields_and_word_lists.hpp"
+#include "game-assets/world_definitions/lower/single_candidate_name.hpp"
 #include "game-assets/world_definitions/lower/source_field_readers_and_unit_conversions.hpp"
 #include "game-data/stable_id/source_key.hpp"
 

@@ -4,7 +4,8 @@
 #include <string_view>
 #include <utility>
 
-#include "game-assets/world_definitions/lower/source_child_fields_and_word_lists.hpp"
+#include "game-assets/world_definitions/lower/child_field_readers.hpp"
+#include "game-assets/world_definitions/lower/single_candidate_name.hpp"
 #include "game-assets/world_definitions/lower/source_field_readers_and_unit_conversions.hpp"
 #include "game-data/stable_id/source_key.hpp"
 

@@ -9,8 +9,9 @@
 #include <fmt/format.h>
 
 #include "game-assets/source_document/teal_quill_source_numeric_lexeme.hpp"
+#include "game-assets/world_definitions/lower/child_field_readers.hpp"
 #include "game-assets/world_definitions/lower/definition_queries_across_declared_types.hpp"
-#include "game-assets/world_definitions/lower/source_child_fields_and_word_lists.hpp"
+#include "game-assets/world_definitions/lower/single_candidate_name.hpp"
 #include "game-data/stable_id/source_key.hpp"
 
 namespace kelvane_game_assets::world_definitions::lower {
