@@ -197,6 +197,9 @@ struct WorldDefinitionAsset {
     KELVANE_WORLD_DEFINITION_SINGLETONS(KELVANE_WORLD_DEFINITION_SINGLETON_MEMBER)
 #undef KELVANE_WORLD_DEFINITION_SINGLETON_MEMBER
 
+    // The traversability manager's ground viewing numbers; not indexed by the set.
+    std::optional<GroundViewingPolicy> ground_viewing;
+
     // The revision of the installed archives that the document's sources were read against, when known.
     std::optional<std::uint64_t> archive_revision;
 

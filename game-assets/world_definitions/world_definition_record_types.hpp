@@ -34,7 +34,29 @@ struct TwoIdDefinitionRecord {
     friend bool operator==(const TwoIdDefinitionRecord&, const TwoIdDefinitionRecord&) = default;
 };
 
-using ObjectDefinition = IdOnlyDefinitionRecord<0>;
+// What a view of the object scores, keyed by the name of what is viewed; unset scores are 0.
+struct ObjectViewScore {
+    DefinitionId subject_id{};
+    float view_score = 0.0F;
+    float tour_score = 0.0F;
+    float donate_score = 0.0F;
+    float ent_score = 0.0F;
+
+    friend bool operator==(const ObjectViewScore&, const ObjectViewScore&) = default;
+};
+
+// Bit 12 of an object's declared properties: the object counts as a water boundary.
+inline constexpr std::uint16_t kObjectWaterBoundaryProperty = 1U << 12;
+
+struct ObjectDefinition {
+    DefinitionId id{};
+    // In subject id order.
+    std::vector<ObjectViewScore> view_scores{};
+    // Bits 0 to 13 are defined.
+    std::uint16_t declared_properties = 0;
+
+    friend bool operator==(const ObjectDefinition&, const ObjectDefinition&) = default;
+};
 using PlaceableDefinition = IdOnlyDefinitionRecord<1>;
 using FacilityDefinition = TwoIdDefinitionRecord<2>;
 using MaintenanceDefinition = TwoIdDefinitionRecord<3>;
@@ -43,7 +65,21 @@ using StaffJobDefinition = IdOnlyDefinitionRecord<5>;
 // Several controllers may share one id; each document's list is in ascending id order.
 using StaffRequestControllerDefinition = IdOnlyDefinitionRecord<6>;
 using GuestDefinition = IdOnlyDefinitionRecord<7>;
-using ViewingOpportunityDefinition = IdOnlyDefinitionRecord<8>;
+
+// One slot of the viewing-area slot template that the lowering driver resolves for a definition set; its members
+// come with that driver.
+struct ViewingAreaSlot {
+    friend bool operator==(const ViewingAreaSlot&, const ViewingAreaSlot&) = default;
+};
+
+// A concrete viewing area: the set's slot template copied under the viewing area's definition id.
+struct ViewingOpportunityDefinition {
+    std::vector<ViewingAreaSlot> slots;
+    DefinitionId id;
+    std::uint16_t template_value = 0;
+
+    friend bool operator==(const ViewingOpportunityDefinition&, const ViewingOpportunityDefinition&) = default;
+};
 
 struct FenceDefinition {
     DefinitionId id;
@@ -64,10 +100,64 @@ struct PathDefinition {
 using BiomeDefinition = IdOnlyDefinitionRecord<11>;
 using LocationDefinition = IdOnlyDefinitionRecord<12>;
 using BrushDefinition = IdOnlyDefinitionRecord<13>;
-using DiseaseDefinition = IdOnlyDefinitionRecord<14>;
-using TreatmentDefinition = IdOnlyDefinitionRecord<15>;
-using TranquilizerDefinition = IdOnlyDefinitionRecord<16>;
-using RampageRule = IdOnlyDefinitionRecord<17>;
+// Per-tick amounts are Q16 fixed point as written in the source; tick counts are simulation ticks.
+struct DiseaseDefinition {
+    std::vector<DefinitionId> eligible_species_ids{};
+    std::vector<DefinitionId> symptom_ids{};
+    std::vector<DefinitionId> treatment_ids{};
+    DefinitionId id{};
+    std::uint32_t check_interval_ticks = 0;
+    std::uint32_t chance_per_check = 0;
+    std::int32_t severity_per_tick_q16 = 0;
+    std::int32_t vitality_per_tick_q16 = 0;
+    std::uint16_t fatal_threshold = 0;
+    std::uint16_t first_hint_threshold = 0;
+    std::uint16_t second_hint_threshold = 0;
+    std::uint16_t third_hint_threshold = 0;
+
+    friend bool operator==(const DiseaseDefinition&, const DiseaseDefinition&) = default;
+};
+
+struct TreatmentDefinition {
+    DefinitionId id{};
+    // All-zero when absent.
+    DefinitionId disease_id{};
+    std::uint32_t duration_ticks = 0;
+    DefinitionId research_id{};
+    std::int16_t severity_delta = 0;
+    std::int16_t vitality_delta = 0;
+    // Staff kind: none 0, keeper 1, maintenance 2, educator 3, veterinarian 4, entertainer 5, trainer 6,
+    // presenter 7, paleontologist 8, recovery 9.
+    std::uint8_t required_staff = 0;
+
+    friend bool operator==(const TreatmentDefinition&, const TreatmentDefinition&) = default;
+};
+
+// Animal states a tranquilizer dart may be used in.
+inline constexpr std::uint8_t kTranquilizerStateEscaped = 1;
+inline constexpr std::uint8_t kTranquilizerStateRampaging = 2;
+inline constexpr std::uint8_t kTranquilizerStateContained = 4;
+
+struct TranquilizerDefinition {
+    DefinitionId id{};
+    std::uint32_t duration_ticks = 0;
+    std::uint32_t recovery_ticks = 0;
+    std::uint8_t eligible_states = 0;
+
+    friend bool operator==(const TranquilizerDefinition&, const TranquilizerDefinition&) = default;
+};
+
+struct RampageRule {
+    DefinitionId id{};
+    DefinitionId species_id{};
+    DefinitionId behavior_id{};
+    std::uint32_t probability = 0;
+    std::uint32_t minimum_ticks = 0;
+    std::uint16_t welfare_below = 0;
+    std::uint16_t disease_above = 0;
+
+    friend bool operator==(const RampageRule&, const RampageRule&) = default;
+};
 
 // An ordering number the lowering leaves unset.
 inline constexpr std::uint64_t kUnsetCatalogueOrdering = std::numeric_limits<std::uint64_t>::max();
@@ -78,12 +168,28 @@ struct CatalogueEntry {
     std::string ui_sort;
     // The authored binder or type name.
     std::string type_name;
+    // Where the row came from: the two words of the lowering driver's catalogue source, then the start offset of
+    // the definition's element; unset until the lowering hub stamps them.
     std::array<std::uint64_t, 3> ordering{kUnsetCatalogueOrdering, kUnsetCatalogueOrdering, kUnsetCatalogueOrdering};
 
     friend bool operator==(const CatalogueEntry&, const CatalogueEntry&) = default;
 };
 
-using BestiaryEntry = IdOnlyDefinitionRecord<19>;
+// One page of the encyclopedia, from a help-entry tree or an authored entry definition.
+struct BestiaryEntryDefinition {
+    // Pages listed on this one; for a help entry, its sub-entries in display order.
+    std::vector<DefinitionId> related_ids{};
+    DefinitionId id{};
+    DefinitionId subject_id{};
+    DefinitionId title_key_id{};
+    DefinitionId body_key_id{};
+    // All-zero when the page has none.
+    DefinitionId image_id{};
+    std::uint16_t order = 0;
+
+    friend bool operator==(const BestiaryEntryDefinition&, const BestiaryEntryDefinition&) = default;
+};
+using BestiaryEntry = BestiaryEntryDefinition;
 using ResearchDefinition = IdOnlyDefinitionRecord<20>;
 
 struct UnlockDefinition {
@@ -105,23 +211,94 @@ struct FameThreshold {
 };
 
 using AwardDefinition = IdOnlyDefinitionRecord<24>;
-using TankDefinition = IdOnlyDefinitionRecord<25>;
-using AquaticRequirement = IdOnlyDefinitionRecord<26>;
+struct TankDefinition {
+    DefinitionId id{};
+    DefinitionId wall_definition_id{};
+    DefinitionId floor_material_id{};
+    DefinitionId water_material_id{};
+    std::uint32_t capacity_litres_per_cell = 0;
+    std::uint32_t filtration_per_day = 0;
+    std::uint16_t min_depth_cm = 0;
+    std::uint16_t max_depth_cm = 0;
+
+    friend bool operator==(const TankDefinition&, const TankDefinition&) = default;
+};
+
+// What an aquatic species needs of its tank; looked up by species, several may name one species.
+struct AquaticRequirement {
+    // The species.
+    DefinitionId id{};
+    std::uint32_t initial_space_m3 = 0;
+    std::uint32_t additional_space_m3 = 0;
+    std::uint16_t min_salinity_permille = 0;
+    std::uint16_t max_salinity_permille = 0;
+    std::int16_t min_temperature_c = 0;
+    std::int16_t max_temperature_c = 0;
+    std::uint16_t min_land_fraction_permille = 0;
+    std::uint16_t max_land_fraction_permille = 0;
+    std::uint16_t min_depth_cm = 0;
+    std::uint16_t water_quality_min = 0;
+
+    friend bool operator==(const AquaticRequirement&, const AquaticRequirement&) = default;
+};
 using ShowStageDefinition = TwoIdDefinitionRecord<27>;
 using TrickDefinition = IdOnlyDefinitionRecord<28>;
 using TrickOutcomeToken = IdOnlyDefinitionRecord<29>;
 using ShowRule = IdOnlyDefinitionRecord<30>;
-using ShowAudioCue = IdOnlyDefinitionRecord<31>;
-using ShowPresentationIcon = IdOnlyDefinitionRecord<32>;
+// A song that can accompany a show.
+struct ShowAudioCue {
+    // The song.
+    DefinitionId id{};
+    // All-zero when the song names no sound.
+    DefinitionId sound_id{};
+
+    friend bool operator==(const ShowAudioCue&, const ShowAudioCue&) = default;
+};
+
+struct ShowPresentationIcon {
+    // The icon's name.
+    DefinitionId id{};
+    // All-zero when the icon names no image.
+    DefinitionId icon_image{};
+
+    friend bool operator==(const ShowPresentationIcon&, const ShowPresentationIcon&) = default;
+};
 using StationDefinition = IdOnlyDefinitionRecord<33>;
 using TrackDefinition = IdOnlyDefinitionRecord<34>;
 using VehicleDefinition = IdOnlyDefinitionRecord<35>;
 
+// An emote a riding guest shows while the seat's view score lies in min..max.
+struct VehicleSeatEmoteBand {
+    DefinitionId emote_id{};
+    float min = 0.0F;
+    float max = 0.0F;
+
+    friend bool operator==(const VehicleSeatEmoteBand&, const VehicleSeatEmoteBand&) = default;
+};
+
+// Angles in whole degrees as written: left forward, left back, right forward, right back; `present` has bit i set
+// for each angle given (an absent one is 0).
+struct VehicleSeatAnimationState {
+    std::string state_name{};
+    std::array<std::int16_t, 4> angles{};
+    std::uint8_t present = 0;
+
+    friend bool operator==(const VehicleSeatAnimationState&, const VehicleSeatAnimationState&) = default;
+};
+
 struct VehicleSeatDefinition {
-    DefinitionId id;
+    DefinitionId id{};
     // The vehicle the seat belongs to.
-    DefinitionId vehicle;
+    DefinitionId vehicle{};
     std::uint16_t seat_index = 0;
+    std::vector<VehicleSeatEmoteBand> emote_score_bands{};
+    std::vector<VehicleSeatAnimationState> animation_states{};
+    bool is_back_facing = false;
+    // Whole degrees.
+    std::int16_t view_limit_left_forward = 0;
+    std::int16_t view_limit_left_back = 0;
+    std::int16_t view_limit_right_forward = 0;
+    std::int16_t view_limit_right_back = 0;
 
     friend bool operator==(const VehicleSeatDefinition&, const VehicleSeatDefinition&) = default;
 };
@@ -130,8 +307,86 @@ using TourViewDefinition = IdOnlyDefinitionRecord<37>;
 using FossilSetDefinition = IdOnlyDefinitionRecord<38>;
 using FossilPieceDefinition = IdOnlyDefinitionRecord<39>;
 using FossilSlotDefinition = IdOnlyDefinitionRecord<40>;
-using CloningCenterDefinition = IdOnlyDefinitionRecord<41>;
-using ImmersiveModePolicy = IdOnlyDefinitionRecord<42>;
+struct CloningDifficultyLevel {
+    // In gesture number order.
+    std::vector<DefinitionId> gesture_ids{};
+    std::uint64_t research_time_nanos = 0;
+    float trace_speed = 0.0F;
+    float trace_speed_increment = 0.0F;
+    std::uint16_t trace_speed_counter = 0;
+    std::uint8_t level = 0;
+    std::uint8_t num_gestures = 0;
+
+    friend bool operator==(const CloningDifficultyLevel&, const CloningDifficultyLevel&) = default;
+};
+
+// An animal that a failed cloning may produce instead.
+struct CloningFailureOutcome {
+    DefinitionId outcome_id{};
+    DefinitionId definition_id{};
+    std::uint16_t weight = 0;
+    std::uint16_t limit = 0;
+
+    friend bool operator==(const CloningFailureOutcome&, const CloningFailureOutcome&) = default;
+};
+
+struct CloningCenterDefinition {
+    DefinitionId id{};
+    std::vector<CloningDifficultyLevel> difficulty_levels{};
+    std::vector<CloningFailureOutcome> failure_outcomes{};
+    DefinitionId definition_id{};
+    // Strictly increasing.
+    std::uint16_t sickly_threshold = 0;
+    std::uint16_t normal_threshold = 0;
+    std::uint16_t super_threshold = 0;
+
+    friend bool operator==(const CloningCenterDefinition&, const CloningCenterDefinition&) = default;
+};
+
+enum class ImmersiveModeKind : std::uint8_t {
+    GuestView = 0,
+    FirstPerson = 1,
+    Training = 2,
+    FossilSearch = 3,
+    FossilAssembly = 4,
+    Cloning = 5,
+    Photo = 6,
+    ShowEdit = 7,
+    SuperStaff = 8,
+};
+
+// Input actions of an immersive mode.
+inline constexpr std::uint32_t kImmersiveActionMoveForward = 1;
+inline constexpr std::uint32_t kImmersiveActionMoveBack = 2;
+inline constexpr std::uint32_t kImmersiveActionStrafeLeft = 4;
+inline constexpr std::uint32_t kImmersiveActionStrafeRight = 8;
+inline constexpr std::uint32_t kImmersiveActionLook = 16;
+inline constexpr std::uint32_t kImmersiveActionPrimary = 32;
+inline constexpr std::uint32_t kImmersiveActionSecondary = 64;
+inline constexpr std::uint32_t kImmersiveActionConfirm = 128;
+inline constexpr std::uint32_t kImmersiveActionCancel = 256;
+inline constexpr std::uint32_t kImmersiveActionZoom = 512;
+inline constexpr std::uint32_t kImmersiveActionRotate = 1024;
+
+struct ImmersiveModePolicy {
+    DefinitionId id{};
+    // All-zero when absent, as are `prefab` and `camera`.
+    DefinitionId cursor{};
+    DefinitionId prefab{};
+    DefinitionId camera{};
+    std::uint32_t allowed_actions = 0;
+    // Photo mode only.
+    float zoom_speed = 0.0F;
+    // Photo mode only, as written.
+    std::uint16_t last_pic_wait_time = 0;
+    ImmersiveModeKind kind = ImmersiveModeKind::GuestView;
+    bool return_camera_on_exit = false;
+    bool pause_simulation = false;
+    bool hide_hud = false;
+    bool lock_subject = false;
+
+    friend bool operator==(const ImmersiveModePolicy&, const ImmersiveModePolicy&) = default;
+};
 using CameraDefinition = IdOnlyDefinitionRecord<43>;
 using PersonNamePool = IdOnlyDefinitionRecord<44>;
 using WeatherDefinition = IdOnlyDefinitionRecord<45>;
@@ -208,16 +463,181 @@ using GuestGenerationPolicy = WorldDefinitionPolicy<7>;
 using BehaviorSelectionPolicy = WorldDefinitionPolicy<8>;
 using NeedAdjustmentPolicy = WorldDefinitionPolicy<9>;
 using TranquilizerModePolicy = WorldDefinitionPolicy<10>;
-using ZooAdmissionPolicy = WorldDefinitionPolicy<11>;
-using TankSurfacePolicy = WorldDefinitionPolicy<12>;
-using TankDepthPolicy = WorldDefinitionPolicy<13>;
-using TankEditPolicy = WorldDefinitionPolicy<14>;
-using ShowPresentationPolicy = WorldDefinitionPolicy<15>;
-using ShowSchedulingPolicy = WorldDefinitionPolicy<16>;
-using ShowScoringPolicy = WorldDefinitionPolicy<17>;
-using ShowEditorPresentationPolicy = WorldDefinitionPolicy<18>;
-using TourScoringPolicy = WorldDefinitionPolicy<19>;
+// The three admission prices a zoo can charge.
+struct ZooAdmissionPriceDefinition {
+    std::int32_t cheap_cents = 0;
+    std::int32_t moderate_cents = 0;
+    std::int32_t expensive_cents = 0;
+
+    friend bool operator==(const ZooAdmissionPriceDefinition&, const ZooAdmissionPriceDefinition&) = default;
+};
+using ZooAdmissionPolicy = ZooAdmissionPriceDefinition;
+struct TankSurfacePolicy {
+    std::int32_t water_height_offset_cm = 0;
+    std::int32_t floor_height_offset_cm = 0;
+
+    friend bool operator==(const TankSurfacePolicy&, const TankSurfacePolicy&) = default;
+};
+
+struct TankDepthPolicy {
+    // Never negative.
+    std::int32_t minimum_water_depth_cm = 0;
+    std::int32_t minimum_show_tank_depth_cm = 0;
+
+    friend bool operator==(const TankDepthPolicy&, const TankDepthPolicy&) = default;
+};
+
+// How fast the player's tank tools work.
+struct TankEditPolicy {
+    std::uint32_t floor_speed_mm_per_s = 0;
+    std::uint32_t wall_speed_mm_per_s = 0;
+    std::uint32_t fill_drain_speed_mm_per_s = 0;
+    std::uint32_t dynamic_speed_adj_fast_q16 = 0;
+    std::uint32_t dynamic_speed_adj_slow_q16 = 0;
+    std::uint16_t dynamic_fill_speed_start_permille = 0;
+    std::uint16_t dynamic_fill_speed_end_permille = 0;
+    std::uint16_t dynamic_drain_speed_start_permille = 0;
+    std::uint16_t dynamic_drain_speed_end_permille = 0;
+
+    friend bool operator==(const TankEditPolicy&, const TankEditPolicy&) = default;
+};
+
+// The tokens and feedback of a show and its master of ceremonies; absent ids are all-zero.
+struct ShowPresentationPolicy {
+    DefinitionId show_feedback{};
+    DefinitionId show_cancelled_feedback{};
+    DefinitionId summon_animal_token{};
+    DefinitionId return_animal_token{};
+    DefinitionId default_behavior_token{};
+    DefinitionId failure_treat_token{};
+    DefinitionId success_treat_token{};
+    DefinitionId critical_success_treat_token{};
+    DefinitionId mc_spawn_node{};
+    DefinitionId mc_type{};
+    DefinitionId mc_prepare_show_token{};
+    DefinitionId mc_execute_show_token{};
+    DefinitionId mc_clean_up_show_token{};
+    DefinitionId mc_idle_token{};
+    DefinitionId mc_replace_prop_token{};
+    DefinitionId need_adjustment_category{};
+    std::uint64_t mc_fade_in_nanos = 0;
+    std::uint64_t mc_replace_prop_timeout_nanos = 0;
+
+    friend bool operator==(const ShowPresentationPolicy&, const ShowPresentationPolicy&) = default;
+};
+
+struct ShowSchedulingPolicy {
+    std::uint64_t time_category_duration_nanos = 0;
+    std::uint64_t donation_token_timeout_nanos = 0;
+    std::uint64_t summon_dismiss_timeout_nanos = 0;
+    std::uint64_t do_trick_get_treat_timeout_nanos = 0;
+    std::uint64_t between_shows_time_block_nanos = 0;
+    std::uint64_t pre_show_time_nanos = 0;
+    std::uint64_t post_show_time_nanos = 0;
+    std::uint64_t max_admitting_guests_time_nanos = 0;
+    // Set when the definition is finished from the show presentation and show editor intervals (0 when absent).
+    std::uint64_t presentation_interval_nanos = 0;
+    std::uint64_t editor_interval_nanos = 0;
+    // Never negative.
+    std::int32_t max_travel_cm_per_second = 0;
+    std::uint16_t timeslots_per_show = 0;
+
+    friend bool operator==(const ShowSchedulingPolicy&, const ShowSchedulingPolicy&) = default;
+};
+
+struct ShowScoreRow {
+    float min_score = 0.0F;
+    float show_score = 0.0F;
+    std::uint16_t min_tricks = 0;
+
+    friend bool operator==(const ShowScoreRow&, const ShowScoreRow&) = default;
+};
+
+struct ShowSizeEntry {
+    float min_show_score = 0.0F;
+    std::uint16_t min_guests = 0;
+    std::uint16_t max_guests = 0;
+
+    friend bool operator==(const ShowSizeEntry&, const ShowSizeEntry&) = default;
+};
+
+struct ShowScoringPolicy {
+    std::vector<ShowScoreRow> score_rows{};
+    std::vector<ShowSizeEntry> size_entries{};
+    float min_show_score = 0.0F;
+    float percent_tricks_to_score = 0.0F;
+    float show_score_update_factor = 0.0F;
+
+    friend bool operator==(const ShowScoringPolicy&, const ShowScoringPolicy&) = default;
+};
+
+struct ShowEditorPresentationPolicy {
+    std::vector<DefinitionId> icon_names{};
+    std::uint16_t show_score_pips_dimension = 0;
+    std::uint16_t show_score_scaled_width = 0;
+    std::uint16_t animal_score_pips_dimension = 0;
+    std::uint16_t animal_score_scaled_width = 0;
+    std::int16_t droplist_z_adjustment = 0;
+    std::uint16_t max_animals_in_show = 0;
+    std::int16_t trick_dropdown_x_adjustment = 0;
+    // Red, green, blue.
+    std::array<std::uint8_t, 3> highlight_color{};
+
+    friend bool operator==(const ShowEditorPresentationPolicy&, const ShowEditorPresentationPolicy&) = default;
+};
+
+// A named integer of the tour data document.
+struct TourDataValue {
+    DefinitionId key_id{};
+    std::int32_t value = 0;
+
+    friend bool operator==(const TourDataValue&, const TourDataValue&) = default;
+};
+
+struct TourRatingRange {
+    float min = 0.0F;
+    float max = 0.0F;
+    float value_min = 0.0F;
+    float value_max = 0.0F;
+
+    friend bool operator==(const TourRatingRange&, const TourRatingRange&) = default;
+};
+
+// A multiplier and an exponent, or a minimum and a maximum.
+using TourFactorPair = std::array<float, 2>;
+
+struct TourScoringPolicy {
+    // The set's tour data values and rating ranges, moved in when the definition is finished.
+    std::vector<TourDataValue> tour_values{};
+    std::vector<TourRatingRange> rating_ranges{};
+    TourFactorPair view_event_tour_value{};
+    TourFactorPair static_object_tour_value{};
+    TourFactorPair animal_tour_value{};
+    TourFactorPair inducement_rand_factors{};
+    float object_feedback_negative_threshold = 0.0F;
+    float object_feedback_positive_threshold = 0.0F;
+    float species_base_inducement_value = 0.0F;
+    float tour_score_threshold = 0.0F;
+    float tour_need_threshold = 0.0F;
+    float animal_feedback_probability = 0.0F;
+    float animal_feedback_threshold = 0.0F;
+    std::uint16_t view_target_memory_size = 0;
+    std::uint16_t tour_history_size = 0;
+
+    friend bool operator==(const TourScoringPolicy&, const TourScoringPolicy&) = default;
+};
 using StaffWaterCleaningPolicy = WorldDefinitionPolicy<20>;
 using StaffManagerPolicy = WorldDefinitionPolicy<21>;
+
+// Global numbers about the ground, as authored.
+struct GroundViewingPolicy {
+    float viewing_distance_ground = 0.0F;
+    float viewing_range_ground = 0.0F;
+    float guest_view_height = 0.0F;
+    float max_slope = 0.75F;
+    std::uint16_t min_open_area_size = 0;
+
+    friend bool operator==(const GroundViewingPolicy&, const GroundViewingPolicy&) = default;
+};
 
 }  // namespace kelvane_game_assets::world_definitions

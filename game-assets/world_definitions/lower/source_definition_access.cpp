@@ -1,8 +1,28 @@
 #include "game-assets/world_definitions/lower/source_definition_access.hpp"
 
+#include <algorithm>
+#include <array>
+#include <set>
+#include <unordered_set>
+
+#include <fmt/format.h>
+
+#include "fpk/text/unicode_text.hpp"
+#include "game-assets/source_document/path.hpp"
+
 namespace kelvane_game_assets::world_definitions::lower {
 
 namespace {
+
+using kelvane_game_data::stable_id::StableId;
+using source_document::OrderedSourceDocument;
+using source_document::OrderedSourceElement;
+
+constexpr std::array<std::string_view, 5> kKeyAttributes = {"id", "typeName", "entityName", "binderType", "key"};
+constexpr std::array<std::string_view, 4> kBaseAttributes = {"extends", "base", "parentType", "inherit"};
+constexpr std::array<std::string_view, 5> kInheritanceAttributes = {"extends", "base", "parentType", "inherit",
+                                                                    "template"};
+constexpr std::array<std::string_view, 5> kPropertyValueAttributes = {"value", "val", "ref", "path", "name"};
 
 bool is_ascii_alphanumeric(char c) {
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
@@ -10,6 +30,75 @@ bool is_ascii_alphanumeric(char c) {
 
 char ascii_lower(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+std::string ascii_lower_copy(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        c = ascii_lower(c);
+    return out;
+}
+
+bool matches_any(std::string_view name, std::span<const std::string_view> candidates) {
+    return std::any_of(candidates.begin(), candidates.end(),
+                       [&](std::string_view candidate) { return source_names_match_loosely(name, candidate); });
+}
+
+// Preorder over the descendants; stops as soon as `visit` returns true. Parsed trees are at most
+// `kMaxSourceElementDepth` deep, so the recursion is bounded.
+template <class Visit>
+bool visit_descendants(const OrderedSourceElement& element, Visit& visit) {
+    for (const OrderedSourceElement& child : element.child_elements()) {
+        if (visit(child) || visit_descendants(child, visit))
+            return true;
+    }
+    return false;
+}
+
+const OrderedSourceElement* first_child_named(const OrderedSourceElement& element, std::string_view name) {
+    for (const OrderedSourceElement& child : element.child_elements())
+        if (source_names_match_loosely(child.name, name))
+            return &child;
+    return nullptr;
+}
+
+// Walks the definition and its bases, nearest first, until `step` returns a value. An index that was not
+// validated may hold a cycle, so the walk takes no more steps than the index has entries.
+template <class Step>
+auto search_base_chain(const SourceDefinition& definition, Step step) -> decltype(step(definition)) {
+    std::optional<SourceDefinition> current = definition;
+    const std::size_t limit = definition.index ? definition.index->size() + 1 : 1;
+    for (std::size_t steps = 0; current && steps < limit; ++steps) {
+        if (auto found = step(*current))
+            return found;
+        current = find_source_base_definition(*current);
+    }
+    return {};
+}
+
+// The definition and its bases, nearest first (bounded as above).
+std::vector<SourceDefinition> base_chain(const SourceDefinition& definition) {
+    std::vector<SourceDefinition> chain;
+    search_base_chain(definition, [&](const SourceDefinition& current) -> const OrderedSourceElement* {
+        chain.push_back(current);
+        return nullptr;
+    });
+    return chain;
+}
+
+void append_declared_type_names(const OrderedSourceElement& element, std::vector<std::string>& names) {
+    const OrderedSourceElement* types = first_child_named(element, "types");
+    if (types == nullptr)
+        return;
+    auto visit = [&](const OrderedSourceElement& declared) {
+        names.push_back(normalize_source_key(declared.name));
+        return false;
+    };
+    visit_descendants(*types, visit);
+}
+
+WorldDefinitionLoweringError entry_error(const WorldCatalogueIndexEntry& entry, std::string message) {
+    return new_source_element_error_from_string(*entry.document, *entry.element, std::move(message));
 }
 
 }  // namespace
@@ -31,7 +120,16 @@ bool source_names_match_loosely(std::string_view a, std::string_view b) noexcept
     }
 }
 
-std::optional<std::string_view> find_source_attribute_value(const source_document::OrderedSourceElement& element,
+bool is_source_boolean_word_true(std::string_view text) noexcept {
+    const std::string_view trimmed = kelvane_fpk::text::trim_white_space(text);
+    auto equals = [&](std::string_view word) {
+        return trimmed.size() == word.size() && std::equal(trimmed.begin(), trimmed.end(), word.begin(),
+                                                           [](char a, char b) { return ascii_lower(a) == b; });
+    };
+    return equals("1") || equals("yes") || equals("true");
+}
+
+std::optional<std::string_view> find_source_attribute_value(const OrderedSourceElement& element,
                                                             std::span<const std::string_view> candidates) noexcept {
     for (std::string_view candidate : candidates)
         for (const source_document::SourceAttribute& attribute : element.attributes)
@@ -40,9 +138,307 @@ std::optional<std::string_view> find_source_attribute_value(const source_documen
     return std::nullopt;
 }
 
-std::optional<std::string_view> find_source_attribute_value(const source_document::OrderedSourceElement& element,
+std::optional<std::string_view> find_source_attribute_value(const OrderedSourceElement& element,
                                                             std::string_view name) noexcept {
     return find_source_attribute_value(element, std::span<const std::string_view>(&name, 1));
+}
+
+// ---- index ----
+
+void index_source_element(WorldCatalogueIndex& index, const OrderedSourceDocument& document,
+                          const OrderedSourceElement& element, bool is_document_root,
+                          std::span<const std::string_view> qualifying_names) {
+    std::optional<std::string_view> key_text = find_source_attribute_value(element, kKeyAttributes);
+    if (!key_text) {
+        const bool considered = is_document_root || find_source_attribute_value(element, kInheritanceAttributes) ||
+                                matches_any(element.name, qualifying_names);
+        if (!considered)
+            return;
+        key_text = find_source_attribute_value(element, "name");
+    }
+    std::string key;
+    if (key_text && !kelvane_fpk::text::trim_white_space(*key_text).empty())
+        key = normalize_source_key(*key_text);
+    else if (is_document_root)
+        key = source_document::normalized_source_path_string(document);
+    else
+        return;
+    index.insert_or_assign(std::move(key), WorldCatalogueIndexEntry{&document, &element, is_document_root});
+}
+
+void index_source_element_descendants(WorldCatalogueIndex& index, const OrderedSourceDocument& document,
+                                      const OrderedSourceElement& element,
+                                      std::span<const std::string_view> qualifying_names) {
+    auto visit = [&](const OrderedSourceElement& descendant) {
+        index_source_element(index, document, descendant, false, qualifying_names);
+        return false;
+    };
+    visit_descendants(element, visit);
+}
+
+tl::expected<WorldCatalogueIndex, WorldDefinitionLoweringError> resolve_indexed_inherited_binding(
+    std::span<const OrderedSourceDocument* const> documents, std::span<const std::string_view> qualifying_names) {
+    WorldCatalogueIndex index;
+    for (const OrderedSourceDocument* document : documents) {
+        index_source_element(index, *document, document->root, true, qualifying_names);
+        index_source_element_descendants(index, *document, document->root, qualifying_names);
+    }
+    if (auto valid = validate_source_inheritance_chains(index); !valid)
+        return tl::unexpected(std::move(valid.error()));
+    return index;
+}
+
+tl::expected<void, WorldDefinitionLoweringError> validate_source_inheritance_chains(const WorldCatalogueIndex& index) {
+    // Keys whose whole chain has been walked without failure. A later walk that reaches one of them would find
+    // nothing new (had the later start been on that chain, the earlier walk would have met it), so it stops there
+    // and validation stays linear even for chains thousands long.
+    std::unordered_set<std::string_view> valid;
+    std::vector<std::string_view> walked;
+    std::unordered_set<std::string_view> visited;
+    for (const auto& [start_key, start_entry] : index) {
+        visited.clear();
+        walked.clear();
+        std::string_view key = start_key;
+        while (!valid.contains(key)) {
+            const auto found = index.find(key);
+            // A key enters the visited set only once it has been found, so a repeated key has an entry.
+            if (!visited.insert(key).second)
+                return tl::unexpected(entry_error(found->second, fmt::format("source inheritance cycle at {}", key)));
+            if (found == index.end())
+                return tl::unexpected(
+                    WorldDefinitionLoweringError{std::string(kWorldCatalogueIndexPlaceholder),
+                                                 fmt::format("missing indexed inheritance key {}", key),
+                                                 {}});
+            walked.push_back(found->first);
+            const auto base = find_source_attribute_value(*found->second.element, kBaseAttributes);
+            if (!base)
+                break;
+            const std::string base_key = normalize_source_key(*base);
+            const auto base_entry = index.find(base_key);
+            if (base_entry == index.end())
+                return tl::unexpected(entry_error(found->second, fmt::format("unresolved source base {}", base_key)));
+            key = base_entry->first;
+        }
+        valid.insert(walked.begin(), walked.end());
+    }
+    return {};
+}
+
+std::optional<SourceDefinition> find_source_document_by_path(const WorldCatalogueIndex& index, std::string_view key) {
+    auto found = index.find(key);
+    if (found == index.end())
+        found = index.find(normalize_source_key(key));
+    if (found == index.end())
+        return std::nullopt;
+    return SourceDefinition{found->first, &index, found->second};
+}
+
+std::optional<std::string_view> find_source_definition_key_loosely(const SourceDefinition& definition,
+                                                                   std::string_view name) {
+    for (const auto& [key, entry] : *definition.index)
+        if (source_names_match_loosely(key, name))
+            return std::string_view(key);
+    return std::nullopt;
+}
+
+std::optional<SourceDefinition> find_source_base_definition(const SourceDefinition& definition) {
+    const auto base = find_source_attribute_value(definition.element(), kBaseAttributes);
+    if (!base || definition.index == nullptr)
+        return std::nullopt;
+    return find_source_document_by_path(*definition.index, *base);
+}
+
+// ---- element searches ----
+
+const OrderedSourceElement* find_source_descendant_element(const OrderedSourceElement& element, std::string_view name) {
+    const OrderedSourceElement* found = nullptr;
+    auto visit = [&](const OrderedSourceElement& descendant) {
+        if (!source_names_match_loosely(descendant.name, name))
+            return false;
+        found = &descendant;
+        return true;
+    };
+    visit_descendants(element, visit);
+    return found;
+}
+
+bool source_element_has_descendant_named(const OrderedSourceElement& element, std::string_view name) {
+    return find_source_descendant_element(element, name) != nullptr;
+}
+
+const OrderedSourceElement* find_source_descendant_element_with_attribute(const OrderedSourceElement& element,
+                                                                          std::string_view name,
+                                                                          std::string_view attribute_name,
+                                                                          std::string_view attribute_value) {
+    const OrderedSourceElement* found = nullptr;
+    auto visit = [&](const OrderedSourceElement& descendant) {
+        if (!source_names_match_loosely(descendant.name, name))
+            return false;
+        const auto value = find_source_attribute_value(descendant, attribute_name);
+        if (!value || !source_names_match_loosely(*value, attribute_value))
+            return false;
+        found = &descendant;
+        return true;
+    };
+    visit_descendants(element, visit);
+    return found;
+}
+
+void collect_source_descendant_elements(const OrderedSourceElement& element, std::string_view name,
+                                        std::vector<const OrderedSourceElement*>& out) {
+    auto visit = [&](const OrderedSourceElement& descendant) {
+        if (source_names_match_loosely(descendant.name, name))
+            out.push_back(&descendant);
+        return false;
+    };
+    visit_descendants(element, visit);
+}
+
+// ---- inheritance-aware searches ----
+
+const OrderedSourceElement* find_inherited_source_element(const SourceDefinition& definition, std::string_view name) {
+    return search_base_chain(definition, [&](const SourceDefinition& current) {
+        return find_source_descendant_element(current.element(), name);
+    });
+}
+
+const OrderedSourceElement* find_inherited_source_element_with_attribute(const SourceDefinition& definition,
+                                                                         std::string_view name,
+                                                                         std::string_view attribute_name,
+                                                                         std::string_view attribute_value) {
+    return search_base_chain(definition, [&](const SourceDefinition& current) {
+        return find_source_descendant_element_with_attribute(current.element(), name, attribute_name, attribute_value);
+    });
+}
+
+std::optional<std::string_view> find_inherited_source_property(const SourceDefinition& definition,
+                                                               std::span<const std::string_view> candidates) {
+    return search_base_chain(definition, [&](const SourceDefinition& current) -> std::optional<std::string_view> {
+        if (auto value = find_source_attribute_value(current.element(), candidates))
+            return value;
+        for (const OrderedSourceElement& child : current.element().child_elements()) {
+            if (!matches_any(child.name, candidates))
+                continue;
+            if (auto value = find_source_attribute_value(child, kPropertyValueAttributes))
+                return value;
+            for (const source_document::OrderedSourceNode& node : child.children)
+                if (const source_document::SourceText* text = node.as_text())
+                    return text->view();
+        }
+        return std::nullopt;
+    });
+}
+
+std::optional<std::string_view> find_inherited_source_property(const SourceDefinition& definition,
+                                                               std::string_view name) {
+    return find_inherited_source_property(definition, std::span<const std::string_view>(&name, 1));
+}
+
+std::vector<const OrderedSourceElement*> collect_inherited_source_elements(
+    const SourceDefinition& definition, std::span<const std::string_view> candidates) {
+    std::vector<const OrderedSourceElement*> elements;
+    search_base_chain(definition, [&](const SourceDefinition& current) {
+        for (const OrderedSourceElement& child : current.element().child_elements())
+            if (matches_any(child.name, candidates))
+                elements.push_back(&child);
+        return !elements.empty();
+    });
+    return elements;
+}
+
+bool source_document_declares_type(const SourceDefinition& definition, std::string_view type_name) {
+    return search_base_chain(definition, [&](const SourceDefinition& current) {
+        const OrderedSourceElement* types = first_child_named(current.element(), "types");
+        return types != nullptr && source_element_has_descendant_named(*types, type_name);
+    });
+}
+
+std::vector<std::string> collect_inherited_declared_types(const SourceDefinition& definition) {
+    const std::vector<SourceDefinition> chain = base_chain(definition);
+    std::vector<std::string> names;
+    for (auto level = chain.rbegin(); level != chain.rend(); ++level)
+        append_declared_type_names(level->element(), names);
+    std::set<std::string> seen;
+    std::vector<std::string> unique;
+    unique.reserve(names.size());
+    for (std::string& name : names)
+        if (seen.insert(name).second)
+            unique.push_back(std::move(name));
+    return unique;
+}
+
+std::string source_definition_type_name(const SourceDefinition& definition) {
+    constexpr std::array<std::string_view, 2> kTypeNameProperties = {"definitionType", "class"};
+    const auto property = find_inherited_source_property(definition, kTypeNameProperties);
+    const std::string_view text = property ? *property : definition.element().name.view();
+    return ascii_lower_copy(kelvane_fpk::text::trim_white_space(text));
+}
+
+// ---- species tests and type ids ----
+
+bool is_abstract_species_definition(const SourceDefinition& definition) {
+    if (!source_document_declares_type(definition, "animal"))
+        return false;
+    const auto abstract = find_source_attribute_value(definition.element(), "abstract");
+    if (!abstract || !is_source_boolean_word_true(*abstract))
+        return false;
+    if (find_inherited_source_element(definition, "UIToggleButton") == nullptr)
+        return false;
+    const OrderedSourceElement* shared = find_inherited_source_element(definition, "TQAIEntityDataShared");
+    if (shared == nullptr)
+        return false;
+    const auto species = find_source_attribute_value(*shared, "s_Species");
+    return species && source_names_match_loosely(*species, definition.key);
+}
+
+bool definition_is_of_type(const SourceDefinition& definition, const SourceDefinition& species) {
+    if (!is_abstract_species_definition(species))
+        return false;
+    if (definition.key == species.key || source_document_declares_type(definition, species.key))
+        return true;
+    const OrderedSourceElement* shared = find_inherited_source_element(definition, "TQAIEntityDataShared");
+    if (shared == nullptr)
+        return false;
+    const auto named = find_source_attribute_value(*shared, "s_Species");
+    return named && source_names_match_loosely(*named, species.key);
+}
+
+std::vector<StableId> collect_definition_type_id_set(const SourceDefinition& definition) {
+    using kelvane_game_data::stable_id::stable_id_from_name;
+    std::set<StableId> ids;
+    const std::vector<std::string> declared = collect_inherited_declared_types(definition);
+    for (const std::string& name : declared)
+        ids.insert(stable_id_from_name(ascii_lower_copy(name)));
+    ids.insert(stable_id_from_name(ascii_lower_copy(definition.key)));
+
+    std::vector<const OrderedSourceElement*> flag_sources;
+    for (const std::string& name : declared) {
+        if (source_names_match_loosely(name, definition.key))
+            continue;
+        if (const auto type = find_source_document_by_path(*definition.index, name))
+            flag_sources.push_back(&type->element());
+    }
+    flag_sources.push_back(&definition.element());
+
+    std::vector<const OrderedSourceElement*> data;
+    for (const OrderedSourceElement* source : flag_sources) {
+        data.clear();
+        collect_source_descendant_elements(*source, "TQAIEntityDataShared", data);
+        collect_source_descendant_elements(*source, "TQAIEntityDataInstance", data);
+        for (const OrderedSourceElement* element : data) {
+            for (const source_document::SourceAttribute& attribute : element->attributes) {
+                const std::string name = ascii_lower_copy(attribute.name);
+                if (!name.starts_with("b_"))
+                    continue;
+                const StableId id = stable_id_from_name(name);
+                if (is_source_boolean_word_true(attribute.value))
+                    ids.insert(id);
+                else
+                    ids.erase(id);
+            }
+        }
+    }
+    return {ids.begin(), ids.end()};
 }
 
 }  // namespace kelvane_game_assets::world_definitions::lower

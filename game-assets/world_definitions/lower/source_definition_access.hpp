@@ -1,12 +1,24 @@
-// Name matching and attribute lookup shared by the definition readers. Names match loosely: only ASCII letters and
-// digits count, letters without regard to case ("b_Open", "bOpen" and "BOPEN" match).
+// The borrowed view through which every world-definition lowering reads classic definitions: the catalogue index
+// that keys each document and each keyed element inside one, and lets a definition name another as its base; name
+// matching and element and attribute searches; inheritance-aware searches that look in a definition and then in its
+// bases; declared types, type names, species tests and type id sets. Names match loosely: only ASCII letters and
+// digits count, letters without regard to case ("b_Open", "bOpen" and "BOPEN" match). Everything here only reads;
+// an index, once built, may be shared by any number of tasks.
 #pragma once
 
+#include <functional>
+#include <map>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
+#include <vector>
+
+#include <tl/expected.hpp>
 
 #include "game-assets/source_document/source_document.hpp"
+#include "game-assets/world_definitions/lower/lowering_errors_and_source_keys.hpp"
+#include "game-data/stable_id/stable_id.hpp"
 
 namespace kelvane_game_assets::world_definitions::lower {
 
@@ -14,11 +26,113 @@ namespace kelvane_game_assets::world_definitions::lower {
 // ASCII case; every other byte is skipped on both sides.
 bool source_names_match_loosely(std::string_view a, std::string_view b) noexcept;
 
+// True for "1", "yes" and "true" after trimming white space and ASCII lower-casing; false for anything else.
+bool is_source_boolean_word_true(std::string_view text) noexcept;
+
 // The value (as written, untrimmed) of the first attribute that matches: the candidates in order and, for each, the
 // attributes in document order. Nothing when none matches.
 std::optional<std::string_view> find_source_attribute_value(const source_document::OrderedSourceElement& element,
                                                             std::span<const std::string_view> candidates) noexcept;
 std::optional<std::string_view> find_source_attribute_value(const source_document::OrderedSourceElement& element,
                                                             std::string_view name) noexcept;
+
+// ---- the index ----
+
+struct WorldCatalogueIndexEntry {
+    const source_document::OrderedSourceDocument* document = nullptr;
+    const source_document::OrderedSourceElement* element = nullptr;
+    bool is_document_root = false;
+};
+
+// Keyed by normal key form, ordered byte-wise; borrows the documents, which must outlive it.
+using WorldCatalogueIndex = std::map<std::string, WorldCatalogueIndexEntry, std::less<>>;
+
+// One definition as lowerings see it: small, passed by value.
+struct SourceDefinition {
+    // The index's own copy of the key.
+    std::string_view key;
+    const WorldCatalogueIndex* index = nullptr;
+    WorldCatalogueIndexEntry entry;
+
+    const source_document::OrderedSourceDocument& document() const noexcept { return *entry.document; }
+    const source_document::OrderedSourceElement& element() const noexcept { return *entry.element; }
+};
+
+// Indexes every document's root and keyed descendants, the later element winning a repeated key, then validates
+// every base chain. `qualifying_names` are element names indexed under their "name" attribute alone.
+tl::expected<WorldCatalogueIndex, WorldDefinitionLoweringError> resolve_indexed_inherited_binding(
+    std::span<const source_document::OrderedSourceDocument* const> documents,
+    std::span<const std::string_view> qualifying_names);
+
+// Indexes one element under its key attribute ("id", "typeName", "entityName", "binderType", "key"), else, for a
+// root or a descendant with an inheritance attribute or a qualifying name, its "name"; a keyless root under its
+// document's lookup key. A keyless descendant is not indexed.
+void index_source_element(WorldCatalogueIndex& index, const source_document::OrderedSourceDocument& document,
+                          const source_document::OrderedSourceElement& element, bool is_document_root,
+                          std::span<const std::string_view> qualifying_names);
+// `index_source_element` for every descendant, in preorder.
+void index_source_element_descendants(WorldCatalogueIndex& index,
+                                      const source_document::OrderedSourceDocument& document,
+                                      const source_document::OrderedSourceElement& element,
+                                      std::span<const std::string_view> qualifying_names);
+
+// Every base chain must end: "source inheritance cycle at {key}", "unresolved source base {key}" or
+// "missing indexed inheritance key {key}" otherwise. Linear in the number of entries however long the chains.
+tl::expected<void, WorldDefinitionLoweringError> validate_source_inheritance_chains(const WorldCatalogueIndex& index);
+
+// The definition under the key: the text as given first, then its normal key form.
+std::optional<SourceDefinition> find_source_document_by_path(const WorldCatalogueIndex& index, std::string_view key);
+
+// The first key of the definition's index, in key order, that loosely matches the name.
+std::optional<std::string_view> find_source_definition_key_loosely(const SourceDefinition& definition,
+                                                                   std::string_view name);
+
+// The definition named by the first of "extends", "base", "parentType", "inherit"; none without one or when it names
+// no index key.
+std::optional<SourceDefinition> find_source_base_definition(const SourceDefinition& definition);
+
+// ---- element searches (descendants in preorder; the element itself is never a candidate) ----
+
+const source_document::OrderedSourceElement* find_source_descendant_element(
+    const source_document::OrderedSourceElement& element, std::string_view name);
+bool source_element_has_descendant_named(const source_document::OrderedSourceElement& element, std::string_view name);
+// The first descendant so named whose attribute loosely matches the value.
+const source_document::OrderedSourceElement* find_source_descendant_element_with_attribute(
+    const source_document::OrderedSourceElement& element, std::string_view name, std::string_view attribute_name,
+    std::string_view attribute_value);
+// Appends every descendant so named; nested matches follow their matched ancestor.
+void collect_source_descendant_elements(const source_document::OrderedSourceElement& element, std::string_view name,
+                                        std::vector<const source_document::OrderedSourceElement*>& out);
+
+// ---- inheritance-aware searches: the definition first, then its bases ----
+
+const source_document::OrderedSourceElement* find_inherited_source_element(const SourceDefinition& definition,
+                                                                           std::string_view name);
+const source_document::OrderedSourceElement* find_inherited_source_element_with_attribute(
+    const SourceDefinition& definition, std::string_view name, std::string_view attribute_name,
+    std::string_view attribute_value);
+// An attribute of the element; else a direct child so named, by its "value", "val", "ref", "path" or "name"
+// attribute or its first text; else the base's property.
+std::optional<std::string_view> find_inherited_source_property(const SourceDefinition& definition,
+                                                               std::span<const std::string_view> candidates);
+std::optional<std::string_view> find_inherited_source_property(const SourceDefinition& definition,
+                                                               std::string_view name);
+// The direct children matching any candidate, from the nearest definition that has at least one.
+std::vector<const source_document::OrderedSourceElement*> collect_inherited_source_elements(
+    const SourceDefinition& definition, std::span<const std::string_view> candidates);
+
+// Whether the first "types" child of the definition or of a base has a descendant so named.
+bool source_document_declares_type(const SourceDefinition& definition, std::string_view type_name);
+// The declared type names in normal key form, base-most first, each once.
+std::vector<std::string> collect_inherited_declared_types(const SourceDefinition& definition);
+// The "definitionType" or "class" property, else the element's name; trimmed and ASCII lower-cased.
+std::string source_definition_type_name(const SourceDefinition& definition);
+
+// ---- species tests and type ids ----
+
+bool is_abstract_species_definition(const SourceDefinition& definition);
+bool definition_is_of_type(const SourceDefinition& definition, const SourceDefinition& species);
+// Declared types, the key and the true "b_" flags of the entity data, as stable ids in ascending order.
+std::vector<kelvane_game_data::stable_id::StableId> collect_definition_type_id_set(const SourceDefinition& definition);
 
 }  // namespace kelvane_game_assets::world_definitions::lower

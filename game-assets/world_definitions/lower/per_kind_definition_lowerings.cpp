@@ -1,0 +1,221 @@
+#include "game-assets/world_definitions/lower/per_kind_definition_lowerings.hpp"
+
+#include <array>
+
+#include <fmt/format.h>
+
+#include "game-assets/source_document/path.hpp"
+#include "game-assets/world_definitions/lower/animal_health_definition_lowering.hpp"
+#include "game-assets/world_definitions/lower/bestiary_source_lowering.hpp"
+#include "game-assets/world_definitions/lower/definition_queries_across_declared_types.hpp"
+#include "game-assets/world_definitions/lower/extinct_animal_recovery_source_lowering.hpp"
+#include "game-assets/world_definitions/lower/ground_viewing_policy_lowering.hpp"
+#include "game-assets/world_definitions/lower/immersive_mode_policy_lowering.hpp"
+#include "game-assets/world_definitions/lower/object_water_boundary_source_lowering.hpp"
+#include "game-assets/world_definitions/lower/show_editor_presentation_and_show_timer_lowering.hpp"
+#include "game-assets/world_definitions/lower/show_manager_policy_lowering.hpp"
+#include "game-assets/world_definitions/lower/source_field_readers_and_unit_conversions.hpp"
+#include "game-assets/world_definitions/lower/tank_and_aquatic_requirement_lowering.hpp"
+#include "game-assets/world_definitions/lower/tank_manager_and_manipulation_policy_lowering.hpp"
+#include "game-assets/world_definitions/lower/tour_data_policy_lowering.hpp"
+#include "game-assets/world_definitions/lower/transportation_and_tour_definition_source_lowering.hpp"
+
+namespace kelvane_game_assets::world_definitions::lower {
+
+namespace {
+
+using Kind = DefinitionLoweringKind;
+
+UnsupportedDefinitionSource unsupported_source(const SourceDefinition& definition, std::string message) {
+    return UnsupportedDefinitionSource{source_document::normalized_source_path_string(definition.document()),
+                                       source_definition_type_name(definition), std::move(message),
+                                       definition.element().span};
+}
+
+tl::expected<std::int32_t, WorldDefinitionLoweringError> read_admission_price_cents(const SourceDefinition& definition,
+                                                                                    std::string_view name) {
+    const auto dollars = read_required_typed_field_f64(definition, std::span<const std::string_view>(&name, 1));
+    if (!dollars)
+        return tl::unexpected(dollars.error());
+    return dollars_to_stored_cents(*dollars, definition.document(), definition.element());
+}
+
+// The zoo-status manager's three admission prices.
+DefinitionLoweringResult lower_zoo_admission_prices(const SourceDefinition& definition,
+                                                    LoweredDefinitionFragment& fragment) {
+    ZooAdmissionPriceDefinition prices;
+    for (const auto& [name, cents] :
+         {std::pair{"admissionCheap", &prices.cheap_cents}, std::pair{"admissionModerate", &prices.moderate_cents},
+          std::pair{"admissionExpensive", &prices.expensive_cents}}) {
+        const auto read = read_admission_price_cents(definition, name);
+        if (!read)
+            return tl::unexpected(read.error());
+        *cents = *read;
+    }
+    fragment.zoo_admission = prices;
+    return {};
+}
+
+// Definitions that are read elsewhere or not at all, except the two managers whose values the hub lowers here.
+DefinitionLoweringResult lower_unlowered_definition(const LoweringContext& context,
+                                                    LoweredDefinitionFragment& fragment) {
+    const std::string type_name = normalize_source_key(source_definition_type_name(context.definition));
+    if (type_name == "fastatus")
+        return lower_zoo_admission_prices(context.definition, fragment);
+    if (type_name == "tqgtraversabilitymgr") {
+        auto policy = lower_ground_viewing_policy(context.definition);
+        if (!policy)
+            return tl::unexpected(std::move(policy.error()));
+        fragment.ground_viewing = *policy;
+    }
+    return {};
+}
+
+// A keyed element inside a document that names no type is a part of its definition, not a definition of its own.
+void record_unsupported_definition(const SourceDefinition& definition, LoweredDefinitionFragment& fragment) {
+    constexpr std::array<std::string_view, 3> kTypeAttributes = {"definitionType", "class", "typeName"};
+    if (!definition.entry.is_document_root && !find_source_attribute_value(definition.element(), kTypeAttributes))
+        return;
+    if (!fragment.unsupported_source)
+        fragment.unsupported_source = unsupported_source(definition, std::string(kUnsupportedDefinitionSourceMessage));
+}
+
+}  // namespace
+
+void record_unbuilt_definition_lowering(const SourceDefinition& definition, std::string_view what,
+                                        LoweredDefinitionFragment& fragment) {
+    if (!fragment.unsupported_source)
+        fragment.unsupported_source =
+            unsupported_source(definition, fmt::format("unsupported world-definition lowering {}", what));
+}
+
+DefinitionLoweringResult lower_definition_of_kind(DefinitionLoweringKind kind, const LoweringContext& context,
+                                                  LoweredDefinitionFragment& fragment) {
+    switch (kind) {
+        case Kind::Unlowered:
+            return lower_unlowered_definition(context, fragment);
+        case Kind::Disease:
+            return lower_disease_definition(context.definition, fragment);
+        case Kind::Treatment:
+            return lower_treatment_definition(context.definition, fragment);
+        case Kind::Tranquilizer:
+            return lower_tranquilizer_definition(context.definition, fragment);
+        case Kind::RampageRule:
+            return lower_rampage_rule(context.definition, fragment);
+        case Kind::BestiaryEntry:
+            return lower_bestiary_entry_definition(context.definition, fragment);
+        case Kind::ImmersiveMode:
+            return lower_immersive_mode_policy(context.definition, fragment);
+        case Kind::TourData:
+            return lower_tour_data_values(context.definition.element().children, fragment);
+        case Kind::TourDataAttr:
+            return lower_tour_data_attr_policy(context.definition, fragment);
+        case Kind::TourRecorderData:
+            return lower_tour_rating_sets(context.definition, fragment);
+        case Kind::Tank:
+            return lower_tank_definition(context.definition, fragment);
+        case Kind::AquaticRequirement:
+            return lower_aquatic_requirement(context.definition, fragment);
+        case Kind::TankManager:
+            return lower_tank_manager_policy(context.definition, fragment);
+        case Kind::TerrainDeformationUi: {
+            auto policy = lower_tank_edit_policy(context.definition);
+            if (!policy)
+                return tl::unexpected(std::move(policy.error()));
+            fragment.tank_edit_policy = *policy;
+            return {};
+        }
+        case Kind::ShowManager:
+            return lower_show_manager_policy(context.definition, fragment);
+        case Kind::ShowTimer:
+            return lower_show_timer_manager(context.definition, fragment);
+        case Kind::ShowMixer:
+            return lower_show_mixer_manager(context.definition, fragment);
+        case Kind::Unsupported:
+            record_unsupported_definition(context.definition, fragment);
+            return {};
+        default:
+            record_unbuilt_definition_lowering(
+                context.definition, fmt::format("of kind {}", definition_lowering_kind_name(kind)), fragment);
+            return {};
+    }
+}
+
+DefinitionLoweringResult lower_show_manager_element(const SourceDefinition& show_manager,
+                                                    LoweredDefinitionFragment& fragment) {
+    return lower_show_manager_policy(show_manager, fragment);
+}
+
+DefinitionLoweringResult lower_elevated_curb_purchase_row(const LoweringContext& context,
+                                                          LoweredDefinitionFragment& fragment) {
+    record_unbuilt_definition_lowering(context.definition, "elevated curb purchase row", fragment);
+    return {};
+}
+
+DefinitionLoweringResult lower_staff_manager_policy(const LoweringContext& context,
+                                                    LoweredDefinitionFragment& fragment) {
+    record_unbuilt_definition_lowering(context.definition, "staff manager policy", fragment);
+    return {};
+}
+
+DefinitionLoweringResult lower_staff_request_controllers(const LoweringContext& context,
+                                                         LoweredDefinitionFragment& fragment) {
+    if (!collect_source_elements_across_types(context.definition, "FAAIStaffRequestController").empty())
+        record_unbuilt_definition_lowering(context.definition, "staff request controllers", fragment);
+    return {};
+}
+
+DefinitionLoweringResult lower_adoption_slot_policy(const LoweringContext& context,
+                                                    LoweredDefinitionFragment& fragment) {
+    record_unbuilt_definition_lowering(context.definition, "adoption slot policy", fragment);
+    return {};
+}
+
+DefinitionLoweringResult lower_fences_and_gates(const LoweringContext& context, LoweredDefinitionFragment& fragment) {
+    // The fence lowering takes concrete typed binders that declare "fence".
+    const SourceDefinition& definition = context.definition;
+    if (!source_names_match_loosely(definition.element().name, "TQTypedBinder") ||
+        !source_document_declares_type(definition, "fence"))
+        return {};
+    if (const auto abstract = find_source_attribute_value(definition.element(), "abstract")) {
+        const std::string word = normalize_source_key(*abstract);
+        if (word == "1" || word == "true")
+            return {};
+    }
+    record_unbuilt_definition_lowering(definition, "fence and gate", fragment);
+    return {};
+}
+
+DefinitionLoweringResult lower_typed_binder_path(const LoweringContext& context, LoweredDefinitionFragment& fragment) {
+    record_unbuilt_definition_lowering(context.definition, "typed-binder path", fragment);
+    return {};
+}
+
+DefinitionLoweringResult lower_placement_objects(const LoweringContext&, LoweredDefinitionFragment&) {
+    // The placement-object lowering comes with the placement subsystem; the object, placeable and facility kinds
+    // that carry its records are recorded as unbuilt by the dispatch meanwhile.
+    return {};
+}
+
+DefinitionLoweringResult lower_vehicle_seats(const LoweringContext& context, LoweredDefinitionFragment& fragment) {
+    return lower_transport_vehicle_seats(context.definition, fragment);
+}
+
+DefinitionLoweringResult lower_cloning_center(const LoweringContext& context, LoweredDefinitionFragment& fragment) {
+    return lower_cloning_center_component(context.definition, fragment);
+}
+
+DefinitionLoweringResult lower_profile_lock_and_research(const LoweringContext&, LoweredDefinitionFragment&) {
+    // The profile-lock and research-attribute lowerings come with the catalogue and placement subsystems.
+    return {};
+}
+
+DefinitionLoweringResult set_object_view_scores_and_water_boundary(const LoweringContext& context,
+                                                                   LoweredDefinitionFragment& fragment) {
+    for (ObjectDefinition& object : fragment.objects)
+        if (auto applied = apply_object_view_scores_and_water_boundary(context.definition, object); !applied)
+            return applied;
+    return {};
+}
+
+}  // namespace kelvane_game_assets::world_definitions::lower
