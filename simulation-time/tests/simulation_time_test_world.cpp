@@ -10,13 +10,9 @@
 
 namespace kelvane_simulation_time::testing {
 
-SimulationTimeWorld::SimulationTimeWorld() {
+void add_simulation_time_neighbours(engine::App& a) {
     using namespace kelvane_zoo_state::program_system_sets;
     using kelvane_world_state::world_spawn::WorldLoadStageSet;
-    engine::App& a = h.app();
-    engine::register_asset_source(a, engine::AssetSourceId(), engine::MemoryAssetSource{}.builder());
-    a.add_plugins(engine::AssetPlugin{});
-    kelvane_game_assets::application_lifecycle::register_game_phase(a);
     // The set chains as the application builder and the interface, shell and world spawn plugins configure them.
     a.configure_sets(engine::Update, engine::sets(FramePhaseSet::Input, FramePhaseSet::Intent, FramePhaseSet::Ui,
                                                   FramePhaseSet::Presentation, FramePhaseSet::Diagnostics)
@@ -37,13 +33,21 @@ SimulationTimeWorld::SimulationTimeWorld() {
     a.configure_sets(engine::Update, engine::sets(WorldLoadStageSet::Accept, WorldLoadStageSet::InitializeClock,
                                                   WorldLoadStageSet::HydrateTerrain)
                                          .chain());
-    engine::init_asset<WorldDefinitionAsset>(a);
     engine::init_asset<WorldScenarioDocumentAsset>(a);
-    a.init_resource<WorldDefinitions>();
     // Registered by the localisation and game input plugins in the game.
     engine::init_asset<kelvane_game_assets::localization::LocalizationAsset>(a);
     a.init_resource<kelvane_game_assets::localization::LocalizationPrecedenceIndex>();
     a.add_message<kelvane_interface_state::input::ActionRequest>();
+}
+
+SimulationTimeWorld::SimulationTimeWorld() {
+    engine::App& a = h.app();
+    engine::register_asset_source(a, engine::AssetSourceId(), engine::MemoryAssetSource{}.builder());
+    a.add_plugins(engine::AssetPlugin{});
+    kelvane_game_assets::application_lifecycle::register_game_phase(a);
+    add_simulation_time_neighbours(a);
+    engine::init_asset<WorldDefinitionAsset>(a);
+    a.init_resource<WorldDefinitions>();
 }
 
 void SimulationTimeWorld::set_timing(std::optional<SimulationTimingDefinition> t) {
@@ -71,13 +75,17 @@ void SimulationTimeWorld::add_scenario(std::vector<StartingZooTimeRecord> record
         WorldScenarioDocumentAsset{std::move(records)}));
 }
 
-engine::Entity SimulationTimeWorld::select_world(const Id& start, const Id& requested, const Id& profile) {
+engine::Entity spawn_selected_world(engine::World& world, const Id& start, const Id& requested, const Id& profile) {
     kelvane_world_state::world_spawn::SelectedWorldIdentity identity;
     identity.requested = requested;
     identity.map = requested;
     identity.start = start;
     identity.profile = profile;
-    return world().spawn(identity);
+    return world.spawn(identity);
+}
+
+engine::Entity SimulationTimeWorld::select_world(const Id& start, const Id& requested, const Id& profile) {
+    return spawn_selected_world(world(), start, requested, profile);
 }
 
 void SimulationTimeWorld::enter(GamePhase phase) {

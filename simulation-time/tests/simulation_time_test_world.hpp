@@ -50,6 +50,15 @@ inline SimulationTimingDefinition timing(std::uint16_t rate, std::uint32_t ticks
     return t;
 }
 
+// What the simulation time needs from the rest of the game, on an app with the asset plugin and the game phase:
+// the set chains it orders against (as the application builder and the interface, shell and world spawn plugins
+// configure them), the scenario documents, and the localisation and action resources its systems read.
+void add_simulation_time_neighbours(engine::App& app);
+
+// Spawns a world root selecting `start` of `requested` for `profile`.
+engine::Entity spawn_selected_world(engine::World& world, const Id& start, const Id& requested = id_of(100),
+                                    const Id& profile = id_of(200));
+
 class SimulationTimeWorld {
 public:
     SimulationTimeWorld();

@@ -3,6 +3,9 @@
 // refreshing and indexing run through the real asset server and task pools:
 //
 //     timing 60                     the simulation timing, at that rate
+//     day 4                         the timing's ticks per zoo day (after `timing`)
+//     calendar 2000 none 31 28 ...  the timing's calendar: epoch year, leap policy (none, gregorian) and the twelve
+//                                   month lengths, from January 1 (after `timing`)
 //     objects bench                 a record of a list, by id name (objects, placeables, guests)
 //     paths tarmac 300              a path definition and its width in centimetres
 //     unlocks u1 lion               an unlock and the definition it targets
@@ -102,6 +105,24 @@ public:
                 int rate = 0;
                 lines >> rate;
                 document.simulation_timing = timing(static_cast<std::uint16_t>(rate));
+            } else if (word == "day" || word == "calendar") {
+                if (!document.simulation_timing)
+                    return tl::unexpected(engine::AssetLoaderError{word + " before timing"});
+                SimulationTimingDefinition& t = *document.simulation_timing;
+                if (word == "day") {
+                    lines >> t.ticks_per_zoo_day;
+                } else {
+                    std::string leap;
+                    lines >> t.calendar.epoch_year >> leap;
+                    t.calendar.leap_policy = leap == "none" ? CalendarLeapPolicy::None : CalendarLeapPolicy::Gregorian;
+                    for (std::uint8_t& length : t.calendar.month_lengths) {
+                        int days = 0;
+                        lines >> days;
+                        length = static_cast<std::uint8_t>(days);
+                    }
+                    t.calendar.epoch_month = 1;
+                    t.calendar.epoch_day = 1;
+                }
             } else if (word == "revision") {
                 document.archive_revision = installation_.archive_set().archive_overlay_revision();
             } else if (word == "unchanged") {
