@@ -138,6 +138,26 @@ void BM_LowerParsedEntityDocuments(benchmark::State& state) {
 }
 BENCHMARK(BM_LowerParsedEntityDocuments)->Unit(benchmark::kMillisecond);
 
+// The worst case of inheritance that validation lets through: 5,000 documents in chains of the most bases a chain
+// may have, so each definition's inherited searches walk up to that many bases.
+void BM_LowerLongestInheritanceChains(benchmark::State& state) {
+    constexpr int kChainLength = static_cast<int>(lower::kMaxSourceInheritanceDepth) + 1;
+    std::vector<DocumentText> documents;
+    for (int i = 0; i < kEntityDocuments; ++i) {
+        std::string text = "<TQPhysObj id=\"c" + std::to_string(i) + "\"";
+        if ((i + 1) % kChainLength != 0 && i + 1 < kEntityDocuments)
+            text += " extends=\"c" + std::to_string(i + 1) + "\"";
+        text += "><types><t" + std::to_string(i) + "/></types></TQPhysObj>";
+        documents.push_back({"chain/" + std::to_string(i) + ".xml", std::move(text)});
+    }
+    const auto parsed = parse_all(documents);
+    const auto borrowed = borrow(parsed);
+    for (auto _ : state)
+        if (!lower_set(borrowed))
+            state.SkipWithError("the chains did not lower");
+}
+BENCHMARK(BM_LowerLongestInheritanceChains)->Unit(benchmark::kMillisecond);
+
 void count_element(void* user_data, const XML_Char*, const XML_Char**) {
     ++*static_cast<std::int64_t*>(user_data);
 }
