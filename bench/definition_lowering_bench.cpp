@@ -81,7 +81,7 @@ bool lower_set(const std::vector<const source_document::OrderedSourceDocument*>&
     for (const auto& [key, entry] : *index)
         definitions.push_back(lower::SourceDefinition{key, &*index, entry});
     const lower::ModelSceneTable scenes;
-    lower::LoweredWorldDefinition merged;
+    lower::WorldDefinitionLoweringAccumulator merged;
     for (const lower::SourceDefinition& definition : definitions) {
         auto fragment =
             lower::lower_source_definition(lower::LoweringContext{definition, definitions, nullptr, &scenes, {0, 0}});
@@ -137,6 +137,26 @@ void BM_LowerParsedEntityDocuments(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * total_bytes(documents));
 }
 BENCHMARK(BM_LowerParsedEntityDocuments)->Unit(benchmark::kMillisecond);
+
+// The worst case of inheritance that validation lets through: 5,000 documents in chains of the most bases a chain
+// may have, so each definition's inherited searches walk up to that many bases.
+void BM_LowerLongestInheritanceChains(benchmark::State& state) {
+    constexpr int kChainLength = static_cast<int>(lower::kMaxSourceInheritanceDepth) + 1;
+    std::vector<DocumentText> documents;
+    for (int i = 0; i < kEntityDocuments; ++i) {
+        std::string text = "<TQPhysObj id=\"c" + std::to_string(i) + "\"";
+        if ((i + 1) % kChainLength != 0 && i + 1 < kEntityDocuments)
+            text += " extends=\"c" + std::to_string(i + 1) + "\"";
+        text += "><types><t" + std::to_string(i) + "/></types></TQPhysObj>";
+        documents.push_back({"chain/" + std::to_string(i) + ".xml", std::move(text)});
+    }
+    const auto parsed = parse_all(documents);
+    const auto borrowed = borrow(parsed);
+    for (auto _ : state)
+        if (!lower_set(borrowed))
+            state.SkipWithError("the chains did not lower");
+}
+BENCHMARK(BM_LowerLongestInheritanceChains)->Unit(benchmark::kMillisecond);
 
 void count_element(void* user_data, const XML_Char*, const XML_Char**) {
     ++*static_cast<std::int64_t*>(user_data);

@@ -31,7 +31,7 @@ tl::expected<std::vector<BestiaryEntryDefinition>, WorldDefinitionLoweringError>
     std::vector<const OrderedSourceDocument*> borrowed;
     for (const auto& document : documents)
         borrowed.push_back(&document);
-    LoweredWorldDefinition definition;
+    WorldDefinitionLoweringAccumulator definition;
     if (auto lowered = lower_help_entry_documents(borrowed, definition); !lowered)
         return tl::unexpected(lowered.error());
     return definition.definition.bestiary;
@@ -105,7 +105,7 @@ TEST(HelpEntryLowering, OrderKeysIdentitiesParentsAndDocuments) {
         std::vector<const OrderedSourceDocument*> borrowed;
         for (const auto& document : documents)
             borrowed.push_back(&document);
-        LoweredWorldDefinition definition;
+        WorldDefinitionLoweringAccumulator definition;
         ASSERT_TRUE(lower_help_entry_documents(borrowed, definition)) << test.name;
         EXPECT_EQ(describe(definition.definition.bestiary, names), test.expected) << test.name;
     }

@@ -75,7 +75,7 @@ const std::initializer_list<SourceFile> kCompleteSet = {
 TEST(ShowTankAndHealthLoweringsThroughTheHub, ACompleteSetLowersWithoutAnUnsupportedSource) {
     LoweringSourceSet set(kCompleteSet);
     ASSERT_TRUE(set.result()) << set.result().error().display();
-    LoweredWorldDefinition lowered;
+    WorldDefinitionLoweringAccumulator lowered;
     for (const SourceDefinition& definition : set.definitions()) {
         auto fragment = lower_source_definition(LoweringContext{definition, set.definitions(), nullptr, nullptr, {}});
         ASSERT_TRUE(fragment) << definition.key << ": " << fragment.error().display();
@@ -120,7 +120,7 @@ TEST(ShowTankAndHealthLoweringsThroughTheHub, AFailingLoweringEndsTheDefinition)
 TEST(ShowTankAndHealthLoweringsThroughTheHub, TwoShowManagersInOneSetAreADuplicate) {
     LoweringSourceSet set({{"ai/aimgr.xml", "<FAAIMgr id='aimgr'><FAAIShowMgr/></FAAIMgr>"},
                            {"ai/showmgr.xml", "<FAAIShowMgr id='showmgr'/>"}});
-    LoweredWorldDefinition lowered;
+    WorldDefinitionLoweringAccumulator lowered;
     tl::expected<void, WorldDefinitionLoweringError> merged;
     for (const SourceDefinition& definition : set.definitions()) {
         auto fragment = lower_source_definition(LoweringContext{definition, set.definitions(), nullptr, nullptr, {}});
@@ -133,8 +133,8 @@ TEST(ShowTankAndHealthLoweringsThroughTheHub, TwoShowManagersInOneSetAreADuplica
     EXPECT_EQ(merged.error().message, "duplicate resolved show_presentation");
 }
 
-TEST(ShowTankAndHealthLoweringsThroughTheHub, FieldsInheritedThroughAChainThousandsDeep) {
-    constexpr std::size_t kDepth = 3000;
+TEST(ShowTankAndHealthLoweringsThroughTheHub, FieldsInheritedThroughTheDeepestChainTheIndexAccepts) {
+    constexpr std::size_t kDepth = kMaxSourceInheritanceDepth + 1;
     std::vector<std::pair<std::string, std::string>> files;
     for (std::size_t i = 0; i + 1 < kDepth; ++i)
         files.emplace_back("tanks/t" + std::to_string(i) + ".xml",

@@ -110,7 +110,7 @@ TEST(TourDataLowering, FinishingMovesTheSetsValuesAndRangesIntoTheScoring) {
     ASSERT_TRUE(lower_tour_data_values(set.definition("data").element().children, values));
     LoweredDefinitionFragment scoring;
     ASSERT_TRUE(lower_tour_data_attr_policy(set.definition("attr"), scoring));
-    LoweredWorldDefinition definition;
+    WorldDefinitionLoweringAccumulator definition;
     ASSERT_TRUE(merge_lowered_definition_fragment(definition, std::move(values)));
     ASSERT_TRUE(merge_lowered_definition_fragment(definition, std::move(scoring)));
     const auto finished = finalize_lowered_world_definition(std::move(definition));

@@ -95,7 +95,7 @@ DefinitionId optional_typed_field_id(const SourceDefinition& definition, std::sp
 }  // namespace
 
 tl::expected<void, WorldDefinitionLoweringError> lower_help_entry_documents(
-    std::span<const OrderedSourceDocument* const> documents, LoweredWorldDefinition& definition) {
+    std::span<const OrderedSourceDocument* const> documents, WorldDefinitionLoweringAccumulator& definition) {
     HelpEntryWalk walk;
     for (const OrderedSourceDocument* document : documents) {
         if (!root_has_help_entry_child(document->root))

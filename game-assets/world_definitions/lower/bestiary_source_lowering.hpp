@@ -18,7 +18,8 @@ namespace kelvane_game_assets::world_definitions::lower {
 // Walks every document whose root has a help entry as a direct child and appends one page per identity, in
 // identity order. On failure nothing is appended.
 tl::expected<void, WorldDefinitionLoweringError> lower_help_entry_documents(
-    std::span<const source_document::OrderedSourceDocument* const> documents, LoweredWorldDefinition& definition);
+    std::span<const source_document::OrderedSourceDocument* const> documents,
+    WorldDefinitionLoweringAccumulator& definition);
 
 // Appends one page from the definition's typed fields; only a bad "order" fails.
 tl::expected<void, WorldDefinitionLoweringError> lower_bestiary_entry_definition(const SourceDefinition& definition,
