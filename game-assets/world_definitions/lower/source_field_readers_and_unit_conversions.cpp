@@ -212,6 +212,10 @@ tl::expected<std::uint16_t, WorldDefinitionLoweringError> read_typed_field_u16_o
     const SourceDefinition& definition, std::span<const std::string_view> candidates, std::uint16_t default_value) {
     return read_number_or<std::uint16_t>(definition, candidates, default_value, kParseU16);
 }
+tl::expected<std::uint32_t, WorldDefinitionLoweringError> read_typed_field_u32_or(
+    const SourceDefinition& definition, std::span<const std::string_view> candidates, std::uint32_t default_value) {
+    return read_number_or<std::uint32_t>(definition, candidates, default_value, kParseU32);
+}
 tl::expected<float, WorldDefinitionLoweringError> read_typed_field_f32_or(const SourceDefinition& definition,
                                                                           std::span<const std::string_view> candidates,
                                                                           float default_value) {

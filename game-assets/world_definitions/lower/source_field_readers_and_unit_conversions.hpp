@@ -85,6 +85,8 @@ tl::expected<double, WorldDefinitionLoweringError> read_required_typed_field_f64
 // The property as a number, or the default when absent.
 tl::expected<std::uint16_t, WorldDefinitionLoweringError> read_typed_field_u16_or(
     const SourceDefinition& definition, std::span<const std::string_view> candidates, std::uint16_t default_value);
+tl::expected<std::uint32_t, WorldDefinitionLoweringError> read_typed_field_u32_or(
+    const SourceDefinition& definition, std::span<const std::string_view> candidates, std::uint32_t default_value);
 tl::expected<float, WorldDefinitionLoweringError> read_typed_field_f32_or(const SourceDefinition& definition,
                                                                           std::span<const std::string_view> candidates,
                                                                           float default_value);
