@@ -78,11 +78,11 @@ struct PathDefinition {
 using BiomeDefinition = IdOnlyDefinitionRecord<11>;
 // A location a zoo can be set in.
 struct LocationDefinition {
-    DefinitionId id;
+    DefinitionId id{};
     // The localisation key of the location's name; zero when none is written.
-    DefinitionId name_key_id;
+    DefinitionId name_key_id{};
     // Zero when no icon is written.
-    DefinitionId icon_id;
+    DefinitionId icon_id{};
 
     friend bool operator==(const LocationDefinition&, const LocationDefinition&) = default;
 };
@@ -171,7 +171,7 @@ enum class CameraProjection : std::uint8_t { Perspective = 0, Orthographic = 1 }
 // How one camera is tuned. Lengths in metres, angles in radians; the three-slot distances are for the detail levels
 // minimum, medium and maximum.
 struct CameraTuningDefinition {
-    DefinitionId id;
+    DefinitionId id{};
     CameraProjection projection = CameraProjection::Perspective;
     float fov_y_radians = 0.0F;
     // 0 for an orthographic camera.
@@ -217,13 +217,13 @@ using CameraDefinition = CameraTuningDefinition;
 struct PersonNamePool {
     std::string delimiter = " ";
     // As written, in document order.
-    std::vector<std::string> first_names;
-    std::vector<std::string> last_names;
+    std::vector<std::string> first_names{};
+    std::vector<std::string> last_names{};
     // The pool's localisation key.
-    DefinitionId id;
+    DefinitionId id{};
     // The language folder.
-    DefinitionId locale_id;
-    DefinitionId name_key_id;
+    DefinitionId locale_id{};
+    DefinitionId name_key_id{};
 
     friend bool operator==(const PersonNamePool&, const PersonNamePool&) = default;
 };
@@ -233,10 +233,10 @@ using EffectReference = std::array<DefinitionId, 2>;
 
 // One kind of weather a world can have. Durations in simulation ticks; multipliers in thousandths.
 struct WeatherDefinition {
-    DefinitionId id;
+    DefinitionId id{};
     // Zero when not named.
-    DefinitionId environment_id;
-    DefinitionId audio_id;
+    DefinitionId environment_id{};
+    DefinitionId audio_id{};
     EffectReference effect_reference{};
     std::uint32_t minimum_duration_ticks = 0;
     std::uint32_t maximum_duration_ticks = 0;
@@ -254,18 +254,18 @@ enum class AmbientClass : std::uint8_t { Air = 0, Ground = 1, Water = 2 };
 
 // The ambient creatures a world spawns. Intervals and lifetimes in simulation ticks.
 struct AmbientSpawnDefinition {
-    std::vector<DefinitionId> prefab_ids;
+    std::vector<DefinitionId> prefab_ids{};
     // Empty for no restriction.
-    std::vector<DefinitionId> biome_ids;
-    DefinitionId id;
-    DefinitionId environment_id;
+    std::vector<DefinitionId> biome_ids{};
+    DefinitionId id{};
+    DefinitionId environment_id{};
     std::uint32_t minimum_spawn_interval_ticks = 0;
     std::uint32_t maximum_spawn_interval_ticks = 0;
     std::uint32_t minimum_radius_cm = 0;
     std::uint32_t maximum_radius_cm = 0;
     std::uint32_t minimum_lifetime_ticks = 0;
     std::uint32_t maximum_lifetime_ticks = 0;
-    DefinitionId audio_id;
+    DefinitionId audio_id{};
     EffectReference effect_reference{};
     std::uint16_t minimum_day_fraction = 0;
     std::uint16_t maximum_day_fraction = 0;
@@ -301,7 +301,7 @@ struct FogKeyframe {
 
 struct SkyKeyframe {
     // Zero when none.
-    DefinitionId texture_id;
+    DefinitionId texture_id{};
     // Red, green, blue, alpha.
     std::array<std::uint16_t, 4> tint{};
     std::uint16_t day_fraction = 0;
@@ -311,16 +311,16 @@ struct SkyKeyframe {
 };
 
 struct EnvironmentMapKey {
-    DefinitionId water_map_id;
-    DefinitionId object_map_id;
+    DefinitionId water_map_id{};
+    DefinitionId object_map_id{};
     float time = 0.0F;
 
     friend bool operator==(const EnvironmentMapKey&, const EnvironmentMapKey&) = default;
 };
 
 struct WeatherTransitionRule {
-    DefinitionId from_weather_id;
-    DefinitionId to_weather_id;
+    DefinitionId from_weather_id{};
+    DefinitionId to_weather_id{};
     std::uint32_t probability = 0;
     std::uint32_t transition_ticks = 0;
     std::uint16_t minimum_day_fraction = 0;
@@ -344,10 +344,10 @@ enum class SkyLayerKind : std::uint8_t { Model = 0, Sun = 1, Skirt = 2 };
 
 // One model of the sky: a layer's model, a key of the sun or a skirt model.
 struct SkyLayerModel {
-    DefinitionId model_id;
+    DefinitionId model_id{};
     // Sun only: the model whose nodes place the sun, and the node of this key.
-    DefinitionId position_model_id;
-    DefinitionId node_id;
+    DefinitionId position_model_id{};
+    DefinitionId node_id{};
     float time = 0.0F;
     float scale = 1.0F;
     std::uint16_t layer_index = 0;
@@ -373,9 +373,9 @@ struct FogKey {
 // One sample of an environment's light over the day: a time-of-day sample, one light at such a sample, or a legacy
 // reference to a light definition.
 struct EnvironmentLightSample {
-    DefinitionId sample_id;
+    DefinitionId sample_id{};
     // Legacy samples only: the referenced light.
-    DefinitionId light_id;
+    DefinitionId light_id{};
     float time = 0.0F;
     std::array<float, 3> ambient{};
     std::array<float, 3> diffuse{};
@@ -398,20 +398,20 @@ struct EnvironmentLightSample {
 // The look of a world over the day. Environment documents and the lights and fog documents of the same key all add
 // to one entry.
 struct EnvironmentDefinition {
-    std::vector<LightKeyframe> light_keyframes;
-    std::vector<FogKeyframe> fog_keyframes;
-    std::vector<SkyKeyframe> sky_keyframes;
-    std::vector<DefinitionId> weather_ids;
-    std::vector<WeatherTransitionRule> weather_transitions;
-    std::vector<DefinitionId> ambient_spawn_ids;
-    std::vector<FogKey> fog_keys;
-    std::vector<EnvironmentMapKey> environment_maps;
-    std::vector<SkyLayerModel> sky_layer_models;
-    std::vector<EnvironmentLightSample> light_samples;
-    DefinitionId id;
-    DefinitionId fog_id;
+    std::vector<LightKeyframe> light_keyframes{};
+    std::vector<FogKeyframe> fog_keyframes{};
+    std::vector<SkyKeyframe> sky_keyframes{};
+    std::vector<DefinitionId> weather_ids{};
+    std::vector<WeatherTransitionRule> weather_transitions{};
+    std::vector<DefinitionId> ambient_spawn_ids{};
+    std::vector<FogKey> fog_keys{};
+    std::vector<EnvironmentMapKey> environment_maps{};
+    std::vector<SkyLayerModel> sky_layer_models{};
+    std::vector<EnvironmentLightSample> light_samples{};
+    DefinitionId id{};
+    DefinitionId fog_id{};
     // Zero when none is named.
-    DefinitionId initial_weather_id;
+    DefinitionId initial_weather_id{};
     float minimum_wind_mps = 0.0F;
     float maximum_wind_mps = 0.0F;
 
