@@ -10,6 +10,7 @@
 #include "game-assets/world_definitions/lower/environment/ambient_spawn_lowering.hpp"
 #include "game-assets/world_definitions/lower/environment/environment_definition_lowering.hpp"
 #include "game-assets/world_definitions/lower/environment/environment_light_samples.hpp"
+#include "game-assets/world_definitions/lower/environment/fog_definition_lowering.hpp"
 #include "game-assets/world_definitions/lower/environment/location_and_person_name_lowering.hpp"
 #include "game-assets/world_definitions/lower/environment/weather_definition_lowering.hpp"
 #include "game-assets/world_definitions/lower/source_field_readers_and_unit_conversions.hpp"
@@ -95,6 +96,8 @@ DefinitionLoweringResult lower_definition_of_kind(DefinitionLoweringKind kind, c
             return lower_weather_definition(context.definition, fragment);
         case Kind::AmbientSpawn:
             return lower_ambient_spawn_definition(context.definition, fragment);
+        case Kind::Fog:
+            return lower_fog_definition(context.definition, fragment);
         case Kind::Lights:
             return lower_environment_light_samples(context.definition, fragment);
         case Kind::PersonNamePool:
