@@ -184,6 +184,20 @@ TEST(LightOwnerTest, TheNearestFolderDecides) {
         EXPECT_EQ(light_owner_kind_from_path(path), owner) << path;
 }
 
+TEST(LightSamplesTest, TheRigKeyComesFromThePathAsWritten) {
+    const std::pair<std::string_view, std::string_view> cases[] = {
+        {"lights/TundraLights.xml", "tundra"},
+        // Only "lights" and "Lights" are suffixes; the path is not lower-cased first.
+        {"lights/TundraLIGHTS.xml", "tundralights"},
+    };
+    for (const auto& [path, key] : cases) {
+        const auto lowered = lower_lights("", path);
+        ASSERT_TRUE(lowered) << path;
+        ASSERT_EQ(lowered->environments.size(), 1U);
+        EXPECT_EQ(lowered->environments.front().id, key_id(key)) << path;
+    }
+}
+
 TEST(LightSamplesTest, SamplesFollowThoseAlreadyInTheEntry) {
     const LoweringSourceSet set{{kPath, R"(<Lights><times t0="1"/><terrLights l0="a"/></Lights>)"}};
     LoweredDefinitionFragment fragment;

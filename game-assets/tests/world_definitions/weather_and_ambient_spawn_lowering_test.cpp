@@ -130,6 +130,7 @@ TEST(AmbientSpawnTest, RadiiEffectsMissingProbabilityAndBadWordsFail) {
     const Case cases[] = {
         {R"(probability="1" maximumRadiusCm="4")", kSpawnPath, "ambient spawn radius requires an origin"},
         {R"(probability="1" minimumRadiusCm="4")", kSpawnPath, "ambient spawn radius requires an origin"},
+        {R"(probability="1" minimumRadiusCm="4" maximumRadiusCm="x")", kSpawnPath, "invalid maximumRadiusCm: x"},
         {R"(probability="1" particle="fx")", kSpawnPath,
          "ambient effect reference does not identify both the effect asset and its emitter"},
         {"", kSpawnPath, "missing required typed field probability"},

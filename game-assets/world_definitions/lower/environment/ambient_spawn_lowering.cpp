@@ -70,18 +70,29 @@ tl::expected<void, WorldDefinitionLoweringError> read_number_fields(AmbientSpawn
     return {};
 }
 
+// Whether a radius is written: both bounds are read first, so a bad text is reported before a refused radius.
+template <class ReadU32>
+tl::expected<bool, WorldDefinitionLoweringError> read_radius_range(ReadU32 read_u32) {
+    bool written = false;
+    for (const std::string_view& name : kRadiusFields) {
+        const auto radius = read_u32(name);
+        if (!radius)
+            return tl::unexpected(radius.error());
+        written = written || *radius != 0;
+    }
+    return written;
+}
+
 }  // namespace
 
 tl::expected<void, WorldDefinitionLoweringError> lower_ambient_spawn_definition(const SourceDefinition& definition,
                                                                                 LoweredDefinitionFragment& fragment) {
-    for (const std::string_view& name : kRadiusFields) {
-        const auto radius = read_typed_field_u32_or(definition, one(name), 0);
-        if (!radius)
-            return tl::unexpected(radius.error());
-        if (*radius != 0)
-            return tl::unexpected(
-                new_source_element_error(definition.document(), definition.element(), kRadiusRejected));
-    }
+    const auto radius =
+        read_radius_range([&](std::string_view name) { return read_typed_field_u32_or(definition, one(name), 0); });
+    if (!radius)
+        return tl::unexpected(radius.error());
+    if (*radius)
+        return tl::unexpected(new_source_element_error(definition.document(), definition.element(), kRadiusRejected));
     if (read_typed_field_stable_id(definition, kEffect) != DefinitionId{})
         return tl::unexpected(new_source_element_error(definition.document(), definition.element(), kEffectRejected));
 
@@ -117,13 +128,12 @@ tl::expected<void, WorldDefinitionLoweringError> lower_ambient_spawn_definition(
 tl::expected<void, WorldDefinitionLoweringError> lower_inline_ambient_spawn(
     const source_document::OrderedSourceElement& element, const DefinitionId& environment_id,
     LoweredDefinitionFragment& fragment) {
-    for (const std::string_view& name : kRadiusFields) {
-        const auto radius = read_child_field_u32(element, one(name), 0);
-        if (!radius)
-            return tl::unexpected(radius.error());
-        if (*radius != 0)
-            return tl::unexpected(new_world_definition_document_error(kRadiusRejected));
-    }
+    const auto radius =
+        read_radius_range([&](std::string_view name) { return read_child_field_u32(element, one(name), 0); });
+    if (!radius)
+        return tl::unexpected(radius.error());
+    if (*radius)
+        return tl::unexpected(new_world_definition_document_error(kRadiusRejected));
     if (read_child_field_stable_id(element, kEffect))
         return tl::unexpected(new_world_definition_document_error(kEffectRejected));
 

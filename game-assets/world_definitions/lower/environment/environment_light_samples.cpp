@@ -303,8 +303,10 @@ std::optional<std::uint8_t> light_owner_kind_from_path(std::string_view path) {
 
 tl::expected<void, WorldDefinitionLoweringError> lower_environment_light_samples(const SourceDefinition& definition,
                                                                                  LoweredDefinitionFragment& fragment) {
+    // The rig key keeps the path's letter case: a "Lights" suffix is told apart from "lights" before normalising.
+    EnvironmentDefinition& entry =
+        lowering_table_entry_for_document(fragment, light_rig_key_of_path(definition.document().path));
     const std::string document_path = source_document::normalized_source_path_string(definition.document());
-    EnvironmentDefinition& entry = lowering_table_entry_for_document(fragment, light_rig_key_of_path(document_path));
     const LightSampleSink sink{definition, entry.light_samples};
 
     std::vector<LegacyLightTime> table;

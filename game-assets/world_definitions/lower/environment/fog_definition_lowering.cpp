@@ -4,7 +4,6 @@
 #include <string_view>
 #include <utility>
 
-#include "game-assets/source_document/path.hpp"
 #include "game-assets/world_definitions/lower/child_field_readers.hpp"
 #include "game-assets/world_definitions/lower/environment/light_rig_key_and_ambient_class.hpp"
 #include "game-assets/world_definitions/lower/lowered_definition_fragment_merge.hpp"
@@ -39,8 +38,8 @@ tl::expected<FogKey, WorldDefinitionLoweringError> read_fog_key(const source_doc
 
 tl::expected<void, WorldDefinitionLoweringError> lower_fog_definition(const SourceDefinition& definition,
                                                                       LoweredDefinitionFragment& fragment) {
-    EnvironmentDefinition& entry = lowering_table_entry_for_document(
-        fragment, light_rig_key_of_path(source_document::normalized_source_path_string(definition.document())));
+    EnvironmentDefinition& entry =
+        lowering_table_entry_for_document(fragment, light_rig_key_of_path(definition.document().path));
     constexpr std::array<std::pair<std::string_view, std::uint8_t>, 3> kQualities = {
         {{"low", 0}, {"medium", 1}, {"high", 2}}};
     for (const auto& [word, quality] : kQualities) {
