@@ -131,8 +131,10 @@ TEST(SourceTextParsersTest, IndexedAttributesWalkInDocumentOrderAndTheFirstOfANu
     while (const auto attribute = next_indexed_source_attribute(rest, "m"))
         walked += std::to_string(attribute->number) + "=" + std::string(attribute->value) + " ";
     EXPECT_EQ(walked, "1=b 0=a 1=c ");
-    EXPECT_EQ(find_indexed_source_attribute(document.root, "m", 1), "b");
-    EXPECT_EQ(find_indexed_source_attribute(document.root, "m", 2), std::nullopt);
+    const IndexedSourceAttributes by_number(document.root, "m");
+    EXPECT_EQ(by_number.find(1), "b");
+    EXPECT_EQ(by_number.find(0), "a");
+    EXPECT_EQ(by_number.find(2), std::nullopt);
 }
 
 TEST(SourceTextParsersTest, IdListsSplitOnWhiteSpaceCommasAndSemicolons) {

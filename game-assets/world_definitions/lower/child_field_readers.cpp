@@ -281,13 +281,18 @@ std::optional<IndexedSourceAttribute> next_indexed_source_attribute(
     return std::nullopt;
 }
 
-std::optional<std::string_view> find_indexed_source_attribute(const source_document::OrderedSourceElement& element,
-                                                              std::string_view letter, std::uint16_t number) {
+IndexedSourceAttributes::IndexedSourceAttributes(const source_document::OrderedSourceElement& element,
+                                                 std::string_view letter) {
     std::span<const source_document::SourceAttribute> rest = element.attributes;
     while (const auto attribute = next_indexed_source_attribute(rest, letter))
-        if (attribute->number == number)
-            return attribute->value;
-    return std::nullopt;
+        values_.try_emplace(attribute->number, attribute->value);
+}
+
+std::optional<std::string_view> IndexedSourceAttributes::find(std::uint16_t number) const {
+    const auto found = values_.find(number);
+    if (found == values_.end())
+        return std::nullopt;
+    return found->second;
 }
 
 }  // namespace kelvane_game_assets::world_definitions::lower

@@ -8,6 +8,7 @@
 #include <optional>
 #include <span>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include <tl/expected.hpp>
@@ -89,8 +90,15 @@ struct IndexedSourceAttribute {
 // over. Nothing at the end.
 std::optional<IndexedSourceAttribute> next_indexed_source_attribute(
     std::span<const source_document::SourceAttribute>& rest, std::string_view letters);
-// The value of the first attribute of the element indexed by the letter with the number.
-std::optional<std::string_view> find_indexed_source_attribute(const source_document::OrderedSourceElement& element,
-                                                              std::string_view letter, std::uint16_t number);
+// The attributes of an element indexed by one letter, looked up by number: the first attribute of a number wins.
+// Built once, so matching the series of sibling elements stays linear however many keys a document writes.
+class IndexedSourceAttributes {
+public:
+    IndexedSourceAttributes(const source_document::OrderedSourceElement& element, std::string_view letter);
+    std::optional<std::string_view> find(std::uint16_t number) const;
+
+private:
+    std::unordered_map<std::uint16_t, std::string_view> values_;
+};
 
 }  // namespace kelvane_game_assets::world_definitions::lower

@@ -3,6 +3,7 @@
 #include <array>
 #include <limits>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <fmt/format.h>
@@ -38,11 +39,14 @@ const OrderedSourceElement* first_child_in_normal_form(const OrderedSourceElemen
     return nullptr;
 }
 
-std::optional<float> time_of_number(std::span<const LegacyLightTime> table, std::uint16_t number) {
-    for (const LegacyLightTime& entry : table)
-        if (entry.number == number)
-            return entry.time;
-    return std::nullopt;
+// The legacy time table: the first time of each number.
+using LegacyTimeTable = std::unordered_map<std::uint16_t, float>;
+
+std::optional<float> time_of_number(const LegacyTimeTable& table, std::uint16_t number) {
+    const auto found = table.find(number);
+    if (found == table.end())
+        return std::nullopt;
+    return found->second;
 }
 
 // What the lowering works on: the document, the element that errors blame and the entry samples go to.
@@ -56,7 +60,7 @@ struct LightSampleSink {
     }
 };
 
-Result lower_legacy_lights(const LightSampleSink& sink, std::span<const LegacyLightTime> table) {
+Result lower_legacy_lights(const LightSampleSink& sink, const LegacyTimeTable& table) {
     constexpr std::array<std::pair<std::string_view, std::uint8_t>, 2> kOwners = {
         {{"terrLights", 0}, {"objLights", 1}}};
     for (const auto& [name, owner] : kOwners) {
@@ -82,7 +86,7 @@ Result lower_legacy_lights(const LightSampleSink& sink, std::span<const LegacyLi
     return {};
 }
 
-Result lower_legacy_water_lights(const LightSampleSink& sink, std::span<const LegacyLightTime> table) {
+Result lower_legacy_water_lights(const LightSampleSink& sink, const LegacyTimeTable& table) {
     for (const OrderedSourceElement* element : elements_named(sink.definition, "waterLights")) {
         for (const OrderedSourceElement& quality_element : element->child_elements()) {
             const std::string quality_name = normalize_source_key(quality_element.name);
@@ -123,6 +127,9 @@ struct TimeOfDaySample {
     float shadow = 0.0F;
 };
 
+// The time-of-day samples of one owner element by name in normal key form; the first of a name wins.
+using TimeOfDaySamples = std::unordered_map<std::string, TimeOfDaySample>;
+
 tl::expected<TimeOfDaySample, WorldDefinitionLoweringError> lower_time_of_day_sample(const LightSampleSink& sink,
                                                                                      const OrderedSourceElement& tod,
                                                                                      std::uint8_t owner) {
@@ -160,7 +167,7 @@ tl::expected<std::array<float, 3>, WorldDefinitionLoweringError> read_triplet(co
 }
 
 Result lower_light(const LightSampleSink& sink, const OrderedSourceElement& light, std::uint16_t light_index,
-                   std::uint8_t owner, std::span<const TimeOfDaySample> tods) {
+                   std::uint8_t owner, const TimeOfDaySamples& tods) {
     const std::string kind_name = normalize_source_key(light.name);
     std::uint8_t light_kind = 0;
     if (kind_name == "sunlight")
@@ -174,12 +181,8 @@ Result lower_light(const LightSampleSink& sink, const OrderedSourceElement& ligh
             fmt::format("unknown environment light kind {}", kind_name)));
     for (const OrderedSourceElement& sample_element : light.child_elements()) {
         const std::string sample_name = normalize_source_key(sample_element.name);
-        const TimeOfDaySample* tod = nullptr;
-        for (const TimeOfDaySample& candidate : tods)
-            if (candidate.name == sample_name) {
-                tod = &candidate;
-                break;
-            }
+        const auto found = tods.find(sample_name);
+        const TimeOfDaySample* tod = found == tods.end() ? nullptr : &found->second;
         if (!tod)
             return tl::unexpected(new_world_definition_document_error_from_string(
                 fmt::format("light sample {} has no matching time-of-day sample", sample_element.name.view())));
@@ -214,13 +217,13 @@ Result lower_light(const LightSampleSink& sink, const OrderedSourceElement& ligh
 }
 
 Result lower_direct_owner(const LightSampleSink& sink, const OrderedSourceElement& element, std::uint8_t owner) {
-    std::vector<TimeOfDaySample> tods;
+    TimeOfDaySamples tods;
     if (const OrderedSourceElement* tods_element = first_child_in_normal_form(element, "tods")) {
         for (const OrderedSourceElement& tod : tods_element->child_elements()) {
             auto remembered = lower_time_of_day_sample(sink, tod, owner);
             if (!remembered)
                 return tl::unexpected(remembered.error());
-            tods.push_back(std::move(*remembered));
+            tods.try_emplace(remembered->name, std::move(*remembered));
         }
     }
     const OrderedSourceElement* lights = first_child_in_normal_form(element, "lights");
@@ -309,7 +312,7 @@ tl::expected<void, WorldDefinitionLoweringError> lower_environment_light_samples
     const std::string document_path = source_document::normalized_source_path_string(definition.document());
     const LightSampleSink sink{definition, entry.light_samples};
 
-    std::vector<LegacyLightTime> table;
+    LegacyTimeTable table;
     if (const auto times = elements_named(definition, "times"); !times.empty()) {
         std::span<const source_document::SourceAttribute> rest = times.front()->attributes;
         while (true) {
@@ -318,7 +321,7 @@ tl::expected<void, WorldDefinitionLoweringError> lower_environment_light_samples
                 return tl::unexpected(time.error());
             if (!*time)
                 break;
-            table.push_back(**time);
+            table.try_emplace((*time)->number, (*time)->time);
         }
     }
     if (auto lowered = lower_legacy_lights(sink, table); !lowered)

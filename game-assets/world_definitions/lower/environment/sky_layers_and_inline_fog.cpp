@@ -96,15 +96,18 @@ tl::expected<void, WorldDefinitionLoweringError> lower_sun_layer(const SourceDef
     if (!colors)
         return fail("sun layer is missing colors");
 
+    const IndexedSourceAttributes node_of(*nodes, "n");
+    const IndexedSourceAttributes scale_of(*scales, "s");
+    const IndexedSourceAttributes color_of(*colors, "c");
     std::span<const source_document::SourceAttribute> rest = times->attributes;
     while (const auto time = next_indexed_source_attribute(rest, "t")) {
-        const auto node = find_indexed_source_attribute(*nodes, "n", time->number);
+        const auto node = node_of.find(time->number);
         if (!node)
             return fail(fmt::format("sun time {} has no node", time->number));
-        const auto scale_text = find_indexed_source_attribute(*scales, "s", time->number);
+        const auto scale_text = scale_of.find(time->number);
         if (!scale_text)
             return fail(fmt::format("sun time {} has no scale", time->number));
-        const auto color_text = find_indexed_source_attribute(*colors, "c", time->number);
+        const auto color_text = color_of.find(time->number);
         if (!color_text)
             return fail(fmt::format("sun time {} has no color", time->number));
         const auto seconds = parse_labelled_source_f32(time->value, "sun time");
@@ -136,9 +139,10 @@ tl::expected<void, WorldDefinitionLoweringError> lower_color_interpolated_layer(
     if (!times)
         return fail("interpolated sky layer is missing times");
     flags |= kSkyLayerColorInterpolated;
+    const IndexedSourceAttributes time_of(*times, "t");
     std::span<const source_document::SourceAttribute> rest = models->attributes;
     while (const auto model = next_indexed_source_attribute(rest, "m")) {
-        const auto time_text = find_indexed_source_attribute(*times, "t", model->number);
+        const auto time_text = time_of.find(model->number);
         if (!time_text)
             return fail(fmt::format("sky model {} has no time", model->number));
         const auto time = parse_labelled_source_f32(*time_text, "sky time");
@@ -249,12 +253,14 @@ tl::expected<std::vector<FogKey>, WorldDefinitionLoweringError> lower_inline_fog
         const OrderedSourceElement* colors = find_source_child_element(*fog, "interpColors");
         if (!colors)
             return fail("inline environment fog is missing colors");
+        const IndexedSourceAttributes distance_of(*distances, "d");
+        const IndexedSourceAttributes color_of(*colors, "c");
         std::span<const source_document::SourceAttribute> rest = times->attributes;
         while (const auto time_attribute = next_indexed_source_attribute(rest, "t")) {
-            const auto distance_text = find_indexed_source_attribute(*distances, "d", time_attribute->number);
+            const auto distance_text = distance_of.find(time_attribute->number);
             if (!distance_text)
                 return fail(fmt::format("fog time {} has no distance", time_attribute->number));
-            const auto color_text = find_indexed_source_attribute(*colors, "c", time_attribute->number);
+            const auto color_text = color_of.find(time_attribute->number);
             if (!color_text)
                 return fail(fmt::format("fog time {} has no color", time_attribute->number));
             const auto time = parse_labelled_source_f32(time_attribute->value, "fog time");
