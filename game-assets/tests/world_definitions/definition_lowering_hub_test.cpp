@@ -154,14 +154,15 @@ TEST(DefinitionLoweringHubTest, ConcreteViewingAreasCopyTheSetsSlotTemplate) {
                                             set.document(1).root.span}));
 }
 
-// The type name and the prices are inherited from the far end of the chain.
-TEST(DefinitionLoweringHubTest, DefinitionsAtTheStartOfLongChainsLower) {
-    constexpr std::size_t kDepth = 3000;
+// The type name and the prices are inherited from the far end of the longest chain allowed.
+TEST(DefinitionLoweringHubTest, DefinitionsAtTheStartOfTheLongestChainsLower) {
+    constexpr std::size_t kDocuments = kMaxSourceInheritanceDepth + 1;
     std::vector<std::pair<std::string, std::string>> files;
-    for (std::size_t i = 0; i < kDepth; ++i)
-        files.emplace_back("chain/" + std::to_string(i) + ".xml", lowering_test::chain_document_xml(i, kDepth, ""));
-    files.back().second =
-        R"(<d id="c2999" definitionType="FAStatus" admissionCheap="1" admissionModerate="2" admissionExpensive="3"/>)";
+    for (std::size_t i = 0; i < kDocuments; ++i)
+        files.emplace_back("chain/" + std::to_string(i) + ".xml", lowering_test::chain_document_xml(i, kDocuments, ""));
+    files.back().second = "<d id=\"c" + std::to_string(kDocuments - 1) +
+                          "\" definitionType=\"FAStatus\" admissionCheap=\"1\" admissionModerate=\"2\" "
+                          "admissionExpensive=\"3\"/>";
     const LoweringSourceSet set(files);
     ASSERT_TRUE(set.result());
     const auto fragment = lower(set, "c0");

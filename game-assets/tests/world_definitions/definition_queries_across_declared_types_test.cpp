@@ -179,6 +179,28 @@ TEST(TypedFieldTest, NumbersFlagsAndIdsWithTheirErrors) {
     }
 }
 
+TEST(TypedFieldTest, PairsRangesDurationsAndTransactionFlags) {
+    const LoweringSourceSet set{{"a.xml", R"(<e id="a" offsetX="1" offsetY="2" offsetZ="3" x="-4" w="70000" )"
+                                          R"(minimumWindMps="1.5" maximumCashCents="250" delay="0.25" late="-1"/>)"}};
+    const SourceDefinition a = set.definition("a");
+    EXPECT_EQ(read_camera_offset_fields(a), (std::array<float, 3>{1, 2, 3}));
+    EXPECT_EQ(read_required_typed_field_f32_pair(a, "offsetX", "x"), (std::array<float, 2>{1, -4}));
+    EXPECT_EQ(read_required_typed_field_f32_pair(a, "x", "y").error().message, "missing required typed field y");
+    EXPECT_EQ(read_typed_field_i16_pair(a, "x", "y"), (std::array<std::int16_t, 2>{-4, 0}));
+    EXPECT_EQ(read_typed_field_u16_pair(a, "y", "z", 0x00050004U), (std::array<std::uint16_t, 2>{4, 5}));
+    EXPECT_EQ(read_typed_field_u16_pair(a, "y", "w", 0).error().message, "invalid w: 70000");
+    EXPECT_EQ(read_typed_field_u32_pair(a, "w", "y"), (std::array<std::uint32_t, 2>{70000, 0}));
+    EXPECT_EQ(read_wind_mps_range(a), (std::array<float, 2>{1.5F, 0.0F}));
+    EXPECT_EQ(read_guest_cash_range(a), (std::array<std::int32_t, 2>{0, 250}));
+    EXPECT_EQ(read_max_travel_dist_per_second(a), 0.0);
+    EXPECT_EQ(read_typed_field_duration_nanos(a, "delay"), 250000000U);
+    EXPECT_EQ(read_typed_field_duration_nanos(a, "late").error().message, "seconds value exceeds stored duration");
+    EXPECT_EQ(read_transaction_flag(std::nullopt, true, a, "admission", "refundable"), true);
+    EXPECT_EQ(read_transaction_flag(" No", true, a, "admission", "refundable"), false);
+    EXPECT_EQ(read_transaction_flag("maybe", true, a, "admission", "refundable").error(),
+              (WorldDefinitionLoweringError{"a.xml", "invalid transaction admission refundable", a.element().span}));
+}
+
 TEST(StoredUnitTest, CentimetresAndNanosecondsRoundHalfAwayFromZeroWithinTheirRanges) {
     const LoweringSourceSet set{{"a.xml", R"(<e id="a"/>)"}};
     const auto& document = set.document(0);

@@ -1,6 +1,6 @@
 // A complete synthetic set of environment, light, fog, weather, ambient, location, name and camera documents
 // lowered definition by definition and merged as the driver does: nothing unsupported, ids unique, the
-// environment's contributions combined under one key. Bases thousands deep are followed without recursion.
+// environment's contributions combined under one key. The longest base chain an index accepts is followed.
 // Inline weather and spawns are named with "name": an "id" would index them as definitions of their own.
 #include <gtest/gtest.h>
 
@@ -81,8 +81,8 @@ TEST(EnvironmentAndCameraSetTest, ACompleteSetLowersWithoutUnsupportedSources) {
     EXPECT_EQ(arctic.ambient_spawn_ids, std::vector{key_id("terns")});
 }
 
-TEST(EnvironmentAndCameraSetTest, PropertiesAndElementsComeFromBasesThousandsDeep) {
-    constexpr std::size_t kDepth = 4000;
+TEST(EnvironmentAndCameraSetTest, PropertiesAndElementsComeFromTheDeepestBaseAllowed) {
+    constexpr std::size_t kDepth = kMaxSourceInheritanceDepth + 1;
     std::vector<std::pair<std::string, std::string>> files;
     for (std::size_t i = 0; i + 1 < kDepth; ++i)
         files.emplace_back(

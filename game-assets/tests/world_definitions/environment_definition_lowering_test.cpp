@@ -120,7 +120,7 @@ TEST(EnvironmentDefinitionTest, FieldErrorsEndTheEnvironmentWithoutAnEntry) {
         {R"(<lightKeyframe time="1"/>)", kPlaceholder, "missing required child field illuminanceLux"},
         {R"(<lightKeyframe time="1" illuminance="2" colorR="70000"/>)", kPlaceholder,
          "invalid child field colorR: 70000"},
-        {R"(<fogKeyframe time="1" start="-1" end="2"/>)", kPlaceholder, "invalid child field start: -1"},
+        {R"(<fogKeyframe time="1" start="-1" end="2"/>)", kPlaceholder, "invalid child field startCm: -1"},
         {R"(<skyKeyframe time="1" rotation="40000"/>)", kPlaceholder, "invalid child field rotation: 40000"},
         {R"(<envmaps><map waterMap="w"/></envmaps>)", kPlaceholder, "missing required child field time"},
         {R"(<weatherDefinition id="w" particle="rain.psys"/>)", kPlaceholder,

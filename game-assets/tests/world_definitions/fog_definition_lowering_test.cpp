@@ -42,7 +42,7 @@ TEST(FogDefinitionTest, MissingOrInvalidFieldsFail) {
          "invalid child field start: near"},
         {R"(<high><fogKeyframeArgs time="1" start="1" end="2"/></high>)", "missing required child field color"},
         {R"(<high><fogKeyframeArgs time="1" start="1" end="2" color="300 0 0"/></high>)",
-         "RGB channel exceeds 255: 300 0 0"},
+         "RGB channel exceeds 255: 300"},
     };
     for (const auto& [tiers, message] : cases) {
         const LoweringSourceSet set{{kPath, "<Fog>" + std::string(tiers) + "</Fog>"}};

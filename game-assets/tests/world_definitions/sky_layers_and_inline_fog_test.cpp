@@ -158,7 +158,21 @@ TEST(InlineFogTest, MalformedProgrammesFailWithTheirMessages) {
     const LoweringSourceSet bad_colour{{kEnvironmentPath, R"(<TQWorldEnvironment><fog><interpTimes t0="1"/>
         <interpDists d0="2"/><interpColors c0="256 0 0"/></fog></TQWorldEnvironment>)"}};
     expect_lowering_error(lower_through_hub(bad_colour, kEnvironmentPath), "<world-definition-document>",
-                          "RGB channel exceeds 255: 256 0 0", "colour");
+                          "RGB channel exceeds 255: 256", "colour");
+}
+
+TEST(IndexedAttributesTest, WalkInDocumentOrderAndTheFirstOfANumberWins) {
+    const LoweringSourceSet set{{"k.xml", R"(<k m1="b" other="x" M0="a" model1="c" m="d"/>)"}};
+    const source_document::OrderedSourceElement& element = set.document(0).root;
+    std::span<const source_document::SourceAttribute> rest = element.attributes;
+    std::string walked;
+    while (const auto attribute = next_indexed_source_attribute(rest, "m"))
+        walked += std::to_string(attribute->number) + "=" + std::string(attribute->value) + " ";
+    EXPECT_EQ(walked, "1=b 0=a 1=c ");
+    const IndexedSourceAttributes by_number(element, "m");
+    EXPECT_EQ(by_number.find(1), "b");
+    EXPECT_EQ(by_number.find(0), "a");
+    EXPECT_EQ(by_number.find(2), std::nullopt);
 }
 
 TEST(FallbackFogKeyTest, FileStemWithoutQualitySuffixAndEnvironmentPrefix) {

@@ -158,23 +158,31 @@ TEST(WorldCatalogueIndexTest, BaseChainsMustEndAtIndexedKeys) {
     }
 }
 
-TEST(WorldCatalogueIndexTest, ChainsThousandsDeepValidateAndResolveWithoutRecursion) {
-    constexpr std::size_t kDepth = 5000;
-    std::vector<std::pair<std::string, std::string>> valid;
-    std::vector<std::pair<std::string, std::string>> cyclic;
-    for (std::size_t i = 0; i < kDepth; ++i) {
-        const std::string path = "chain/" + std::to_string(i) + ".xml";
-        valid.emplace_back(path, lowering_test::chain_document_xml(i, kDepth, ""));
-        cyclic.emplace_back(path, lowering_test::chain_document_xml(i, kDepth, "c0"));
-    }
-    const LoweringSourceSet deep(valid);
-    ASSERT_TRUE(deep.result());
-    EXPECT_EQ(find_inherited_source_property(deep.definition("c0"), "deep"), "end");
-    EXPECT_FALSE(source_document_declares_type(deep.definition("c0"), "anything"));
+TEST(WorldCatalogueIndexTest, ChainsEndAtTheirDepthLimitWithoutRecursion) {
+    const auto chain = [](std::size_t documents, std::string_view last_base) {
+        std::vector<std::pair<std::string, std::string>> files;
+        for (std::size_t i = 0; i < documents; ++i)
+            files.emplace_back("chain/" + std::to_string(i) + ".xml",
+                               lowering_test::chain_document_xml(i, documents, last_base));
+        return files;
+    };
+    // c0 has exactly the most bases a chain may have.
+    const LoweringSourceSet deepest(chain(kMaxSourceInheritanceDepth + 1, ""));
+    ASSERT_TRUE(deepest.result());
+    EXPECT_EQ(find_inherited_source_property(deepest.definition("c0"), "deep"), "end");
 
-    const LoweringSourceSet looped(cyclic);
-    ASSERT_FALSE(looped.result());
-    EXPECT_EQ(looped.result().error().message, "source inheritance cycle at c0");
+    const std::pair<std::vector<std::pair<std::string, std::string>>, std::string> failures[] = {
+        {chain(kMaxSourceInheritanceDepth + 2, ""), "source inheritance chain too deep at c0"},
+        {chain(5000, ""), "source inheritance chain too deep at c0"},
+        {chain(5000, "c0"), "source inheritance cycle at c0"},
+        {chain(5000, "c7"), "source inheritance cycle at c7"},
+        {chain(5000, "nowhere"), "unresolved source base nowhere"},
+    };
+    for (const auto& [files, message] : failures) {
+        const LoweringSourceSet set(files);
+        ASSERT_FALSE(set.result()) << message;
+        EXPECT_EQ(set.result().error().message, message);
+    }
 }
 
 TEST(WorldCatalogueIndexTest, SearchesOverAnUnvalidatedCycleStop) {

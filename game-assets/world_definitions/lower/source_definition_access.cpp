@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <set>
+#include <unordered_map>
 #include <unordered_set>
 
 #include <fmt/format.h>
@@ -62,13 +63,13 @@ const OrderedSourceElement* first_child_named(const OrderedSourceElement& elemen
     return nullptr;
 }
 
-// Walks the definition and its bases, nearest first, until `step` returns a value. An index that was not
-// validated may hold a cycle, so the walk takes no more steps than the index has entries.
+// Walks the definition and its bases, nearest first, until `step` returns a value. Validated chains are at most
+// `kMaxSourceInheritanceDepth` bases deep; an index that was not validated may hold a cycle or a longer chain, so the
+// walk never takes more steps than that.
 template <class Step>
 auto search_base_chain(const SourceDefinition& definition, Step step) -> decltype(step(definition)) {
     std::optional<SourceDefinition> current = definition;
-    const std::size_t limit = definition.index ? definition.index->size() + 1 : 1;
-    for (std::size_t steps = 0; current && steps < limit; ++steps) {
+    for (std::size_t steps = 0; current && steps <= kMaxSourceInheritanceDepth; ++steps) {
         if (auto found = step(*current))
             return found;
         current = find_source_base_definition(*current);
@@ -189,17 +190,22 @@ tl::expected<WorldCatalogueIndex, WorldDefinitionLoweringError> resolve_indexed_
 }
 
 tl::expected<void, WorldDefinitionLoweringError> validate_source_inheritance_chains(const WorldCatalogueIndex& index) {
-    // Keys whose whole chain has been walked without failure. A later walk that reaches one of them would find
-    // nothing new (had the later start been on that chain, the earlier walk would have met it), so it stops there
-    // and validation stays linear even for chains thousands long.
-    std::unordered_set<std::string_view> valid;
+    // The number of bases below each key whose whole chain has been walked without failure. A later walk that
+    // reaches one of them would find nothing new (had the later start been on that chain, the earlier walk would
+    // have met it), so it stops there and validation stays linear even for chains thousands long.
+    std::unordered_map<std::string_view, std::size_t> checked_depth;
     std::vector<std::string_view> walked;
     std::unordered_set<std::string_view> visited;
     for (const auto& [start_key, start_entry] : index) {
         visited.clear();
         walked.clear();
         std::string_view key = start_key;
-        while (!valid.contains(key)) {
+        std::size_t depth_below_walk = 0;
+        while (true) {
+            if (const auto checked = checked_depth.find(key); checked != checked_depth.end()) {
+                depth_below_walk = checked->second + 1;
+                break;
+            }
             const auto found = index.find(key);
             // A key enters the visited set only once it has been found, so a repeated key has an entry.
             if (!visited.insert(key).second)
@@ -219,7 +225,16 @@ tl::expected<void, WorldDefinitionLoweringError> validate_source_inheritance_cha
                 return tl::unexpected(entry_error(found->second, fmt::format("unresolved source base {}", base_key)));
             key = base_entry->first;
         }
-        valid.insert(walked.begin(), walked.end());
+        if (walked.empty())
+            continue;
+        // Every base of a chain is searched again for each inherited property a lowering reads, so a chain far
+        // deeper than any authored one would make lowering a set quadratic in its size.
+        const std::size_t start_depth = depth_below_walk + walked.size() - 1;
+        if (start_depth > kMaxSourceInheritanceDepth)
+            return tl::unexpected(
+                entry_error(start_entry, fmt::format("source inheritance chain too deep at {}", start_key)));
+        for (std::size_t i = 0; i < walked.size(); ++i)
+            checked_depth.emplace(walked[i], start_depth - i);
     }
     return {};
 }

@@ -6,6 +6,7 @@
 // an index, once built, may be shared by any number of tasks.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <optional>
@@ -76,8 +77,13 @@ void index_source_element_descendants(WorldCatalogueIndex& index,
                                       const source_document::OrderedSourceElement& element,
                                       std::span<const std::string_view> qualifying_names);
 
+// The most bases a definition's chain may have. Authored chains are a few levels deep.
+inline constexpr std::size_t kMaxSourceInheritanceDepth = 64;
+
 // Every base chain must end: "source inheritance cycle at {key}", "unresolved source base {key}" or
-// "missing indexed inheritance key {key}" otherwise. Linear in the number of entries however long the chains.
+// "missing indexed inheritance key {key}" otherwise, and have at most `kMaxSourceInheritanceDepth` bases:
+// "source inheritance chain too deep at {key}" (the entry whose chain is too deep, first in key order). Linear in
+// the number of entries however long the chains.
 tl::expected<void, WorldDefinitionLoweringError> validate_source_inheritance_chains(const WorldCatalogueIndex& index);
 
 // The definition under the key: the text as given first, then its normal key form.

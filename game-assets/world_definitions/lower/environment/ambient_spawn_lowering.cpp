@@ -1,12 +1,14 @@
 #include "game-assets/world_definitions/lower/environment/ambient_spawn_lowering.hpp"
 
 #include <array>
-#include <functional>
 #include <string_view>
+#include <tuple>
+#include <utility>
 
 #include "game-assets/world_definitions/lower/child_field_readers.hpp"
 #include "game-assets/world_definitions/lower/environment/light_rig_key_and_ambient_class.hpp"
 #include "game-assets/world_definitions/lower/source_field_readers_and_unit_conversions.hpp"
+#include "game-assets/world_definitions/lower/source_text_parsers_and_word_tables.hpp"
 #include "game-data/stable_id/source_key.hpp"
 
 namespace kelvane_game_assets::world_definitions::lower {
@@ -29,66 +31,51 @@ std::span<const std::string_view> one(const std::string_view& name) {
     return std::span<const std::string_view>(&name, 1);
 }
 
-template <class T>
-struct NumberField {
-    std::string_view name;
-    T default_value;
-    T AmbientSpawnDefinition::*member;
-};
+constexpr std::array<std::string_view, 2> kRadius = {"minimumRadiusCm", "maximumRadiusCm"};
+constexpr std::array<std::string_view, 2> kDayFractions = {"minimumDayFraction", "maximumDayFraction"};
+constexpr std::array<std::string_view, 2> kPopulation = {"minimumPopulation", "maximumPopulation"};
+constexpr std::array<std::string_view, 2> kSpawnInterval = {"minimumSpawnIntervalTicks", "maximumSpawnIntervalTicks"};
+constexpr std::array<std::string_view, 2> kLifetime = {"minimumLifetimeTicks", "maximumLifetimeTicks"};
 
-// The numeric fields after the class word, in reading order.
-constexpr std::array<NumberField<std::uint16_t>, 4> kU16Fields = {{
-    {"minimumDayFraction", 0, &AmbientSpawnDefinition::minimum_day_fraction},
-    {"maximumDayFraction", 65535, &AmbientSpawnDefinition::maximum_day_fraction},
-    {"minimumPopulation", 0, &AmbientSpawnDefinition::minimum_population},
-    {"maximumPopulation", 0, &AmbientSpawnDefinition::maximum_population},
-}};
-constexpr std::array<NumberField<std::uint32_t>, 4> kU32Fields = {{
-    {"minimumSpawnIntervalTicks", 0, &AmbientSpawnDefinition::minimum_spawn_interval_ticks},
-    {"maximumSpawnIntervalTicks", 0, &AmbientSpawnDefinition::maximum_spawn_interval_ticks},
-    {"minimumLifetimeTicks", 0, &AmbientSpawnDefinition::minimum_lifetime_ticks},
-    {"maximumLifetimeTicks", 0, &AmbientSpawnDefinition::maximum_lifetime_ticks},
-}};
-constexpr std::array<std::string_view, 2> kRadiusFields = {"minimumRadiusCm", "maximumRadiusCm"};
-
-// Reads every field with `read` (u16 fields, then u32 fields) into the record; the first error is returned.
-template <class ReadU16, class ReadU32>
-tl::expected<void, WorldDefinitionLoweringError> read_number_fields(AmbientSpawnDefinition& spawn, ReadU16 read_u16,
-                                                                    ReadU32 read_u32) {
-    for (const auto& field : kU16Fields) {
-        const auto value = read_u16(field.name, field.default_value);
-        if (!value)
-            return tl::unexpected(value.error());
-        spawn.*field.member = *value;
-    }
-    for (const auto& field : kU32Fields) {
-        const auto value = read_u32(field.name, field.default_value);
-        if (!value)
-            return tl::unexpected(value.error());
-        spawn.*field.member = *value;
-    }
+// The ranges after the class word, in reading order, each read by `read_u16_pair` or `read_u32_pair` (names,
+// defaults); the first error is returned.
+template <class ReadU16Pair, class ReadU32Pair>
+tl::expected<void, WorldDefinitionLoweringError> read_ranges(AmbientSpawnDefinition& spawn, ReadU16Pair read_u16_pair,
+                                                             ReadU32Pair read_u32_pair) {
+    const auto day_fractions = read_u16_pair(kDayFractions, std::array<std::uint16_t, 2>{0, 65535});
+    if (!day_fractions)
+        return tl::unexpected(day_fractions.error());
+    const auto population = read_u16_pair(kPopulation, std::array<std::uint16_t, 2>{0, 0});
+    if (!population)
+        return tl::unexpected(population.error());
+    const auto interval = read_u32_pair(kSpawnInterval);
+    if (!interval)
+        return tl::unexpected(interval.error());
+    const auto lifetime = read_u32_pair(kLifetime);
+    if (!lifetime)
+        return tl::unexpected(lifetime.error());
+    std::tie(spawn.minimum_day_fraction, spawn.maximum_day_fraction) =
+        std::pair((*day_fractions)[0], (*day_fractions)[1]);
+    std::tie(spawn.minimum_population, spawn.maximum_population) = std::pair((*population)[0], (*population)[1]);
+    std::tie(spawn.minimum_spawn_interval_ticks, spawn.maximum_spawn_interval_ticks) =
+        std::pair((*interval)[0], (*interval)[1]);
+    std::tie(spawn.minimum_lifetime_ticks, spawn.maximum_lifetime_ticks) = std::pair((*lifetime)[0], (*lifetime)[1]);
     return {};
 }
 
-// Whether a radius is written: both bounds are read first, so a bad text is reported before a refused radius.
-template <class ReadU32>
-tl::expected<bool, WorldDefinitionLoweringError> read_radius_range(ReadU32 read_u32) {
-    bool written = false;
-    for (const std::string_view& name : kRadiusFields) {
-        const auto radius = read_u32(name);
-        if (!radius)
-            return tl::unexpected(radius.error());
-        written = written || *radius != 0;
-    }
-    return written;
+// Whether a radius is written; both bounds are read first, so a bad text is reported before a refused radius.
+tl::expected<bool, WorldDefinitionLoweringError> radius_written(
+    tl::expected<std::array<std::uint32_t, 2>, WorldDefinitionLoweringError> radius) {
+    if (!radius)
+        return tl::unexpected(radius.error());
+    return (*radius)[0] != 0 || (*radius)[1] != 0;
 }
 
 }  // namespace
 
 tl::expected<void, WorldDefinitionLoweringError> lower_ambient_spawn_definition(const SourceDefinition& definition,
                                                                                 LoweredDefinitionFragment& fragment) {
-    const auto radius =
-        read_radius_range([&](std::string_view name) { return read_typed_field_u32_or(definition, one(name), 0); });
+    const auto radius = radius_written(read_typed_field_u32_pair(definition, kRadius[0], kRadius[1]));
     if (!radius)
         return tl::unexpected(radius.error());
     if (*radius)
@@ -106,13 +93,14 @@ tl::expected<void, WorldDefinitionLoweringError> lower_ambient_spawn_definition(
     if (!ambient_class)
         return tl::unexpected(ambient_class.error());
     spawn.ambient_class = *ambient_class;
-    const auto numbers = read_number_fields(
+    const auto numbers = read_ranges(
         spawn,
-        [&](std::string_view name, std::uint16_t fallback) {
-            return read_typed_field_u16_or(definition, one(name), fallback);
+        [&](const std::array<std::string_view, 2>& names, std::array<std::uint16_t, 2> defaults) {
+            const std::uint32_t packed = defaults[0] | (static_cast<std::uint32_t>(defaults[1]) << 16U);
+            return read_typed_field_u16_pair(definition, names[0], names[1], packed);
         },
-        [&](std::string_view name, std::uint32_t fallback) {
-            return read_typed_field_u32_or(definition, one(name), fallback);
+        [&](const std::array<std::string_view, 2>& names) {
+            return read_typed_field_u32_pair(definition, names[0], names[1]);
         });
     if (!numbers)
         return tl::unexpected(numbers.error());
@@ -128,8 +116,7 @@ tl::expected<void, WorldDefinitionLoweringError> lower_ambient_spawn_definition(
 tl::expected<void, WorldDefinitionLoweringError> lower_inline_ambient_spawn(
     const source_document::OrderedSourceElement& element, const DefinitionId& environment_id,
     LoweredDefinitionFragment& fragment) {
-    const auto radius =
-        read_radius_range([&](std::string_view name) { return read_child_field_u32(element, one(name), 0); });
+    const auto radius = radius_written(read_child_field_u32_pair(element, kRadius, {0, 0}));
     if (!radius)
         return tl::unexpected(radius.error());
     if (*radius)
@@ -149,13 +136,13 @@ tl::expected<void, WorldDefinitionLoweringError> lower_inline_ambient_spawn(
     if (!ambient_class)
         return tl::unexpected(ambient_class.error());
     spawn.ambient_class = *ambient_class;
-    const auto numbers = read_number_fields(
+    const auto numbers = read_ranges(
         spawn,
-        [&](std::string_view name, std::uint16_t fallback) {
-            return read_child_field_u16(element, one(name), fallback);
+        [&](const std::array<std::string_view, 2>& names, std::array<std::uint16_t, 2> defaults) {
+            return read_child_field_u16_pair(element, names, defaults);
         },
-        [&](std::string_view name, std::uint32_t fallback) {
-            return read_child_field_u32(element, one(name), fallback);
+        [&](const std::array<std::string_view, 2>& names) {
+            return read_child_field_u32_pair(element, names, {0, 0});
         });
     if (!numbers)
         return tl::unexpected(numbers.error());

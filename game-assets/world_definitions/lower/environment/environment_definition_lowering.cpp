@@ -244,14 +244,9 @@ tl::expected<void, WorldDefinitionLoweringError> lower_environment_definition(co
             : environment_fallback_fog_key(source_document::normalized_source_path_string(definition.document()));
     constexpr std::array<std::string_view, 2> kInitialWeather = {"initialWeather", "weather"};
     const DefinitionId initial_weather_id = read_typed_field_stable_id(definition, kInitialWeather);
-    constexpr std::string_view kMinimumWind = "minimumWindMps";
-    constexpr std::string_view kMaximumWind = "maximumWindMps";
-    const auto minimum_wind = read_typed_field_f32_or(definition, one(kMinimumWind), 0.0F);
-    if (!minimum_wind)
-        return tl::unexpected(minimum_wind.error());
-    const auto maximum_wind = read_typed_field_f32_or(definition, one(kMaximumWind), 0.0F);
-    if (!maximum_wind)
-        return tl::unexpected(maximum_wind.error());
+    const auto wind = read_wind_mps_range(definition);
+    if (!wind)
+        return tl::unexpected(wind.error());
 
     // Keyframes, weather and transitions are this definition's own; fog keys, maps and sky models add to what
     // other documents of the same key gave; light samples belong to the lights documents.
@@ -267,8 +262,8 @@ tl::expected<void, WorldDefinitionLoweringError> lower_environment_definition(co
     append_to(entry.sky_layer_models, std::move(*sky_layer_models));
     entry.fog_id = fog_id;
     entry.initial_weather_id = initial_weather_id;
-    entry.minimum_wind_mps = *minimum_wind;
-    entry.maximum_wind_mps = *maximum_wind;
+    entry.minimum_wind_mps = (*wind)[0];
+    entry.maximum_wind_mps = (*wind)[1];
     return {};
 }
 

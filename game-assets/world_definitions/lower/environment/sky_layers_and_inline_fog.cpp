@@ -7,6 +7,7 @@
 
 #include "game-assets/world_definitions/lower/child_field_readers.hpp"
 #include "game-assets/world_definitions/lower/environment/light_rig_key_and_ambient_class.hpp"
+#include "game-assets/world_definitions/lower/source_text_parsers_and_word_tables.hpp"
 #include "game-data/stable_id/source_key.hpp"
 
 namespace kelvane_game_assets::world_definitions::lower {
@@ -189,6 +190,31 @@ tl::expected<void, WorldDefinitionLoweringError> lower_sky_layer_container(const
 }
 
 }  // namespace
+
+std::optional<IndexedSourceAttribute> next_indexed_source_attribute(
+    std::span<const source_document::SourceAttribute>& rest, std::string_view letters) {
+    while (!rest.empty()) {
+        const source_document::SourceAttribute& attribute = rest.front();
+        rest = rest.subspan(1);
+        if (const auto indexed = parse_source_word_number_suffix(letters, attribute.name, attribute.value))
+            return IndexedSourceAttribute{indexed->first, indexed->second};
+    }
+    return std::nullopt;
+}
+
+IndexedSourceAttributes::IndexedSourceAttributes(const source_document::OrderedSourceElement& element,
+                                                 std::string_view letter) {
+    std::span<const source_document::SourceAttribute> rest = element.attributes;
+    while (const auto attribute = next_indexed_source_attribute(rest, letter))
+        values_.try_emplace(attribute->number, attribute->value);
+}
+
+std::optional<std::string_view> IndexedSourceAttributes::find(std::uint16_t number) const {
+    const auto found = values_.find(number);
+    if (found == values_.end())
+        return std::nullopt;
+    return found->second;
+}
 
 tl::expected<std::vector<SkyLayerModel>, WorldDefinitionLoweringError> lower_sky_layer_models(
     const SourceDefinition& definition, SourceElementList sky_layers) {

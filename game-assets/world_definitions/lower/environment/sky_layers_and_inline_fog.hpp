@@ -5,9 +5,11 @@
 // 'd0') spread over sibling elements that share the numbers. Errors raised here blame the environment definition.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include <tl/expected.hpp>
@@ -20,6 +22,26 @@
 namespace kelvane_game_assets::world_definitions::lower {
 
 using SourceElementList = std::span<const source_document::OrderedSourceElement* const>;
+
+// An attribute whose name `parse_source_word_number_suffix` accepts for one of the letters: its number and value.
+struct IndexedSourceAttribute {
+    std::uint16_t number = 0;
+    std::string_view value;
+};
+// The next indexed attribute of `rest` (document order), which is left after it; others are passed over.
+std::optional<IndexedSourceAttribute> next_indexed_source_attribute(
+    std::span<const source_document::SourceAttribute>& rest, std::string_view letters);
+
+// The attributes of an element indexed by one letter, looked up by number: the first attribute of a number wins.
+// Built once, so matching the series of sibling elements stays linear however many keys a document writes.
+class IndexedSourceAttributes {
+public:
+    IndexedSourceAttributes(const source_document::OrderedSourceElement& element, std::string_view letter);
+    std::optional<std::string_view> find(std::uint16_t number) const;
+
+private:
+    std::unordered_map<std::uint16_t, std::string_view> values_;
+};
 
 // The layers of each "skylayers" element (or of the sky-layer document its "file" names), layer indices counted
 // per container.

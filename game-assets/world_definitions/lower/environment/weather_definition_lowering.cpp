@@ -16,6 +16,7 @@ constexpr std::string_view kWeatherEffectRejected =
 constexpr std::array<std::string_view, 2> kEffect = {"effect", "particle"};
 constexpr std::array<std::string_view, 2> kAudio = {"audio", "sound"};
 constexpr std::array<std::string_view, 2> kInlineId = {"id", "name"};
+constexpr std::array<std::string_view, 2> kDurations = {"minimumDurationTicks", "maximumDurationTicks"};
 
 template <class T>
 std::span<const std::string_view> one(const T& name) {
@@ -34,27 +35,16 @@ tl::expected<void, WorldDefinitionLoweringError> lower_weather_definition(const 
     constexpr std::string_view kEnvironment = "environment";
     weather.environment_id = read_typed_field_stable_id(definition, one(kEnvironment));
 
-    struct U32Field {
-        std::string_view name;
-        std::uint32_t* into;
-    };
-    for (const U32Field& field : {U32Field{"minimumDurationTicks", &weather.minimum_duration_ticks},
-                                  U32Field{"maximumDurationTicks", &weather.maximum_duration_ticks}}) {
-        const auto value = read_typed_field_u32_or(definition, one(field.name), 0);
-        if (!value)
-            return tl::unexpected(value.error());
-        *field.into = *value;
-    }
-    constexpr std::string_view kMinimumWind = "minimumWindMps";
-    constexpr std::string_view kMaximumWind = "maximumWindMps";
-    const auto minimum_wind = read_typed_field_f32_or(definition, one(kMinimumWind), 0.0F);
-    if (!minimum_wind)
-        return tl::unexpected(minimum_wind.error());
-    const auto maximum_wind = read_typed_field_f32_or(definition, one(kMaximumWind), 0.0F);
-    if (!maximum_wind)
-        return tl::unexpected(maximum_wind.error());
-    weather.minimum_wind_mps = *minimum_wind;
-    weather.maximum_wind_mps = *maximum_wind;
+    const auto durations = read_typed_field_u32_pair(definition, kDurations[0], kDurations[1]);
+    if (!durations)
+        return tl::unexpected(durations.error());
+    weather.minimum_duration_ticks = (*durations)[0];
+    weather.maximum_duration_ticks = (*durations)[1];
+    const auto wind = read_wind_mps_range(definition);
+    if (!wind)
+        return tl::unexpected(wind.error());
+    weather.minimum_wind_mps = (*wind)[0];
+    weather.maximum_wind_mps = (*wind)[1];
 
     constexpr std::string_view kLight = "lightMultiplier";
     constexpr std::string_view kFog = "fogMultiplier";
@@ -89,17 +79,11 @@ tl::expected<WeatherDefinition, WorldDefinitionLoweringError> lower_inline_weath
     weather.id = kelvane_game_data::stable_id::stable_id_from_source_key(*id);
     weather.environment_id = environment_id;
 
-    struct U32Field {
-        std::string_view name;
-        std::uint32_t* into;
-    };
-    for (const U32Field& field : {U32Field{"minimumDurationTicks", &weather.minimum_duration_ticks},
-                                  U32Field{"maximumDurationTicks", &weather.maximum_duration_ticks}}) {
-        const auto value = read_child_field_u32(element, one(field.name), 0);
-        if (!value)
-            return tl::unexpected(value.error());
-        *field.into = *value;
-    }
+    const auto durations = read_child_field_u32_pair(element, kDurations, {0, 0});
+    if (!durations)
+        return tl::unexpected(durations.error());
+    weather.minimum_duration_ticks = (*durations)[0];
+    weather.maximum_duration_ticks = (*durations)[1];
     struct F32Field {
         std::string_view name;
         float* into;
