@@ -81,7 +81,7 @@ bool lower_set(const std::vector<const source_document::OrderedSourceDocument*>&
     for (const auto& [key, entry] : *index)
         definitions.push_back(lower::SourceDefinition{key, &*index, entry});
     const lower::ModelSceneTable scenes;
-    lower::LoweredWorldDefinition merged;
+    lower::WorldDefinitionLoweringAccumulator merged;
     for (const lower::SourceDefinition& definition : definitions) {
         auto fragment =
             lower::lower_source_definition(lower::LoweringContext{definition, definitions, nullptr, &scenes, {0, 0}});

@@ -52,10 +52,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const lower::ViewingAreaSlotTemplate slots{{{}}, 1};
     const lower::ModelSceneTable scenes;
-    lower::LoweredWorldDefinition merged;
+    lower::WorldDefinitionLoweringAccumulator merged;
     for (const lower::SourceDefinition& definition : definitions) {
-        auto fragment = lower::lower_source_definition(
-            lower::LoweringContext{definition, definitions, definitions.size() % 2 ? &slots : nullptr, &scenes, {1, 2}});
+        auto fragment = lower::lower_source_definition(lower::LoweringContext{
+            definition, definitions, definitions.size() % 2 ? &slots : nullptr, &scenes, {1, 2}});
         if (!fragment)
             return 0;
         if (!lower::merge_lowered_definition_fragment(merged, std::move(*fragment)))

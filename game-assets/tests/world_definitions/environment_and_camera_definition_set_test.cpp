@@ -55,7 +55,7 @@ TEST(EnvironmentAndCameraSetTest, ACompleteSetLowersWithoutUnsupportedSources) {
             startAccel="1" stopAccel="1" groundBufferZone="1" edgeScroll="0"/>)"},
     };
     ASSERT_TRUE(set.result()) << set.result().error().display();
-    LoweredWorldDefinition merged;
+    WorldDefinitionLoweringAccumulator merged;
     for (const SourceDefinition& definition : set.definitions()) {
         auto fragment = lower_through_hub(set, definition.key);
         ASSERT_TRUE(fragment) << definition.key << ": " << fragment.error().display();

@@ -176,7 +176,7 @@ TEST(EnvironmentDefinitionTest, EnvironmentAndLightsDocumentsOfOneKeyBecomeOneEn
          R"(<Lights><terrainLights><tods><noon t="12" ambient="1 1 1" shadow="0.5"/></tods></terrainLights></Lights>)"},
         {"env/other.xml", R"(<TQWorldEnvironment id="other" minimumWindMps="1"/>)"},
     };
-    LoweredWorldDefinition merged;
+    WorldDefinitionLoweringAccumulator merged;
     for (const std::string_view key : {"lights/arcticlights.xml", "arctic", "other"}) {
         auto fragment = lower_through_hub(set, key);
         ASSERT_TRUE(fragment) << key << ": " << fragment.error().display();

@@ -17,9 +17,9 @@ DefinitionId id_with_first_byte(std::uint8_t first, std::uint8_t last = 0) {
     return id;
 }
 
-tl::expected<LoweredWorldDefinition, WorldDefinitionLoweringError> merge_all(
+tl::expected<WorldDefinitionLoweringAccumulator, WorldDefinitionLoweringError> merge_all(
     std::vector<LoweredDefinitionFragment> fragments) {
-    LoweredWorldDefinition merged;
+    WorldDefinitionLoweringAccumulator merged;
     for (LoweredDefinitionFragment& fragment : fragments)
         if (auto result = merge_lowered_definition_fragment(merged, std::move(fragment)); !result)
             return tl::unexpected(result.error());
@@ -83,26 +83,26 @@ TEST(DuplicateDefinitionIdTest, ListsAreCheckedInTheirFixedOrderAfterSorting) {
     const DefinitionId a = id_with_first_byte(0x80);
     const DefinitionId b = id_with_first_byte(0x01);
     {
-        LoweredWorldDefinition definition;
+        WorldDefinitionLoweringAccumulator definition;
         definition.definition.placeables = {{a}, {a}};
         definition.definition.objects = {{b}, {a}, {b}};
         EXPECT_EQ(reject_duplicate_definition_ids(definition).error().message, "duplicate objects id");
     }
     {
-        LoweredWorldDefinition definition;
+        WorldDefinitionLoweringAccumulator definition;
         definition.definition.awards = {{a}, {a}};
         definition.definition.rating_definitions = {{b}, {b}};
         EXPECT_EQ(reject_duplicate_definition_ids(definition).error().message, "duplicate rating_definitions id");
     }
     {
-        LoweredWorldDefinition definition;
+        WorldDefinitionLoweringAccumulator definition;
         definition.definition.person_name_pools = {{.id = b}, {.id = b}};
         EXPECT_EQ(reject_duplicate_definition_ids(definition).error().display(),
                   "<world-definition-document>:0..0: duplicate person_name_pools id");
     }
     // Controllers may share their definition's id and keep their order within it; fame thresholds and aquatic
     // requirements are not keyed by their id.
-    LoweredWorldDefinition definition;
+    WorldDefinitionLoweringAccumulator definition;
     definition.definition.cameras = {{a}, {b}};
     definition.definition.staff_request_controllers = {
         {id_with_first_byte(2, 1)}, {a}, {b}, {id_with_first_byte(2, 1)}};
@@ -116,11 +116,11 @@ TEST(DuplicateDefinitionIdTest, ListsAreCheckedInTheirFixedOrderAfterSorting) {
 }
 
 TEST(FinishedWorldDefinitionTest, ShowIntervalsGoIntoTheShowScheduling) {
-    LoweredWorldDefinition with;
+    WorldDefinitionLoweringAccumulator with;
     with.definition.show_scheduling = ShowSchedulingPolicy{};
     with.show_editor_interval_nanos = 40;
     EXPECT_EQ(finalize_lowered_world_definition(std::move(with)).show_scheduling, (ShowSchedulingPolicy{0, 40}));
-    LoweredWorldDefinition without;
+    WorldDefinitionLoweringAccumulator without;
     without.show_presentation_interval_nanos = 7;
     EXPECT_FALSE(finalize_lowered_world_definition(std::move(without)).show_scheduling);
 }

@@ -80,7 +80,7 @@ bool sort_and_find_duplicate(std::vector<Record>& records) {
 }  // namespace
 
 tl::expected<void, WorldDefinitionLoweringError> merge_lowered_definition_fragment(
-    LoweredWorldDefinition& accumulated, LoweredDefinitionFragment&& fragment) {
+    WorldDefinitionLoweringAccumulator& accumulated, LoweredDefinitionFragment&& fragment) {
     WorldDefinitionAsset& into = accumulated.definition;
 #define KELVANE_APPEND_FRAGMENT_LIST(kind, list, Record) append_records(into.list, fragment.list);
     KELVANE_WORLD_DEFINITION_RECORD_LISTS(KELVANE_APPEND_FRAGMENT_LIST)
@@ -125,7 +125,8 @@ EnvironmentDefinition& lowering_table_entry_for_document(LoweredDefinitionFragme
     return environment_entry(fragment.environments, key);
 }
 
-tl::expected<void, WorldDefinitionLoweringError> reject_duplicate_definition_ids(LoweredWorldDefinition& lowered) {
+tl::expected<void, WorldDefinitionLoweringError> reject_duplicate_definition_ids(
+    WorldDefinitionLoweringAccumulator& lowered) {
     WorldDefinitionAsset& definition = lowered.definition;
     auto check = [](auto& records, std::string_view list) -> tl::expected<void, WorldDefinitionLoweringError> {
         if (sort_and_find_duplicate(records))
@@ -188,7 +189,7 @@ tl::expected<void, WorldDefinitionLoweringError> reject_duplicate_definition_ids
     return {};
 }
 
-WorldDefinitionAsset finalize_lowered_world_definition(LoweredWorldDefinition&& lowered) {
+WorldDefinitionAsset finalize_lowered_world_definition(WorldDefinitionLoweringAccumulator&& lowered) {
     WorldDefinitionAsset definition = std::move(lowered.definition);
     if (definition.show_scheduling) {
         definition.show_scheduling->presentation_interval_nanos = lowered.show_presentation_interval_nanos.value_or(0);

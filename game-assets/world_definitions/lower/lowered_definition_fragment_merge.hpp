@@ -16,7 +16,7 @@
 namespace kelvane_game_assets::world_definitions::lower {
 
 // The world definition under construction.
-struct LoweredWorldDefinition {
+struct WorldDefinitionLoweringAccumulator {
     WorldDefinitionAsset definition;
     // Go into the show scheduling when the definition is finished.
     std::optional<std::uint64_t> show_presentation_interval_nanos;
@@ -26,7 +26,7 @@ struct LoweredWorldDefinition {
 // Moves the fragment's records and values into the accumulated definition. A singleton value that the accumulated
 // definition already holds fails with "duplicate resolved {slot}"; the accumulated definition is then to be dropped.
 tl::expected<void, WorldDefinitionLoweringError> merge_lowered_definition_fragment(
-    LoweredWorldDefinition& accumulated, LoweredDefinitionFragment&& fragment);
+    WorldDefinitionLoweringAccumulator& accumulated, LoweredDefinitionFragment&& fragment);
 
 // The fragment's environment entry of the key, appended fresh when there is none.
 EnvironmentDefinition& lowering_table_entry_for_document(LoweredDefinitionFragment& fragment,
@@ -34,9 +34,10 @@ EnvironmentDefinition& lowering_table_entry_for_document(LoweredDefinitionFragme
 
 // Sorts every keyed list by id and fails on the first that holds an id twice: "duplicate {list} id". Staff request
 // controllers are sorted stably and may share ids; fame thresholds and aquatic requirements are not checked.
-tl::expected<void, WorldDefinitionLoweringError> reject_duplicate_definition_ids(LoweredWorldDefinition& definition);
+tl::expected<void, WorldDefinitionLoweringError> reject_duplicate_definition_ids(
+    WorldDefinitionLoweringAccumulator& definition);
 
 // The finished world definition: the show intervals moved into the show scheduling, when there is one.
-WorldDefinitionAsset finalize_lowered_world_definition(LoweredWorldDefinition&& definition);
+WorldDefinitionAsset finalize_lowered_world_definition(WorldDefinitionLoweringAccumulator&& definition);
 
 }  // namespace kelvane_game_assets::world_definitions::lower
