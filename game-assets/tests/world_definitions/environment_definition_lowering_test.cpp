@@ -195,5 +195,35 @@ TEST(EnvironmentDefinitionTest, EnvironmentAndLightsDocumentsOfOneKeyBecomeOneEn
     ASSERT_TRUE(reject_duplicate_definition_ids(merged));
 }
 
+TEST(EnvironmentMergeTest, NamedValuesReplaceAndListsAppendAcrossFragments) {
+    const DefinitionId key = key_id("arctic");
+    auto fragment_with = [&](DefinitionId fog, DefinitionId weather, float minimum_wind, float maximum_wind,
+                             std::uint16_t keyframe) {
+        LoweredDefinitionFragment fragment;
+        EnvironmentDefinition& entry = lowering_table_entry_for_document(fragment, key);
+        entry.fog_id = fog;
+        entry.initial_weather_id = weather;
+        entry.minimum_wind_mps = minimum_wind;
+        entry.maximum_wind_mps = maximum_wind;
+        entry.light_keyframes = {LightKeyframe{0.0F, keyframe, {}, {}}};
+        return fragment;
+    };
+    WorldDefinitionLoweringAccumulator merged;
+    ASSERT_TRUE(merge_lowered_definition_fragment(merged, fragment_with(key_id("fog"), key_id("snow"), 2, 6, 1)));
+    // Zero ids keep what the entry held; one written wind bound replaces both.
+    ASSERT_TRUE(merge_lowered_definition_fragment(merged, fragment_with({}, {}, 0, 9, 2)));
+    ASSERT_TRUE(merge_lowered_definition_fragment(merged, fragment_with({}, key_id("rain"), 0, 0, 3)));
+    ASSERT_EQ(merged.definition.environments.size(), 1U);
+    const EnvironmentDefinition& entry = merged.definition.environments.front();
+    EXPECT_EQ(entry.fog_id, key_id("fog"));
+    EXPECT_EQ(entry.initial_weather_id, key_id("rain"));
+    EXPECT_EQ(entry.minimum_wind_mps, 0.0F);
+    EXPECT_EQ(entry.maximum_wind_mps, 9.0F);
+    std::vector<std::uint16_t> keyframes;
+    for (const LightKeyframe& keyframe : entry.light_keyframes)
+        keyframes.push_back(keyframe.day_fraction);
+    EXPECT_EQ(keyframes, (std::vector<std::uint16_t>{1, 2, 3}));
+}
+
 }  // namespace
 }  // namespace kelvane_game_assets::world_definitions::lower
