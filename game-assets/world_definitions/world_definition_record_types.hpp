@@ -98,7 +98,16 @@ struct PathDefinition {
 };
 
 using BiomeDefinition = IdOnlyDefinitionRecord<11>;
-using LocationDefinition = IdOnlyDefinitionRecord<12>;
+// A location a zoo can be set in.
+struct LocationDefinition {
+    DefinitionId id{};
+    // The localisation key of the location's name; zero when none is written.
+    DefinitionId name_key_id{};
+    // Zero when no icon is written.
+    DefinitionId icon_id{};
+
+    friend bool operator==(const LocationDefinition&, const LocationDefinition&) = default;
+};
 using BrushDefinition = IdOnlyDefinitionRecord<13>;
 // Per-tick amounts are Q16 fixed point as written in the source; tick counts are simulation ticks.
 struct DiseaseDefinition {
@@ -387,11 +396,267 @@ struct ImmersiveModePolicy {
 
     friend bool operator==(const ImmersiveModePolicy&, const ImmersiveModePolicy&) = default;
 };
-using CameraDefinition = IdOnlyDefinitionRecord<43>;
-using PersonNamePool = IdOnlyDefinitionRecord<44>;
-using WeatherDefinition = IdOnlyDefinitionRecord<45>;
-using AmbientSpawnDefinition = IdOnlyDefinitionRecord<46>;
-using EnvironmentDefinition = IdOnlyDefinitionRecord<47>;
+
+
+// One point of the overhead camera's zoom-speed curve.
+struct ZoomSpeedSample {
+    float zoom_m = 0.0F;
+    float speed = 0.0F;
+
+    friend bool operator==(const ZoomSpeedSample&, const ZoomSpeedSample&) = default;
+};
+
+enum class CameraProjection : std::uint8_t { Perspective = 0, Orthographic = 1 };
+
+// How one camera is tuned. Lengths in metres, angles in radians; the three-slot distances are for the detail levels
+// minimum, medium and maximum.
+struct CameraTuningDefinition {
+    DefinitionId id{};
+    CameraProjection projection = CameraProjection::Perspective;
+    float fov_y_radians = 0.0F;
+    // 0 for an orthographic camera.
+    float aspect_ratio = 0.0F;
+    // 0 for a perspective camera.
+    float vertical_view_per_zoom = 0.0F;
+    float near_m = 0.0F;
+    std::array<float, 3> far_m{};
+    // y up.
+    std::array<float, 3> offset_m{};
+    float minimum_pitch_radians = 0.0F;
+    float maximum_pitch_radians = 0.0F;
+    float minimum_yaw_radians = 0.0F;
+    float maximum_yaw_radians = 0.0F;
+    float minimum_zoom_m = 0.0F;
+    std::array<float, 3> maximum_zoom_m{};
+    float initial_pitch_radians = 0.0F;
+    float initial_zoom_m = 0.0F;
+    float look_at_distance_m = 0.0F;
+    float parenting_offset_m = 0.0F;
+    float pan_speed_mps = 0.0F;
+    float turn_speed_rps = 0.0F;
+    float zoom_speed_mps = 0.0F;
+    float pan_start_rate = 0.0F;
+    float pan_stop_rate = 0.0F;
+    float ground_buffer_m = 0.0F;
+    float soft_fit_distance_m = 0.0F;
+    float soft_fit_speed_mps = 0.0F;
+    float sub_zero_zoom_multiplier = 0.0F;
+    float land_max_acceleration = 0.0F;
+    std::uint16_t collision_radius_cm = 0;
+    // Slots past the count stay zero.
+    std::array<ZoomSpeedSample, 8> zoom_speed_samples{};
+    std::uint8_t zoom_speed_sample_count = 0;
+    bool no_tilt_on_fit = false;
+    bool edge_scroll = false;
+
+    friend bool operator==(const CameraTuningDefinition&, const CameraTuningDefinition&) = default;
+};
+using CameraDefinition = CameraTuningDefinition;
+
+// A pool of generated person names: a first and a last name joined by the delimiter.
+struct PersonNamePool {
+    std::string delimiter = " ";
+    // As written, in document order.
+    std::vector<std::string> first_names{};
+    std::vector<std::string> last_names{};
+    // The pool's localisation key.
+    DefinitionId id{};
+    // The language folder.
+    DefinitionId locale_id{};
+    DefinitionId name_key_id{};
+
+    friend bool operator==(const PersonNamePool&, const PersonNamePool&) = default;
+};
+
+// A particle effect: the effect asset and its emitter; zero for none.
+using EffectReference = std::array<DefinitionId, 2>;
+
+// One kind of weather a world can have. Durations in simulation ticks; multipliers in thousandths.
+struct WeatherDefinition {
+    DefinitionId id{};
+    // Zero when not named.
+    DefinitionId environment_id{};
+    DefinitionId audio_id{};
+    EffectReference effect_reference{};
+    std::uint32_t minimum_duration_ticks = 0;
+    std::uint32_t maximum_duration_ticks = 0;
+    float minimum_wind_mps = 0.0F;
+    float maximum_wind_mps = 0.0F;
+    std::uint16_t light_multiplier_permille = 1000;
+    std::uint16_t fog_multiplier_permille = 1000;
+    std::int16_t welfare_delta = 0;
+
+    friend bool operator==(const WeatherDefinition&, const WeatherDefinition&) = default;
+};
+
+// The class of space an ambient creature lives in.
+enum class AmbientClass : std::uint8_t { Air = 0, Ground = 1, Water = 2 };
+
+// The ambient creatures a world spawns. Intervals and lifetimes in simulation ticks.
+struct AmbientSpawnDefinition {
+    std::vector<DefinitionId> prefab_ids{};
+    // Empty for no restriction.
+    std::vector<DefinitionId> biome_ids{};
+    DefinitionId id{};
+    DefinitionId environment_id{};
+    std::uint32_t minimum_spawn_interval_ticks = 0;
+    std::uint32_t maximum_spawn_interval_ticks = 0;
+    std::uint32_t minimum_radius_cm = 0;
+    std::uint32_t maximum_radius_cm = 0;
+    std::uint32_t minimum_lifetime_ticks = 0;
+    std::uint32_t maximum_lifetime_ticks = 0;
+    DefinitionId audio_id{};
+    EffectReference effect_reference{};
+    std::uint16_t minimum_day_fraction = 0;
+    std::uint16_t maximum_day_fraction = 0;
+    std::uint16_t minimum_population = 0;
+    std::uint16_t maximum_population = 0;
+    std::uint32_t probability = 0;
+    AmbientClass ambient_class = AmbientClass::Ground;
+
+    friend bool operator==(const AmbientSpawnDefinition&, const AmbientSpawnDefinition&) = default;
+};
+
+// Colour channels are 0..65535; day fractions are 0..65535 over the day.
+using SourceColor16 = std::array<std::uint16_t, 3>;
+
+struct LightKeyframe {
+    float illuminance_lux = 0.0F;
+    std::uint16_t day_fraction = 0;
+    // Signed normalised, 32767 being 1.0.
+    std::array<std::int16_t, 3> direction{};
+    SourceColor16 color{};
+
+    friend bool operator==(const LightKeyframe&, const LightKeyframe&) = default;
+};
+
+struct FogKeyframe {
+    std::uint32_t start_cm = 0;
+    std::uint32_t end_cm = 0;
+    std::uint16_t day_fraction = 0;
+    SourceColor16 color{};
+
+    friend bool operator==(const FogKeyframe&, const FogKeyframe&) = default;
+};
+
+struct SkyKeyframe {
+    // Zero when none.
+    DefinitionId texture_id{};
+    // Red, green, blue, alpha.
+    std::array<std::uint16_t, 4> tint{};
+    std::uint16_t day_fraction = 0;
+    std::int16_t rotation_snorm = 0;
+
+    friend bool operator==(const SkyKeyframe&, const SkyKeyframe&) = default;
+};
+
+struct EnvironmentMapKey {
+    DefinitionId water_map_id{};
+    DefinitionId object_map_id{};
+    float time = 0.0F;
+
+    friend bool operator==(const EnvironmentMapKey&, const EnvironmentMapKey&) = default;
+};
+
+struct WeatherTransitionRule {
+    DefinitionId from_weather_id{};
+    DefinitionId to_weather_id{};
+    std::uint32_t probability = 0;
+    std::uint32_t transition_ticks = 0;
+    std::uint16_t minimum_day_fraction = 0;
+    std::uint16_t maximum_day_fraction = 0;
+
+    friend bool operator==(const WeatherTransitionRule&, const WeatherTransitionRule&) = default;
+};
+
+// Bits of `SkyLayerModel::flags`.
+enum SkyLayerFlags : std::uint8_t {
+    kSkyLayerClearZBufferAfter = 1U << 0U,
+    kSkyLayerUseWorldLights = 1U << 1U,
+    kSkyLayerSmoothUpdate = 1U << 2U,
+    kSkyLayerMoveWithCamera = 1U << 3U,
+    kSkyLayerPositionAtCenter = 1U << 4U,
+    // Every key of a colour-interpolated layer.
+    kSkyLayerColorInterpolated = 1U << 5U,
+};
+
+enum class SkyLayerKind : std::uint8_t { Model = 0, Sun = 1, Skirt = 2 };
+
+// One model of the sky: a layer's model, a key of the sun or a skirt model.
+struct SkyLayerModel {
+    DefinitionId model_id{};
+    // Sun only: the model whose nodes place the sun, and the node of this key.
+    DefinitionId position_model_id{};
+    DefinitionId node_id{};
+    float time = 0.0F;
+    float scale = 1.0F;
+    std::uint16_t layer_index = 0;
+    std::uint16_t model_number = 0;
+    SourceColor16 color{65535, 65535, 65535};
+    std::uint8_t flags = 0;
+    SkyLayerKind kind = SkyLayerKind::Model;
+
+    friend bool operator==(const SkyLayerModel&, const SkyLayerModel&) = default;
+};
+
+// One key of a fog programme. Quality: 0 low, 1 medium, 2 high.
+struct FogKey {
+    float time = 0.0F;
+    float start = 0.0F;
+    float end = 0.0F;
+    SourceColor16 color{};
+    std::uint8_t quality = 0;
+
+    friend bool operator==(const FogKey&, const FogKey&) = default;
+};
+
+// One sample of an environment's light over the day: a time-of-day sample, one light at such a sample, or a legacy
+// reference to a light definition.
+struct EnvironmentLightSample {
+    DefinitionId sample_id{};
+    // Legacy samples only: the referenced light.
+    DefinitionId light_id{};
+    float time = 0.0F;
+    std::array<float, 3> ambient{};
+    std::array<float, 3> diffuse{};
+    std::array<float, 3> specular{};
+    // y up.
+    std::array<float, 3> direction{};
+    float intensity = 0.0F;
+    float shadow = 0.0F;
+    std::uint16_t light_index = 0;
+    // Legacy water lights: 1 low, 2 medium, 3 high; 0 otherwise.
+    std::uint8_t water_quality = 0;
+    // 0 terrain, 1 objects, 2 water, 3 clouds.
+    std::uint8_t owner = 0;
+    // 0 time-of-day or legacy sample, 1 sun light, 2 side light, 3 back light.
+    std::uint8_t light_kind = 0;
+
+    friend bool operator==(const EnvironmentLightSample&, const EnvironmentLightSample&) = default;
+};
+
+// The look of a world over the day. Environment documents and the lights and fog documents of the same key all add
+// to one entry.
+struct EnvironmentDefinition {
+    std::vector<LightKeyframe> light_keyframes{};
+    std::vector<FogKeyframe> fog_keyframes{};
+    std::vector<SkyKeyframe> sky_keyframes{};
+    std::vector<DefinitionId> weather_ids{};
+    std::vector<WeatherTransitionRule> weather_transitions{};
+    std::vector<DefinitionId> ambient_spawn_ids{};
+    std::vector<FogKey> fog_keys{};
+    std::vector<EnvironmentMapKey> environment_maps{};
+    std::vector<SkyLayerModel> sky_layer_models{};
+    std::vector<EnvironmentLightSample> light_samples{};
+    DefinitionId id{};
+    DefinitionId fog_id{};
+    // Zero when none is named.
+    DefinitionId initial_weather_id{};
+    float minimum_wind_mps = 0.0F;
+    float maximum_wind_mps = 0.0F;
+
+    friend bool operator==(const EnvironmentDefinition&, const EnvironmentDefinition&) = default;
+};
 
 // ---- singleton values ----
 

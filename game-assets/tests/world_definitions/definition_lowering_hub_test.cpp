@@ -107,12 +107,12 @@ TEST(DefinitionLoweringHubTest, UnsupportedRootsAreRecordedAndKeyedPartsWithoutA
 
 TEST(DefinitionLoweringHubTest, LoweringsNotYetAvailableFailTheDocumentVisibly) {
     const LoweringSourceSet set{
-        {"camera.xml", R"(<TQPhysObj id="cam"><TQOverheadCameraComponent/></TQPhysObj>)"},
+        {"fossil.xml", R"(<FossilSet id="fossil"/>)"},
         {"fence.xml", R"(<TQTypedBinder id="fence1"><types><fence/></types></TQTypedBinder>)"},
         {"fence_base.xml", R"(<TQTypedBinder id="fence0" abstract="TRUE"><types><fence/></types></TQTypedBinder>)"},
     };
     const std::pair<std::string_view, std::optional<std::string>> cases[] = {
-        {"cam", "unsupported world-definition lowering of kind Camera"},
+        {"fossil", "unsupported world-definition lowering of kind FossilSet"},
         {"fence1", "unsupported world-definition lowering fence and gate"},
         {"fence0", std::nullopt},
     };

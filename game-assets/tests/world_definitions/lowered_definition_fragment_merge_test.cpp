@@ -33,14 +33,14 @@ TEST(FragmentMergeTest, ListsAppendInFragmentOrderAndEnvironmentsCombineByKey) {
     lowering_table_entry_for_document(first, id_with_first_byte(9));
     LoweredDefinitionFragment second;
     second.objects = {{id_with_first_byte(2)}};
-    second.environments = {{id_with_first_byte(8)}, {id_with_first_byte(9)}};
+    second.environments = {{.id = id_with_first_byte(8)}, {.id = id_with_first_byte(9)}};
     const auto merged = merge_all({std::move(first), std::move(second)});
     ASSERT_TRUE(merged);
     EXPECT_EQ(
         merged->definition.objects,
         (std::vector<ObjectDefinition>{{id_with_first_byte(3)}, {id_with_first_byte(1)}, {id_with_first_byte(2)}}));
     EXPECT_EQ(merged->definition.environments,
-              (std::vector<EnvironmentDefinition>{{id_with_first_byte(9)}, {id_with_first_byte(8)}}));
+              (std::vector<EnvironmentDefinition>{{.id = id_with_first_byte(9)}, {.id = id_with_first_byte(8)}}));
 }
 
 TEST(FragmentMergeTest, ASingletonValueSuppliedTwiceFailsWithTheFirstSlotInOrder) {
@@ -96,7 +96,7 @@ TEST(DuplicateDefinitionIdTest, ListsAreCheckedInTheirFixedOrderAfterSorting) {
     }
     {
         WorldDefinitionLoweringAccumulator definition;
-        definition.definition.person_name_pools = {{b}, {b}};
+        definition.definition.person_name_pools = {{.id = b}, {.id = b}};
         EXPECT_EQ(reject_duplicate_definition_ids(definition).error().display(),
                   "<world-definition-document>:0..0: duplicate person_name_pools id");
     }

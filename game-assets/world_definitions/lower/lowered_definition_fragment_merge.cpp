@@ -20,7 +20,9 @@ EnvironmentDefinition& environment_entry(std::vector<EnvironmentDefinition>& env
                                     [&](const EnvironmentDefinition& entry) { return entry.id == key; });
     if (found != environments.end())
         return *found;
-    return environments.emplace_back(EnvironmentDefinition{key});
+    EnvironmentDefinition fresh;
+    fresh.id = key;
+    return environments.emplace_back(std::move(fresh));
 }
 
 template <class Record>
@@ -28,10 +30,30 @@ void append_records(std::vector<Record>& into, std::vector<Record>& from) {
     into.insert(into.end(), std::make_move_iterator(from.begin()), std::make_move_iterator(from.end()));
 }
 
-// Environments are combined by key so that sky, light and quality documents can all add to one environment.
+// Environments are combined by key so that sky, light and quality documents can all add to one environment: lists
+// appended, a named fog or initial weather and a written wind range replacing what the entry held.
 void append_records(std::vector<EnvironmentDefinition>& into, std::vector<EnvironmentDefinition>& from) {
-    for (EnvironmentDefinition& entry : from)
-        environment_entry(into, entry.id);
+    for (EnvironmentDefinition& entry : from) {
+        EnvironmentDefinition& merged = environment_entry(into, entry.id);
+        if (entry.fog_id != StableId{})
+            merged.fog_id = entry.fog_id;
+        append_records(merged.light_keyframes, entry.light_keyframes);
+        append_records(merged.fog_keyframes, entry.fog_keyframes);
+        append_records(merged.sky_keyframes, entry.sky_keyframes);
+        append_records(merged.weather_ids, entry.weather_ids);
+        append_records(merged.weather_transitions, entry.weather_transitions);
+        append_records(merged.ambient_spawn_ids, entry.ambient_spawn_ids);
+        append_records(merged.fog_keys, entry.fog_keys);
+        append_records(merged.environment_maps, entry.environment_maps);
+        append_records(merged.sky_layer_models, entry.sky_layer_models);
+        append_records(merged.light_samples, entry.light_samples);
+        if (entry.initial_weather_id != StableId{})
+            merged.initial_weather_id = entry.initial_weather_id;
+        if (entry.minimum_wind_mps != 0.0F || entry.maximum_wind_mps != 0.0F) {
+            merged.minimum_wind_mps = entry.minimum_wind_mps;
+            merged.maximum_wind_mps = entry.maximum_wind_mps;
+        }
+    }
 }
 
 template <class Value>

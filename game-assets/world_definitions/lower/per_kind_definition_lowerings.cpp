@@ -7,7 +7,14 @@
 #include "game-assets/source_document/path.hpp"
 #include "game-assets/world_definitions/lower/animal_health_definition_lowering.hpp"
 #include "game-assets/world_definitions/lower/bestiary_source_lowering.hpp"
+#include "game-assets/world_definitions/lower/camera/camera_tuning_definitions.hpp"
 #include "game-assets/world_definitions/lower/definition_queries_across_declared_types.hpp"
+#include "game-assets/world_definitions/lower/environment/ambient_spawn_lowering.hpp"
+#include "game-assets/world_definitions/lower/environment/environment_definition_lowering.hpp"
+#include "game-assets/world_definitions/lower/environment/environment_light_samples.hpp"
+#include "game-assets/world_definitions/lower/environment/fog_definition_lowering.hpp"
+#include "game-assets/world_definitions/lower/environment/location_and_person_name_lowering.hpp"
+#include "game-assets/world_definitions/lower/environment/weather_definition_lowering.hpp"
 #include "game-assets/world_definitions/lower/extinct_animal_recovery_source_lowering.hpp"
 #include "game-assets/world_definitions/lower/ground_viewing_policy_lowering.hpp"
 #include "game-assets/world_definitions/lower/immersive_mode_policy_lowering.hpp"
@@ -133,6 +140,23 @@ DefinitionLoweringResult lower_definition_of_kind(DefinitionLoweringKind kind, c
             return lower_show_mixer_manager(context.definition, fragment);
         case Kind::Unsupported:
             record_unsupported_definition(context.definition, fragment);
+            return {};
+        case Kind::Camera:
+            return lower_camera_tuning_definition(context.definition, fragment);
+        case Kind::Environment:
+            return lower_environment_definition(context.definition, fragment);
+        case Kind::Weather:
+            return lower_weather_definition(context.definition, fragment);
+        case Kind::AmbientSpawn:
+            return lower_ambient_spawn_definition(context.definition, fragment);
+        case Kind::Fog:
+            return lower_fog_definition(context.definition, fragment);
+        case Kind::Lights:
+            return lower_environment_light_samples(context.definition, fragment);
+        case Kind::PersonNamePool:
+            return lower_person_name_pools(context.definition.document(), context.definition.element(), fragment);
+        case Kind::LocationEntry:
+            lower_location_entry(context.definition, fragment);
             return {};
         default:
             record_unbuilt_definition_lowering(
