@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -153,6 +154,38 @@ using PersonNamePool = IdOnlyDefinitionRecord<44>;
 using WeatherDefinition = IdOnlyDefinitionRecord<45>;
 using AmbientSpawnDefinition = IdOnlyDefinitionRecord<46>;
 using EnvironmentDefinition = IdOnlyDefinitionRecord<47>;
+
+enum class TransactionType : std::uint8_t { Debit = 0, Credit = 1, SetCash = 2, AddUser = 3, RemoveUser = 4 };
+// How a transaction's amount is found.
+enum class TransactionCostType : std::uint8_t { Set = 0, Parent = 1, PercentOfParent = 2, Random = 3 };
+enum class TransactionPeriod : std::uint8_t { Demand = 0, Once = 1, Daily = 2, Monthly = 3, Yearly = 4 };
+
+// One economy transaction of an object, amounts in authored dollars. With `Set` the amount is `cost`, or the entry
+// of `cost_choices` at `cost_index` when there are choices; `PercentOfParent` takes `cost` percent of the parent
+// object's price; `Random` works from `min_cost`, `max_cost` and `cost_step`.
+struct AuthoredTransaction {
+    // Unique within an object's list.
+    DefinitionId transaction_id;
+    TransactionType transaction_type = TransactionType::Debit;
+    TransactionCostType cost_type = TransactionCostType::Set;
+    TransactionPeriod period = TransactionPeriod::Demand;
+    std::vector<float> cost_choices;
+    std::uint64_t cost_index = 0;
+    // All-zero for none.
+    DefinitionId category_id;
+    float cost = 0.0F;
+    float min_cost = 0.0F;
+    float max_cost = 0.0F;
+    float cost_step = 0.0F;
+    std::int32_t frequency = 1;
+    bool aggregate = true;
+    bool track_on_parent = true;
+    std::optional<DefinitionId> target_id;
+    // The transaction that follows this one in the same list.
+    std::optional<DefinitionId> next_transaction_id;
+
+    friend bool operator==(const AuthoredTransaction&, const AuthoredTransaction&) = default;
+};
 
 // ---- singleton values ----
 
