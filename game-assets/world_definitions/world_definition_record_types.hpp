@@ -87,15 +87,66 @@ using RampageRule = IdOnlyDefinitionRecord<17>;
 // An ordering number the lowering leaves unset.
 inline constexpr std::uint64_t kUnsetCatalogueOrdering = std::numeric_limits<std::uint64_t>::max();
 
+// One merged entity-data-shared attribute of a definition.
+struct SharedAttribute {
+    // ASCII lower-cased.
+    std::string name;
+    // As written.
+    std::string value;
+
+    friend bool operator==(const SharedAttribute&, const SharedAttribute&) = default;
+};
+
+// The catalogue tab of an entry.
+enum class CatalogueCategory : std::uint8_t {
+    Animals = 0,
+    Biomes = 1,
+    Scenery = 2,
+    Facilities = 3,
+    Fences = 4,
+    Paths = 5,
+    Staff = 6,
+    Tanks = 7,
+    Shows = 8,
+    Transport = 9,
+};
+
+// Bits of `CatalogueEntry::filter_flags`.
+namespace catalogue_filter_flags {
+inline constexpr std::uint16_t kPurchasable = 1;
+inline constexpr std::uint16_t kBuildable = 2;
+inline constexpr std::uint16_t kAdoptable = 4;
+inline constexpr std::uint16_t kHireable = 8;
+inline constexpr std::uint16_t kExpansion = 16;
+inline constexpr std::uint16_t kModded = 32;
+inline constexpr std::uint16_t kHiddenUntilUnlocked = 64;
+}  // namespace catalogue_filter_flags
+
 struct CatalogueEntry {
     DefinitionId id;
     // The authored UI sort text; empty when the source has none.
     std::string ui_sort;
-    // The authored binder or type name.
+    // The authored binder or type name (the definition's binding key), as written.
     std::string type_name;
     // Where the row came from: the two words of the lowering driver's catalogue source, then the start offset of
     // the definition's element; unset until the lowering hub stamps them.
     std::array<std::uint64_t, 3> ordering{kUnsetCatalogueOrdering, kUnsetCatalogueOrdering, kUnsetCatalogueOrdering};
+    // The members below start empty (all-zero ids), so rows built from the four above stay complete.
+    // Sorted by name, each name once, no empty value.
+    std::vector<SharedAttribute> attributes{};
+    // Type filter ids.
+    std::vector<DefinitionId> type_ids{};
+    // The definition the entry offers; all-zero for none.
+    DefinitionId subject_definition_id{};
+    // All-zero for none.
+    DefinitionId kind_id{};
+    // Localisation key of the name; all-zero for none.
+    DefinitionId name_key_id{};
+    // All-zero for none.
+    DefinitionId icon_id{};
+    // `catalogue_filter_flags` bits.
+    std::uint16_t filter_flags = 0;
+    CatalogueCategory category = CatalogueCategory::Animals;
 
     friend bool operator==(const CatalogueEntry&, const CatalogueEntry&) = default;
 };

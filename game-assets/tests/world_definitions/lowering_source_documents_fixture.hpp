@@ -2,6 +2,7 @@
 // each indexed definition reachable by key. Not movable: definitions point into it.
 #pragma once
 
+#include <initializer_list>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -20,7 +21,7 @@ using kelvane_game_assets::world_definitions::lower::SourceDefinition;
 class SourceSet {
 public:
     // (path, text) of every document, in the driver's order.
-    explicit SourceSet(std::vector<std::pair<std::string_view, std::string_view>> documents) {
+    explicit SourceSet(std::initializer_list<std::pair<std::string_view, std::string_view>> documents) {
         std::vector<const kelvane_game_assets::source_document::OrderedSourceDocument*> pointers;
         for (const auto& [path, text] : documents) {
             documents_.push_back(std::make_unique<kelvane_game_assets::source_document::OrderedSourceDocument>(
