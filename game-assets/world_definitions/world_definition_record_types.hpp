@@ -60,6 +60,15 @@ struct ViewingOpportunityDefinition {
     friend bool operator==(const ViewingOpportunityDefinition&, const ViewingOpportunityDefinition&) = default;
 };
 
+// The movers a fence keeps out (a set bit blocks); only the six lowest bits are defined.
+using FenceTraversalBlockingFlags = std::uint16_t;
+namespace fence_traversal_blocking {
+inline constexpr FenceTraversalBlockingFlags kGuest = 1;
+inline constexpr FenceTraversalBlockingFlags kStaff = 2;
+inline constexpr FenceTraversalBlockingFlags kAnimal = 4;
+inline constexpr FenceTraversalBlockingFlags kVehicle = 8;
+}  // namespace fence_traversal_blocking
+
 struct FenceDefinition {
     DefinitionId id;
     // Equal to `id` for a fence that is its own canonical form.
