@@ -69,6 +69,35 @@ inline constexpr FenceTraversalBlockingFlags kAnimal = 4;
 inline constexpr FenceTraversalBlockingFlags kVehicle = 8;
 }  // namespace fence_traversal_blocking
 
+// An entity type that an open gate lets through.
+struct GateOpenTraversal {
+    DefinitionId entity_type_id;
+    // `fence_traversal_blocking` bits of the movers the type is.
+    std::uint16_t traversal_categories = 0;
+
+    friend bool operator==(const GateOpenTraversal&, const GateOpenTraversal&) = default;
+};
+
+// How a fence's gate operates; all empty for a fence without one.
+struct GatePolicy {
+    // As authored.
+    std::string open_anim;
+    std::string close_anim;
+    // Ordered by id; absent when no open score was authored at all.
+    std::optional<std::vector<GateOpenTraversal>> open_traversals;
+    // The scene and actor of the gate's moving binder; all-zero for none.
+    DefinitionId phys_obj_scene_id;
+    DefinitionId phys_obj_actor_id;
+    std::uint64_t poll_interval_ns = 0;
+    std::uint32_t gate_reserved = 0;
+    std::uint16_t open_distance_cm = 0;
+    std::uint16_t close_distance_cm = 0;
+    // Present in every policy of a fence with a gate.
+    std::optional<DefinitionId> open_for_entity_type_id;
+
+    friend bool operator==(const GatePolicy&, const GatePolicy&) = default;
+};
+
 struct FenceDefinition {
     DefinitionId id;
     // Equal to `id` for a fence that is its own canonical form.
