@@ -35,7 +35,57 @@ struct TwoIdDefinitionRecord {
     friend bool operator==(const TwoIdDefinitionRecord&, const TwoIdDefinitionRecord&) = default;
 };
 
-using ObjectDefinition = IdOnlyDefinitionRecord<0>;
+enum class TransactionType : std::uint8_t { Debit = 0, Credit = 1, SetCash = 2, AddUser = 3, RemoveUser = 4 };
+// How a transaction's amount is found.
+enum class TransactionCostType : std::uint8_t { Set = 0, Parent = 1, PercentOfParent = 2, Random = 3 };
+enum class TransactionPeriod : std::uint8_t { Demand = 0, Once = 1, Daily = 2, Monthly = 3, Yearly = 4 };
+
+// One economy transaction of an object, amounts in authored dollars. With `Set` the amount is `cost`, or the entry
+// of `cost_choices` at `cost_index` when there are choices; `PercentOfParent` takes `cost` percent of the parent
+// object's price; `Random` works from `min_cost`, `max_cost` and `cost_step`.
+struct AuthoredTransaction {
+    // Unique within an object's list.
+    DefinitionId transaction_id;
+    TransactionType transaction_type = TransactionType::Debit;
+    TransactionCostType cost_type = TransactionCostType::Set;
+    TransactionPeriod period = TransactionPeriod::Demand;
+    std::vector<float> cost_choices;
+    std::uint64_t cost_index = 0;
+    // All-zero for none.
+    DefinitionId category_id;
+    float cost = 0.0F;
+    float min_cost = 0.0F;
+    float max_cost = 0.0F;
+    float cost_step = 0.0F;
+    std::int32_t frequency = 1;
+    bool aggregate = true;
+    bool track_on_parent = true;
+    std::optional<DefinitionId> target_id;
+    // The transaction that follows this one in the same list.
+    std::optional<DefinitionId> next_transaction_id;
+
+    friend bool operator==(const AuthoredTransaction&, const AuthoredTransaction&) = default;
+};
+
+// An object's record. The lowerings of fences and typed-binder paths fill the members below; the object lowering
+// adds the rest of the object's layout.
+struct ObjectDefinition {
+    DefinitionId id;
+    // The key, then up to two primary declared types.
+    std::vector<std::string> names{};
+    // Ascending.
+    std::vector<DefinitionId> type_ids{};
+    bool has_tricks = false;
+    std::vector<AuthoredTransaction> transactions{};
+    // All-zero for none.
+    DefinitionId help_id{};
+    DefinitionId icon_id{};
+    std::int32_t price_cents = 0;
+    // Fence 9, gate 10, path 11.
+    std::uint8_t object_kind = 0;
+
+    friend bool operator==(const ObjectDefinition&, const ObjectDefinition&) = default;
+};
 using PlaceableDefinition = IdOnlyDefinitionRecord<1>;
 using FacilityDefinition = TwoIdDefinitionRecord<2>;
 using MaintenanceDefinition = TwoIdDefinitionRecord<3>;
@@ -98,10 +148,38 @@ struct GatePolicy {
     friend bool operator==(const GatePolicy&, const GatePolicy&) = default;
 };
 
+// The authored fitting points of one named binder of a fence.
+struct FenceFittingPoints {
+    DefinitionId binder_id;
+    // x, y, z as authored.
+    std::vector<std::array<float, 3>> points;
+
+    friend bool operator==(const FenceFittingPoints&, const FenceFittingPoints&) = default;
+};
+
 struct FenceDefinition {
     DefinitionId id;
     // Equal to `id` for a fence that is its own canonical form.
     DefinitionId canonical_fence;
+    // The members below start empty (all-zero ids), so records built from the two above stay complete.
+    // The fence type the "FAFence" component names as its gate; all-zero for none.
+    DefinitionId gate_fence_id{};
+    // Scenes of the pieces' models; all-zero for none (never for `fence90_scene_id` of a lowered fence).
+    DefinitionId start_post_scene_id{};
+    DefinitionId fence90_scene_id{};
+    DefinitionId fence45_scene_id{};
+    DefinitionId fence90_curve90_scene_id{};
+    DefinitionId fence45_curve90_scene_id{};
+    DefinitionId fence90_curve135_scene_id{};
+    DefinitionId fence45_curve135_scene_id{};
+    // One fence grid edge.
+    std::uint16_t edge_length_cm = 0;
+    std::uint16_t auxiliary_value = 0;
+    std::uint16_t strength = 0;
+    FenceTraversalBlockingFlags blocking_flags = 0;
+    // Each binder once.
+    std::vector<FenceFittingPoints> fitting_points{};
+    GatePolicy gate_policy{};
 
     friend bool operator==(const FenceDefinition&, const FenceDefinition&) = default;
 };
@@ -243,38 +321,6 @@ using PersonNamePool = IdOnlyDefinitionRecord<44>;
 using WeatherDefinition = IdOnlyDefinitionRecord<45>;
 using AmbientSpawnDefinition = IdOnlyDefinitionRecord<46>;
 using EnvironmentDefinition = IdOnlyDefinitionRecord<47>;
-
-enum class TransactionType : std::uint8_t { Debit = 0, Credit = 1, SetCash = 2, AddUser = 3, RemoveUser = 4 };
-// How a transaction's amount is found.
-enum class TransactionCostType : std::uint8_t { Set = 0, Parent = 1, PercentOfParent = 2, Random = 3 };
-enum class TransactionPeriod : std::uint8_t { Demand = 0, Once = 1, Daily = 2, Monthly = 3, Yearly = 4 };
-
-// One economy transaction of an object, amounts in authored dollars. With `Set` the amount is `cost`, or the entry
-// of `cost_choices` at `cost_index` when there are choices; `PercentOfParent` takes `cost` percent of the parent
-// object's price; `Random` works from `min_cost`, `max_cost` and `cost_step`.
-struct AuthoredTransaction {
-    // Unique within an object's list.
-    DefinitionId transaction_id;
-    TransactionType transaction_type = TransactionType::Debit;
-    TransactionCostType cost_type = TransactionCostType::Set;
-    TransactionPeriod period = TransactionPeriod::Demand;
-    std::vector<float> cost_choices;
-    std::uint64_t cost_index = 0;
-    // All-zero for none.
-    DefinitionId category_id;
-    float cost = 0.0F;
-    float min_cost = 0.0F;
-    float max_cost = 0.0F;
-    float cost_step = 0.0F;
-    std::int32_t frequency = 1;
-    bool aggregate = true;
-    bool track_on_parent = true;
-    std::optional<DefinitionId> target_id;
-    // The transaction that follows this one in the same list.
-    std::optional<DefinitionId> next_transaction_id;
-
-    friend bool operator==(const AuthoredTransaction&, const AuthoredTransaction&) = default;
-};
 
 // ---- singleton values ----
 

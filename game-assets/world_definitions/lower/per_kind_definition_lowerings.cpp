@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "game-assets/source_document/path.hpp"
+#include "game-assets/world_definitions/lower/authored_fence_source_lowering.hpp"
 #include "game-assets/world_definitions/lower/catalogue_entry_lowering.hpp"
 #include "game-assets/world_definitions/lower/definition_queries_across_declared_types.hpp"
 #include "game-assets/world_definitions/lower/source_field_readers_and_unit_conversions.hpp"
@@ -123,18 +124,9 @@ DefinitionLoweringResult lower_adoption_slot_policy(const LoweringContext& conte
 }
 
 DefinitionLoweringResult lower_fences_and_gates(const LoweringContext& context, LoweredDefinitionFragment& fragment) {
-    // The fence lowering takes concrete typed binders that declare "fence".
-    const SourceDefinition& definition = context.definition;
-    if (!source_names_match_loosely(definition.element().name, "TQTypedBinder") ||
-        !source_document_declares_type(definition, "fence"))
-        return {};
-    if (const auto abstract = find_source_attribute_value(definition.element(), "abstract")) {
-        const std::string word = normalize_source_key(*abstract);
-        if (word == "1" || word == "true")
-            return {};
-    }
-    record_unbuilt_definition_lowering(definition, "fence and gate", fragment);
-    return {};
+    static const ModelSceneTable kNoModelScenes;
+    return lower_fence_definition(context.definition,
+                                  context.model_scene_table ? *context.model_scene_table : kNoModelScenes, fragment);
 }
 
 DefinitionLoweringResult lower_typed_binder_path(const LoweringContext& context, LoweredDefinitionFragment& fragment) {
