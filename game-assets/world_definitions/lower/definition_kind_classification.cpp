@@ -195,15 +195,18 @@ DefinitionLoweringKind classify_definition_kind(DefinitionLoweringKind initial, 
                                                 const SourceDefinition& definition) {
     if (initial != Kind::Unsupported)
         return initial;
-    const std::string path = source_document::normalized_source_path_string(definition.document());
-    if (type_name == "fa2strings" && path.ends_with("peoplenames.xml"))
+    const auto path = [&] { return source_document::normalized_source_path_string(definition.document()); };
+    if (type_name == "fa2strings" && path().ends_with("peoplenames.xml"))
         return Kind::PersonNamePool;
     if (type_name == "terrdeformationui" && find_inherited_source_property(definition, "tankFloorSpeed"))
         return Kind::TerrainDeformationUi;
     if (type_name == "entries" && find_inherited_source_element(definition, "TQHelpEntry") != nullptr)
         return Kind::Unlowered;
-    if (type_name == "entries" && path.starts_with("locations/") && path.ends_with("initiallocs.xml"))
-        return Kind::Unlowered;
+    if (type_name == "entries") {
+        const std::string entries_path = path();
+        if (entries_path.starts_with("locations/") && entries_path.ends_with("initiallocs.xml"))
+            return Kind::Unlowered;
+    }
     if (type_name == "terrdeformationui")
         return Kind::Unlowered;
     if (source_names_match_loosely(definition.element().name, "TQTypedBinder"))

@@ -250,4 +250,131 @@ tl::expected<bool, WorldDefinitionLoweringError> read_required_typed_field_bool(
         definition.document(), definition.element(), fmt::format("invalid boolean {}", normalize_source_key(*text))));
 }
 
+tl::expected<std::array<float, 2>, WorldDefinitionLoweringError> read_required_typed_field_f32_pair(
+    const SourceDefinition& definition, std::string_view first, std::string_view second) {
+    std::array<float, 2> values{};
+    for (std::size_t i = 0; i < 2; ++i) {
+        const std::string_view name = i == 0 ? first : second;
+        const auto value = read_required_typed_field_f32(definition, std::span<const std::string_view>(&name, 1));
+        if (!value)
+            return tl::unexpected(value.error());
+        values[i] = *value;
+    }
+    return values;
+}
+
+tl::expected<std::int16_t, WorldDefinitionLoweringError> read_typed_field_i16(
+    const SourceDefinition& definition, std::span<const std::string_view> candidates) {
+    return read_number_or<std::int16_t>(definition, candidates, 0, kParseI16);
+}
+
+tl::expected<std::array<std::int16_t, 2>, WorldDefinitionLoweringError> read_typed_field_i16_pair(
+    const SourceDefinition& definition, std::string_view first, std::string_view second) {
+    const auto a = read_typed_field_i16(definition, std::span<const std::string_view>(&first, 1));
+    if (!a)
+        return tl::unexpected(a.error());
+    const auto b = read_typed_field_i16(definition, std::span<const std::string_view>(&second, 1));
+    if (!b)
+        return tl::unexpected(b.error());
+    return std::array<std::int16_t, 2>{*a, *b};
+}
+
+tl::expected<std::array<std::uint16_t, 2>, WorldDefinitionLoweringError> read_typed_field_u16_pair(
+    const SourceDefinition& definition, std::string_view first, std::string_view second,
+    std::uint32_t packed_defaults) {
+    const auto a = read_typed_field_u16_or(definition, std::span<const std::string_view>(&first, 1),
+                                           static_cast<std::uint16_t>(packed_defaults & 0xFFFFU));
+    if (!a)
+        return tl::unexpected(a.error());
+    const auto b = read_typed_field_u16_or(definition, std::span<const std::string_view>(&second, 1),
+                                           static_cast<std::uint16_t>(packed_defaults >> 16));
+    if (!b)
+        return tl::unexpected(b.error());
+    return std::array<std::uint16_t, 2>{*a, *b};
+}
+
+tl::expected<std::array<std::uint32_t, 2>, WorldDefinitionLoweringError> read_typed_field_u32_pair(
+    const SourceDefinition& definition, std::string_view first, std::string_view second) {
+    std::array<std::uint32_t, 2> values{};
+    for (std::size_t i = 0; i < 2; ++i) {
+        const std::string_view name = i == 0 ? first : second;
+        const auto value =
+            read_number_or<std::uint32_t>(definition, std::span<const std::string_view>(&name, 1), 0, kParseU32);
+        if (!value)
+            return tl::unexpected(value.error());
+        values[i] = *value;
+    }
+    return values;
+}
+
+tl::expected<std::array<float, 3>, WorldDefinitionLoweringError> read_camera_offset_fields(
+    const SourceDefinition& definition) {
+    std::array<float, 3> offset{};
+    constexpr std::array<std::string_view, 3> kNames = {"offsetX", "offsetY", "offsetZ"};
+    for (std::size_t i = 0; i < kNames.size(); ++i) {
+        const auto value = read_required_typed_field_f32(definition, std::span<const std::string_view>(&kNames[i], 1));
+        if (!value)
+            return tl::unexpected(value.error());
+        offset[i] = *value;
+    }
+    return offset;
+}
+
+tl::expected<std::uint64_t, WorldDefinitionLoweringError> read_typed_field_duration_nanos(
+    const SourceDefinition& definition, std::string_view name) {
+    const auto text = find_inherited_source_property(definition, name);
+    if (!text)
+        return 0;
+    const auto seconds = parse_typed_field_f64(*text, definition.document(), definition.element(), name);
+    if (!seconds)
+        return tl::unexpected(seconds.error());
+    return seconds_to_stored_duration_nanos(*seconds, definition.document(), definition.element());
+}
+
+tl::expected<double, WorldDefinitionLoweringError> read_max_travel_dist_per_second(const SourceDefinition& definition) {
+    constexpr std::string_view kName = "MaxTravelDistPerSecond";
+    return read_number_or<double>(definition, std::span<const std::string_view>(&kName, 1), 0.0, kParseF64);
+}
+
+tl::expected<std::array<float, 2>, WorldDefinitionLoweringError> read_wind_mps_range(
+    const SourceDefinition& definition) {
+    std::array<float, 2> range{};
+    constexpr std::array<std::string_view, 2> kNames = {"minimumWindMps", "maximumWindMps"};
+    for (std::size_t i = 0; i < kNames.size(); ++i) {
+        const auto value = read_typed_field_f32_or(definition, std::span<const std::string_view>(&kNames[i], 1), 0.0F);
+        if (!value)
+            return tl::unexpected(value.error());
+        range[i] = *value;
+    }
+    return range;
+}
+
+tl::expected<std::array<std::int32_t, 2>, WorldDefinitionLoweringError> read_guest_cash_range(
+    const SourceDefinition& definition) {
+    std::array<std::int32_t, 2> range{};
+    constexpr std::array<std::string_view, 2> kNames = {"minimumCashCents", "maximumCashCents"};
+    for (std::size_t i = 0; i < kNames.size(); ++i) {
+        const auto value =
+            read_number_or<std::int32_t>(definition, std::span<const std::string_view>(&kNames[i], 1), 0, kParseI32);
+        if (!value)
+            return tl::unexpected(value.error());
+        range[i] = *value;
+    }
+    return range;
+}
+
+tl::expected<bool, WorldDefinitionLoweringError> read_transaction_flag(std::optional<std::string_view> value,
+                                                                       bool default_value,
+                                                                       const SourceDefinition& definition,
+                                                                       std::string_view transaction_name,
+                                                                       std::string_view attribute_name) {
+    if (!value)
+        return default_value;
+    if (const auto flag = boolean_word(*value))
+        return *flag;
+    return tl::unexpected(new_source_element_error_from_string(
+        definition.document(), definition.element(),
+        fmt::format("invalid transaction {} {}", transaction_name, attribute_name)));
+}
+
 }  // namespace kelvane_game_assets::world_definitions::lower

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -101,5 +102,41 @@ tl::expected<bool, WorldDefinitionLoweringError> read_typed_field_bool(const Sou
 // As above, but absent is "missing required typed field {name}" and the message shows the normal key form.
 tl::expected<bool, WorldDefinitionLoweringError> read_required_typed_field_bool(const SourceDefinition& definition,
                                                                                 std::string_view name);
+
+// Two required f32 fields of one name each, in order; the first missing or invalid one fails.
+tl::expected<std::array<float, 2>, WorldDefinitionLoweringError> read_required_typed_field_f32_pair(
+    const SourceDefinition& definition, std::string_view first, std::string_view second);
+// The property as i16, 0 when absent.
+tl::expected<std::int16_t, WorldDefinitionLoweringError> read_typed_field_i16(
+    const SourceDefinition& definition, std::span<const std::string_view> candidates);
+tl::expected<std::array<std::int16_t, 2>, WorldDefinitionLoweringError> read_typed_field_i16_pair(
+    const SourceDefinition& definition, std::string_view first, std::string_view second);
+// Each field of its own name, or its default: the first name's in the low 16 bits of `packed_defaults`.
+tl::expected<std::array<std::uint16_t, 2>, WorldDefinitionLoweringError> read_typed_field_u16_pair(
+    const SourceDefinition& definition, std::string_view first, std::string_view second, std::uint32_t packed_defaults);
+// Each field of its own name, 0 when absent.
+tl::expected<std::array<std::uint32_t, 2>, WorldDefinitionLoweringError> read_typed_field_u32_pair(
+    const SourceDefinition& definition, std::string_view first, std::string_view second);
+// The required "offsetX", "offsetY", "offsetZ".
+tl::expected<std::array<float, 3>, WorldDefinitionLoweringError> read_camera_offset_fields(
+    const SourceDefinition& definition);
+// Seconds as stored nanoseconds; 0 when absent.
+tl::expected<std::uint64_t, WorldDefinitionLoweringError> read_typed_field_duration_nanos(
+    const SourceDefinition& definition, std::string_view name);
+// "MaxTravelDistPerSecond"; 0 when absent.
+tl::expected<double, WorldDefinitionLoweringError> read_max_travel_dist_per_second(const SourceDefinition& definition);
+// "minimumWindMps" and "maximumWindMps", each 0 when absent.
+tl::expected<std::array<float, 2>, WorldDefinitionLoweringError> read_wind_mps_range(
+    const SourceDefinition& definition);
+// "minimumCashCents" and "maximumCashCents", each 0 when absent.
+tl::expected<std::array<std::int32_t, 2>, WorldDefinitionLoweringError> read_guest_cash_range(
+    const SourceDefinition& definition);
+// The default without a value; the boolean words in normal key form; "invalid transaction {transaction}
+// {attribute}" otherwise.
+tl::expected<bool, WorldDefinitionLoweringError> read_transaction_flag(std::optional<std::string_view> value,
+                                                                       bool default_value,
+                                                                       const SourceDefinition& definition,
+                                                                       std::string_view transaction_name,
+                                                                       std::string_view attribute_name);
 
 }  // namespace kelvane_game_assets::world_definitions::lower

@@ -1,0 +1,164 @@
+// Lowering a definition set of 5,000 entity documents: parsing each into the source tree, indexing the set with
+// its base chains and running every definition through the lowering hub into one merged, checked world definition;
+// and the same from documents already parsed. Beside them, the baseline: the XML reader's raw parse of the same bytes
+// with a handler that only counts elements.
+#include <benchmark/benchmark.h>
+
+#include <expat.h>
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "game-assets/source_document/source_document.hpp"
+#include "game-assets/world_definitions/lower/definition_lowering_hub.hpp"
+#include "game-assets/world_definitions/lower/lowered_definition_fragment_merge.hpp"
+
+namespace {
+
+namespace lower = kelvane_game_assets::world_definitions::lower;
+namespace source_document = kelvane_game_assets::source_document;
+
+constexpr int kEntityDocuments = 5000;
+constexpr int kSpecies = 50;
+constexpr std::string_view kQualifyingNames[] = {"FAFirstPersonMode", "FAPhotoMode", "FASuperStaffMode"};
+
+struct DocumentText {
+    std::string path;
+    std::string text;
+};
+
+// Species documents that the entities extend and declare, each with a shared entity data block and binders.
+std::vector<DocumentText> entity_document_set() {
+    std::vector<DocumentText> documents;
+    for (int s = 0; s < kSpecies; ++s) {
+        const std::string id = "species" + std::to_string(s);
+        documents.push_back(
+            {"entities/species/" + id + ".xml",
+             "<TQPhysObj id=\"" + id +
+                 "\" abstract=\"1\"><types><animal/><herbivore/></types>"
+                 "<TQAIEntityDataShared s_Species=\"" +
+                 id +
+                 "\" b_Herbivore=\"1\" f_Speed=\"2.5\"/>"
+                 "<TQNamedBinder binderName=\"body\"><TQSimpleLODComponent modelfile=\"" +
+                 id +
+                 ".nif\"/>"
+                 "</TQNamedBinder><FAEconomyComponent cost=\"1'250.00\" upkeep=\"12.5\"/></TQPhysObj>"});
+    }
+    for (int i = 0; i < kEntityDocuments; ++i) {
+        const std::string species = "species" + std::to_string(i % kSpecies);
+        documents.push_back(
+            {"entities/units/animal" + std::to_string(i) + ".xml",
+             "<?xml version=\"1.0\"?>\n<TQPhysObj id=\"animal" + std::to_string(i) + "\" extends=\"" + species +
+                 "\">\n  <types><" + species +
+                 "/><adult/></types>\n"
+                 "  <TQAIEntityDataInstance b_Herbivore=\"0\" f_Age=\"3\"/>\n"
+                 "  <TQNamedBinder binderName=\"head\" isWaterBoundary=\"0\">\n"
+                 "    <TQGCollisionData radius=\"1.5f\"><typeAttrScores><guest attr=\"b_Open\" score=\"0\"/>"
+                 "</typeAttrScores></TQGCollisionData>\n  </TQNamedBinder>\n"
+                 "  <name value=\"Animal " +
+                 std::to_string(i) + "\"/>\n</TQPhysObj>\n"});
+    }
+    return documents;
+}
+
+std::int64_t total_bytes(const std::vector<DocumentText>& documents) {
+    std::int64_t bytes = 0;
+    for (const DocumentText& document : documents)
+        bytes += static_cast<std::int64_t>(document.text.size());
+    return bytes;
+}
+
+// Indexes the parsed set and lowers every definition; false on any error.
+bool lower_set(const std::vector<const source_document::OrderedSourceDocument*>& documents) {
+    const auto index = lower::resolve_indexed_inherited_binding(documents, kQualifyingNames);
+    if (!index)
+        return false;
+    std::vector<lower::SourceDefinition> definitions;
+    definitions.reserve(index->size());
+    for (const auto& [key, entry] : *index)
+        definitions.push_back(lower::SourceDefinition{key, &*index, entry});
+    const lower::ModelSceneTable scenes;
+    lower::LoweredWorldDefinition merged;
+    for (const lower::SourceDefinition& definition : definitions) {
+        auto fragment =
+            lower::lower_source_definition(lower::LoweringContext{definition, definitions, nullptr, &scenes, {0, 0}});
+        if (!fragment || !lower::merge_lowered_definition_fragment(merged, std::move(*fragment)))
+            return false;
+    }
+    if (!lower::reject_duplicate_definition_ids(merged))
+        return false;
+    benchmark::DoNotOptimize(lower::finalize_lowered_world_definition(std::move(merged)));
+    return true;
+}
+
+std::vector<std::unique_ptr<source_document::OrderedSourceDocument>> parse_all(
+    const std::vector<DocumentText>& documents) {
+    std::vector<std::unique_ptr<source_document::OrderedSourceDocument>> parsed;
+    parsed.reserve(documents.size());
+    for (const DocumentText& document : documents) {
+        auto tree = source_document::parse_source_document(
+            document.path, std::as_bytes(std::span<const char>(document.text.data(), document.text.size())));
+        if (!tree)
+            return {};
+        parsed.push_back(std::make_unique<source_document::OrderedSourceDocument>(std::move(*tree)));
+    }
+    return parsed;
+}
+
+std::vector<const source_document::OrderedSourceDocument*> borrow(
+    const std::vector<std::unique_ptr<source_document::OrderedSourceDocument>>& parsed) {
+    std::vector<const source_document::OrderedSourceDocument*> borrowed;
+    for (const auto& document : parsed)
+        borrowed.push_back(document.get());
+    return borrowed;
+}
+
+void BM_LowerEntityDocumentsFromBytes(benchmark::State& state) {
+    const std::vector<DocumentText> documents = entity_document_set();
+    for (auto _ : state) {
+        const auto parsed = parse_all(documents);
+        if (parsed.empty() || !lower_set(borrow(parsed)))
+            state.SkipWithError("the entity set did not lower");
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * total_bytes(documents));
+}
+BENCHMARK(BM_LowerEntityDocumentsFromBytes)->Unit(benchmark::kMillisecond);
+
+void BM_LowerParsedEntityDocuments(benchmark::State& state) {
+    const std::vector<DocumentText> documents = entity_document_set();
+    const auto parsed = parse_all(documents);
+    const auto borrowed = borrow(parsed);
+    for (auto _ : state)
+        if (!lower_set(borrowed))
+            state.SkipWithError("the entity set did not lower");
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * total_bytes(documents));
+}
+BENCHMARK(BM_LowerParsedEntityDocuments)->Unit(benchmark::kMillisecond);
+
+void count_element(void* user_data, const XML_Char*, const XML_Char**) {
+    ++*static_cast<std::int64_t*>(user_data);
+}
+
+void BM_RawXmlParseEntityDocuments(benchmark::State& state) {
+    const std::vector<DocumentText> documents = entity_document_set();
+    for (auto _ : state) {
+        std::int64_t elements = 0;
+        for (const DocumentText& document : documents) {
+            XML_Parser parser = XML_ParserCreate("UTF-8");
+            XML_SetUserData(parser, &elements);
+            XML_SetStartElementHandler(parser, count_element);
+            if (XML_Parse(parser, document.text.data(), static_cast<int>(document.text.size()), XML_TRUE) !=
+                XML_STATUS_OK)
+                state.SkipWithError(XML_ErrorString(XML_GetErrorCode(parser)));
+            XML_ParserFree(parser);
+        }
+        benchmark::DoNotOptimize(elements);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * total_bytes(documents));
+}
+BENCHMARK(BM_RawXmlParseEntityDocuments)->Unit(benchmark::kMillisecond);
+
+}  // namespace

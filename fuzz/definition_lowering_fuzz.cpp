@@ -1,0 +1,67 @@
+// The lowering of a definition set over arbitrary bytes: NUL-separated documents, each "path\nxml" (a chunk without
+// a line feed is an entity document of its own number), parsed, indexed with their base chains, every definition
+// lowered by the hub and the fragments merged into one checked world definition.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "game-assets/source_document/source_document.hpp"
+#include "game-assets/world_definitions/lower/definition_lowering_hub.hpp"
+#include "game-assets/world_definitions/lower/lowered_definition_fragment_merge.hpp"
+
+namespace {
+
+namespace lower = kelvane_game_assets::world_definitions::lower;
+namespace source_document = kelvane_game_assets::source_document;
+
+constexpr std::size_t kMaxDocuments = 32;
+constexpr std::string_view kQualifyingNames[] = {"FAFirstPersonMode", "FAPhotoMode", "FASuperStaffMode"};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    std::string_view rest(reinterpret_cast<const char*>(data), size);
+    std::vector<std::unique_ptr<source_document::OrderedSourceDocument>> documents;
+    while (!rest.empty() && documents.size() < kMaxDocuments) {
+        const std::size_t end = std::min(rest.find('\0'), rest.size());
+        std::string_view chunk = rest.substr(0, end);
+        rest.remove_prefix(std::min(end + 1, rest.size()));
+        std::string path = "entities/" + std::to_string(documents.size()) + ".xml";
+        if (const std::size_t line = chunk.find('\n'); line != std::string_view::npos) {
+            path = chunk.substr(0, line);
+            chunk.remove_prefix(line + 1);
+        }
+        auto parsed = source_document::parse_source_document(path, std::as_bytes(std::span(chunk)));
+        if (parsed)
+            documents.push_back(std::make_unique<source_document::OrderedSourceDocument>(std::move(*parsed)));
+    }
+
+    std::vector<const source_document::OrderedSourceDocument*> borrowed;
+    for (const auto& document : documents)
+        borrowed.push_back(document.get());
+    const auto index = lower::resolve_indexed_inherited_binding(borrowed, kQualifyingNames);
+    if (!index)
+        return 0;
+    std::vector<lower::SourceDefinition> definitions;
+    for (const auto& [key, entry] : *index)
+        definitions.push_back(lower::SourceDefinition{key, &*index, entry});
+
+    const lower::ViewingAreaSlotTemplate slots{{{}}, 1};
+    const lower::ModelSceneTable scenes;
+    lower::LoweredWorldDefinition merged;
+    for (const lower::SourceDefinition& definition : definitions) {
+        auto fragment = lower::lower_source_definition(
+            lower::LoweringContext{definition, definitions, definitions.size() % 2 ? &slots : nullptr, &scenes, {1, 2}});
+        if (!fragment)
+            return 0;
+        if (!lower::merge_lowered_definition_fragment(merged, std::move(*fragment)))
+            return 0;
+    }
+    if (lower::reject_duplicate_definition_ids(merged))
+        lower::finalize_lowered_world_definition(std::move(merged));
+    return 0;
+}
