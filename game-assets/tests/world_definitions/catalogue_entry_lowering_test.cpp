@@ -11,6 +11,7 @@
 
 #include "game-assets/tests/world_definitions/lowering_source_documents_fixture.hpp"
 #include "game-assets/world_definitions/lower/entity_data_shared_attributes.hpp"
+#include "game-assets/world_definitions/lower/source_text_parsers_and_word_tables.hpp"
 
 namespace kelvane_game_assets::world_definitions::lower {
 namespace {
@@ -52,7 +53,7 @@ TEST(EntityDataSharedAttributesTest, SortTextAndBindingKey) {
     EXPECT_EQ(source_binding_key_name(set.definition("named def")), "named def");
 }
 
-TEST(SourceFlagListTest, SplitsOnSeparatorsAndNamesTheUnknownWordAsWritten) {
+TEST(CatalogueFilterWordsTest, EachWordHasItsBitAndAnUnknownWordIsNamedAsWritten) {
     const std::pair<std::optional<std::string_view>, std::uint64_t> accepted[] = {
         {std::nullopt, 0},
         {"", 0},

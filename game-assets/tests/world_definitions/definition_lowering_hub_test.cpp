@@ -114,7 +114,7 @@ TEST(DefinitionLoweringHubTest, LoweringsNotYetAvailableFailTheDocumentVisibly) 
     };
     const std::pair<std::string_view, std::optional<std::string>> cases[] = {
         {"cam", "unsupported world-definition lowering of kind Camera"},
-        {"fence1", "unsupported world-definition lowering fence and gate"},
+        {"fence1", std::nullopt},
         {"fence0", std::nullopt},
         {"mgr", "unsupported world-definition lowering show manager"},
     };

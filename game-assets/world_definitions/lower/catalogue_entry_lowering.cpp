@@ -9,6 +9,7 @@
 #include "game-assets/world_definitions/lower/definition_queries_across_declared_types.hpp"
 #include "game-assets/world_definitions/lower/entity_data_shared_attributes.hpp"
 #include "game-assets/world_definitions/lower/source_field_readers_and_unit_conversions.hpp"
+#include "game-assets/world_definitions/lower/source_text_parsers_and_word_tables.hpp"
 
 namespace kelvane_game_assets::world_definitions::lower {
 
@@ -71,23 +72,6 @@ CatalogueCategory object_catalogue_category(const SourceDefinition& definition, 
 }
 
 }  // namespace
-
-namespace flag_list_detail {
-
-std::vector<std::string_view> split_flag_items(std::string_view text) {
-    constexpr std::string_view kSeparators = "\t\n\f\r ,;|";
-    std::vector<std::string_view> items;
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-        const std::size_t end = std::min(text.find_first_of(kSeparators, pos), text.size());
-        if (end > pos)
-            items.push_back(text.substr(pos, end - pos));
-        pos = end + 1;
-    }
-    return items;
-}
-
-}  // namespace flag_list_detail
 
 std::optional<std::uint64_t> catalogue_filter_flag_bit(std::string_view word) {
     constexpr std::pair<std::string_view, std::uint16_t> kBits[] = {

@@ -14,15 +14,9 @@
 
 namespace kelvane_game_assets::world_definitions::lower {
 
-// The bit of a catalogue filter word in normal key form; none for any other word.
+// The bit of a catalogue filter word in normal key form; none for any other word (`parse_source_flag_list` makes
+// that "unknown flag {word}").
 std::optional<std::uint64_t> catalogue_filter_flag_bit(std::string_view word);
-
-// The bits of the words of the text, split on white space, ",", ";" and "|" (empty items skipped), each in normal
-// key form mapped by `bit_of`; 0 without a text. An unmapped word fails with "unknown flag {word as written}"
-// (placeholder path, span (0, 0)).
-template <typename BitOf>
-tl::expected<std::uint64_t, WorldDefinitionLoweringError> parse_source_flag_list(std::optional<std::string_view> text,
-                                                                                 BitOf&& bit_of);
 
 // Appends the row of a catalogue-entry definition. Fails on an unknown filter word, without a "category" ("missing
 // required typed field category") or on an unknown category ("unknown catalogue category {word}").
@@ -35,27 +29,5 @@ void lower_object_catalogue_entry(const SourceDefinition& definition, std::uint8
                                   const kelvane_game_data::stable_id::StableId& name_key_id,
                                   const kelvane_game_data::stable_id::StableId& icon_id,
                                   LoweredDefinitionFragment& fragment);
-
-// ---- implementation ----
-
-namespace flag_list_detail {
-// The items of the text between separators, in order, empty items skipped.
-std::vector<std::string_view> split_flag_items(std::string_view text);
-}  // namespace flag_list_detail
-
-template <typename BitOf>
-tl::expected<std::uint64_t, WorldDefinitionLoweringError> parse_source_flag_list(std::optional<std::string_view> text,
-                                                                                 BitOf&& bit_of) {
-    std::uint64_t bits = 0;
-    if (!text)
-        return bits;
-    for (const std::string_view item : flag_list_detail::split_flag_items(*text)) {
-        const std::optional<std::uint64_t> bit = bit_of(normalize_source_key(item));
-        if (!bit)
-            return tl::unexpected(new_world_definition_document_error_from_string("unknown flag " + std::string(item)));
-        bits |= *bit;
-    }
-    return bits;
-}
 
 }  // namespace kelvane_game_assets::world_definitions::lower
