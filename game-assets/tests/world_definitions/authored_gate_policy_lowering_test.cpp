@@ -9,14 +9,14 @@
 
 #include <fmt/format.h>
 
-#include "game-assets/tests/world_definitions/lowering_source_documents_fixture.hpp"
+#include "game-assets/tests/world_definitions/lowering_source_set_fixture.hpp"
 
 namespace kelvane_game_assets::world_definitions::lower {
 namespace {
 
 using kelvane_game_data::stable_id::stable_id_from_name;
 using kelvane_game_data::stable_id::StableId;
-using lowering_source_documents_fixture::SourceSet;
+using SourceSet = lowering_test::LoweringSourceSet;
 
 constexpr std::string_view kGateAttributes =
     "physObj='Door' openAnim='Open Door' closeAnim='close' openForEntityType='Guest_Adult'";

@@ -9,7 +9,7 @@
 
 #include <fmt/format.h>
 
-#include "game-assets/tests/world_definitions/lowering_source_documents_fixture.hpp"
+#include "game-assets/tests/world_definitions/lowering_source_set_fixture.hpp"
 #include "game-assets/world_definitions/lower/entity_data_shared_attributes.hpp"
 #include "game-assets/world_definitions/lower/source_text_parsers_and_word_tables.hpp"
 
@@ -18,7 +18,7 @@ namespace {
 
 using kelvane_game_data::stable_id::stable_id_from_name;
 using kelvane_game_data::stable_id::StableId;
-using lowering_source_documents_fixture::SourceSet;
+using SourceSet = lowering_test::LoweringSourceSet;
 
 TEST(EntityDataSharedAttributesTest, FirstOccurrenceWinsAndEmptyValuesHideLaterOnes) {
     const SourceSet set({

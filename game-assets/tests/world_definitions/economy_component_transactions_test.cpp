@@ -10,13 +10,13 @@
 
 #include <fmt/format.h>
 
-#include "game-assets/tests/world_definitions/lowering_source_documents_fixture.hpp"
+#include "game-assets/tests/world_definitions/lowering_source_set_fixture.hpp"
 
 namespace kelvane_game_assets::world_definitions::lower {
 namespace {
 
 using kelvane_game_data::stable_id::stable_id_from_name;
-using lowering_source_documents_fixture::SourceSet;
+using SourceSet = lowering_test::LoweringSourceSet;
 
 // A definition "shop" whose economy component holds the given transactions.
 std::string shop_with(std::string_view transactions) {

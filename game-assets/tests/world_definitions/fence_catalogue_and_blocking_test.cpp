@@ -6,7 +6,7 @@
 
 #include <fmt/format.h>
 
-#include "game-assets/tests/world_definitions/lowering_source_documents_fixture.hpp"
+#include "game-assets/tests/world_definitions/lowering_source_set_fixture.hpp"
 #include "game-assets/world_definitions/lower/fence_catalogue_entry.hpp"
 #include "game-assets/world_definitions/lower/fence_traversal_blocking_flags.hpp"
 
@@ -15,7 +15,7 @@ namespace {
 
 using kelvane_game_data::stable_id::stable_id_from_name;
 using kelvane_game_data::stable_id::StableId;
-using lowering_source_documents_fixture::SourceSet;
+using SourceSet = lowering_test::LoweringSourceSet;
 using source_document::OrderedSourceElement;
 
 TEST(FenceCatalogueEntryTest, RowOfABuildableFence) {

@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "game-assets/tests/source_document/parsed_source_fixture.hpp"
-#include "game-assets/tests/world_definitions/lowering_source_documents_fixture.hpp"
+#include "game-assets/tests/world_definitions/lowering_source_set_fixture.hpp"
 
 namespace kelvane_game_assets::world_definitions::lower {
 namespace {
 
 using kelvane_game_data::stable_id::stable_id_from_name;
-using lowering_source_documents_fixture::SourceSet;
+using SourceSet = lowering_test::LoweringSourceSet;
 using parsed_source_fixture::child_element_pointers;
 using parsed_source_fixture::parse;
 using source_document::OrderedSourceDocument;
