@@ -184,10 +184,53 @@ struct FenceDefinition {
     friend bool operator==(const FenceDefinition&, const FenceDefinition&) = default;
 };
 
+// A column of stacked pieces under an elevated path or a sky track: a base, a repeatable middle piece and a top,
+// each with its scene, the nodes it attaches by and its height in document units.
+struct ExpandoColumn {
+    DefinitionId base_scene_id;
+    DefinitionId middle_scene_id;
+    DefinitionId top_scene_id;
+    // All-zero when the piece names no such node.
+    DefinitionId base_attach_others_node_id;
+    DefinitionId middle_attach_self_node_id;
+    DefinitionId middle_attach_others_node_id;
+    DefinitionId top_attach_self_node_id;
+    // Greater than zero.
+    float base_height = 0.0F;
+    float middle_height = 0.0F;
+    float top_height = 0.0F;
+
+    friend bool operator==(const ExpandoColumn&, const ExpandoColumn&) = default;
+};
+
 struct PathDefinition {
     DefinitionId id;
+    // The terrain decal's width.
     std::uint16_t width_cm = 0;
+    // Built raised above the ground.
     bool elevated = false;
+    // The members below start empty (all-zero ids), so records built from the three above stay complete.
+    // Columns under straight and under curved elevated pieces.
+    std::optional<ExpandoColumn> support_column{};
+    std::optional<ExpandoColumn> curve_support_column{};
+    // All-zero for none.
+    DefinitionId object_definition_id{};
+    DefinitionId texture_id{};
+    DefinitionId curb_id{};
+    DefinitionId support_prefab_id{};
+    DefinitionId curve_support_prefab_id{};
+    // 0 when not given.
+    std::uint16_t capacity = 0;
+    // 1000 leaves the walking speed unchanged.
+    std::uint16_t speed_permille = 1000;
+    std::uint16_t max_support_grade_permille = 1000;
+    std::uint16_t support_headroom_cm = 0;
+    // Surface heights at the tile's corners and centre.
+    std::int16_t surface_north_west_cm = 0;
+    std::int16_t surface_north_east_cm = 0;
+    std::int16_t surface_south_east_cm = 0;
+    std::int16_t surface_south_west_cm = 0;
+    std::int16_t surface_centre_cm = 0;
 
     friend bool operator==(const PathDefinition&, const PathDefinition&) = default;
 };
