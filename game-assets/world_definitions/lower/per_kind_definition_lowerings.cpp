@@ -8,6 +8,7 @@
 #include "game-assets/world_definitions/lower/authored_fence_source_lowering.hpp"
 #include "game-assets/world_definitions/lower/catalogue_entry_lowering.hpp"
 #include "game-assets/world_definitions/lower/definition_queries_across_declared_types.hpp"
+#include "game-assets/world_definitions/lower/path_definition_lowering.hpp"
 #include "game-assets/world_definitions/lower/source_field_readers_and_unit_conversions.hpp"
 
 namespace kelvane_game_assets::world_definitions::lower {
@@ -85,6 +86,8 @@ DefinitionLoweringResult lower_definition_of_kind(DefinitionLoweringKind kind, c
             return {};
         case Kind::CatalogueEntry:
             return lower_catalogue_document(context.definition, fragment);
+        case Kind::Path:
+            return lower_path_definition(context.definition, context.set_definitions, fragment);
         default:
             record_unbuilt_definition_lowering(
                 context.definition, fmt::format("of kind {}", definition_lowering_kind_name(kind)), fragment);
