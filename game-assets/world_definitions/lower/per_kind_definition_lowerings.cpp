@@ -8,8 +8,10 @@
 #include "game-assets/world_definitions/lower/authored_fence_source_lowering.hpp"
 #include "game-assets/world_definitions/lower/catalogue_entry_lowering.hpp"
 #include "game-assets/world_definitions/lower/definition_queries_across_declared_types.hpp"
+#include "game-assets/world_definitions/lower/elevated_curb_purchase_rows.hpp"
 #include "game-assets/world_definitions/lower/path_definition_lowering.hpp"
 #include "game-assets/world_definitions/lower/source_field_readers_and_unit_conversions.hpp"
+#include "game-assets/world_definitions/lower/typed_binder_path_lowering.hpp"
 
 namespace kelvane_game_assets::world_definitions::lower {
 
@@ -103,8 +105,7 @@ DefinitionLoweringResult lower_show_manager_element(const SourceDefinition& show
 
 DefinitionLoweringResult lower_elevated_curb_purchase_row(const LoweringContext& context,
                                                           LoweredDefinitionFragment& fragment) {
-    record_unbuilt_definition_lowering(context.definition, "elevated curb purchase row", fragment);
-    return {};
+    return lower_elevated_curb_purchase_row(context.definition, fragment);
 }
 
 DefinitionLoweringResult lower_staff_manager_policy(const LoweringContext& context,
@@ -133,8 +134,9 @@ DefinitionLoweringResult lower_fences_and_gates(const LoweringContext& context, 
 }
 
 DefinitionLoweringResult lower_typed_binder_path(const LoweringContext& context, LoweredDefinitionFragment& fragment) {
-    record_unbuilt_definition_lowering(context.definition, "typed-binder path", fragment);
-    return {};
+    static const ModelSceneTable kNoModelScenes;
+    return lower_typed_binder_path(context.definition, context.set_definitions,
+                                   context.model_scene_table ? *context.model_scene_table : kNoModelScenes, fragment);
 }
 
 DefinitionLoweringResult lower_placement_objects(const LoweringContext&, LoweredDefinitionFragment&) {
