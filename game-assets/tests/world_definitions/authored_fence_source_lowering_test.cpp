@@ -140,6 +140,9 @@ TEST(FenceDefinitionTest, AGateGetsTheGateKindCode) {
     ASSERT_EQ(fragment.objects.size(), 1u);
     EXPECT_EQ(fragment.objects[0].object_kind, 10);
     EXPECT_EQ(fragment.objects[0].help_id, StableId{});
+    EXPECT_EQ(fragment.objects[0].icon_id, StableId{});
+    EXPECT_EQ(fragment.objects[0].price_cents, 0);
+    EXPECT_TRUE(fragment.catalogue.empty());
     EXPECT_EQ(fragment.fences.size(), 1u);
 }
 
