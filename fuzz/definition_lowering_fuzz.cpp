@@ -51,7 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         definitions.push_back(lower::SourceDefinition{key, &*index, entry});
 
     const lower::ViewingAreaSlotTemplate slots{{{}}, 1};
-    const lower::ModelSceneTable scenes;
+    // Models that seeds name, so fence, gate and support-column pieces resolve their scenes.
+    const lower::ModelSceneTable scenes{{"m/a.nif", "scenes/a"}, {"m/b.nif", "scenes/b"}};
     lower::WorldDefinitionLoweringAccumulator merged;
     for (const lower::SourceDefinition& definition : definitions) {
         auto fragment = lower::lower_source_definition(lower::LoweringContext{

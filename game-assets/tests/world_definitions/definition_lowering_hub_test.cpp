@@ -113,7 +113,7 @@ TEST(DefinitionLoweringHubTest, LoweringsNotYetAvailableFailTheDocumentVisibly) 
     };
     const std::pair<std::string_view, std::optional<std::string>> cases[] = {
         {"fossil", "unsupported world-definition lowering of kind FossilSet"},
-        {"fence1", "unsupported world-definition lowering fence and gate"},
+        {"fence1", std::nullopt},
         {"fence0", std::nullopt},
     };
     for (const auto& [key, message] : cases) {

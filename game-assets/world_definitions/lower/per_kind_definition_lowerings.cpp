@@ -6,9 +6,12 @@
 
 #include "game-assets/source_document/path.hpp"
 #include "game-assets/world_definitions/lower/animal_health_definition_lowering.hpp"
+#include "game-assets/world_definitions/lower/authored_fence_source_lowering.hpp"
 #include "game-assets/world_definitions/lower/bestiary_source_lowering.hpp"
 #include "game-assets/world_definitions/lower/camera/camera_tuning_definitions.hpp"
+#include "game-assets/world_definitions/lower/catalogue_entry_lowering.hpp"
 #include "game-assets/world_definitions/lower/definition_queries_across_declared_types.hpp"
+#include "game-assets/world_definitions/lower/elevated_curb_purchase_rows.hpp"
 #include "game-assets/world_definitions/lower/environment/ambient_spawn_lowering.hpp"
 #include "game-assets/world_definitions/lower/environment/environment_definition_lowering.hpp"
 #include "game-assets/world_definitions/lower/environment/environment_light_samples.hpp"
@@ -19,6 +22,7 @@
 #include "game-assets/world_definitions/lower/ground_viewing_policy_lowering.hpp"
 #include "game-assets/world_definitions/lower/immersive_mode_policy_lowering.hpp"
 #include "game-assets/world_definitions/lower/object_water_boundary_source_lowering.hpp"
+#include "game-assets/world_definitions/lower/path_definition_lowering.hpp"
 #include "game-assets/world_definitions/lower/show_editor_presentation_and_show_timer_lowering.hpp"
 #include "game-assets/world_definitions/lower/show_manager_policy_lowering.hpp"
 #include "game-assets/world_definitions/lower/source_field_readers_and_unit_conversions.hpp"
@@ -26,6 +30,7 @@
 #include "game-assets/world_definitions/lower/tank_manager_and_manipulation_policy_lowering.hpp"
 #include "game-assets/world_definitions/lower/tour_data_policy_lowering.hpp"
 #include "game-assets/world_definitions/lower/transportation_and_tour_definition_source_lowering.hpp"
+#include "game-assets/world_definitions/lower/typed_binder_path_lowering.hpp"
 
 namespace kelvane_game_assets::world_definitions::lower {
 
@@ -158,6 +163,10 @@ DefinitionLoweringResult lower_definition_of_kind(DefinitionLoweringKind kind, c
         case Kind::LocationEntry:
             lower_location_entry(context.definition, fragment);
             return {};
+        case Kind::CatalogueEntry:
+            return lower_catalogue_document(context.definition, fragment);
+        case Kind::Path:
+            return lower_path_definition(context.definition, context.set_definitions, fragment);
         default:
             record_unbuilt_definition_lowering(
                 context.definition, fmt::format("of kind {}", definition_lowering_kind_name(kind)), fragment);
@@ -172,8 +181,7 @@ DefinitionLoweringResult lower_show_manager_element(const SourceDefinition& show
 
 DefinitionLoweringResult lower_elevated_curb_purchase_row(const LoweringContext& context,
                                                           LoweredDefinitionFragment& fragment) {
-    record_unbuilt_definition_lowering(context.definition, "elevated curb purchase row", fragment);
-    return {};
+    return lower_elevated_curb_purchase_row(context.definition, fragment);
 }
 
 DefinitionLoweringResult lower_staff_manager_policy(const LoweringContext& context,
@@ -196,23 +204,15 @@ DefinitionLoweringResult lower_adoption_slot_policy(const LoweringContext& conte
 }
 
 DefinitionLoweringResult lower_fences_and_gates(const LoweringContext& context, LoweredDefinitionFragment& fragment) {
-    // The fence lowering takes concrete typed binders that declare "fence".
-    const SourceDefinition& definition = context.definition;
-    if (!source_names_match_loosely(definition.element().name, "TQTypedBinder") ||
-        !source_document_declares_type(definition, "fence"))
-        return {};
-    if (const auto abstract = find_source_attribute_value(definition.element(), "abstract")) {
-        const std::string word = normalize_source_key(*abstract);
-        if (word == "1" || word == "true")
-            return {};
-    }
-    record_unbuilt_definition_lowering(definition, "fence and gate", fragment);
-    return {};
+    static const ModelSceneTable kNoModelScenes;
+    return lower_fence_definition(context.definition,
+                                  context.model_scene_table ? *context.model_scene_table : kNoModelScenes, fragment);
 }
 
 DefinitionLoweringResult lower_typed_binder_path(const LoweringContext& context, LoweredDefinitionFragment& fragment) {
-    record_unbuilt_definition_lowering(context.definition, "typed-binder path", fragment);
-    return {};
+    static const ModelSceneTable kNoModelScenes;
+    return lower_typed_binder_path(context.definition, context.set_definitions,
+                                   context.model_scene_table ? *context.model_scene_table : kNoModelScenes, fragment);
 }
 
 DefinitionLoweringResult lower_placement_objects(const LoweringContext&, LoweredDefinitionFragment&) {
