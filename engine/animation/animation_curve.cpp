@@ -49,8 +49,10 @@ tl::expected<AnimationCurve, AnimationCurveError> AnimationCurve::create(Animate
         if (i > 0 && !(times[i] > times[i - 1]))
             return tl::unexpected(AnimationCurveError::TimesNotIncreasing);
     }
+    // A width beyond the value count is refused first, so the keyframe size below cannot wrap around.
+    if (width > values.size())
+        return tl::unexpected(AnimationCurveError::ValueCountMismatch);
     const std::size_t per_key = width * (interpolation == Interpolation::CubicSpline ? 3 : 1);
-    // Division rather than multiplication: a huge width cannot wrap around to a matching count.
     if (values.size() % per_key != 0 || values.size() / per_key != times.size())
         return tl::unexpected(AnimationCurveError::ValueCountMismatch);
     if (!std::all_of(values.begin(), values.end(), [](float v) { return std::isfinite(v); }))

@@ -54,7 +54,7 @@ void ActiveAnimation::advance(float delta, float duration) {
         return;
     }
     // Whole passes over either end; the position stays inside [0, duration].
-    if (seek_time_ > duration) {
+    if (seek_time_ >= duration) {
         const double passes = std::floor(static_cast<double>(seek_time_) / duration);
         completions_ = add_saturating(completions_, passes);
         seek_time_ = static_cast<float>(seek_time_ - passes * duration);
