@@ -1,7 +1,7 @@
 // Sampling a 1,000-joint skeleton per frame: one player plays a clip with linear translation, rotation and scale
 // curves of 60 keyframes for every joint, and the evaluation system writes each joint's pose. Beside it, a plain
 // loop does the same interpolation over flat arrays (one keyframe search per curve, lerps and a shorter-arc slerp)
-// into a vector of transforms.
+// into a vector of transforms, each curve with its own keyframe times as the clip's curves have.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -56,9 +56,9 @@ JointKeys joint_keys(std::size_t j) {
     return keys;
 }
 
-// Flat arrays: per joint kKeyframes values of each property, times shared.
+// Flat arrays: per joint kKeyframes times and values of each property (translation, rotation, scale).
 struct PlainSkeleton {
-    std::vector<float> times = key_times();
+    std::vector<float> times;
     std::vector<glm::vec3> translation, scale;
     std::vector<glm::quat> rotation;
     std::vector<engine::Transform> poses = std::vector<engine::Transform>(kJoints);
@@ -75,25 +75,27 @@ struct PlainSkeleton {
         return (a * std::sin((1.0f - s) * theta) + b * std::sin(s * theta)) / std::sin(theta);
     }
 
-    // One keyframe search per curve, as the clip's curves each do.
-    std::pair<std::size_t, float> segment(float t) const {
-        auto next = std::upper_bound(times.begin(), times.end(), t);
-        if (next == times.begin())
+    // The keyframe before `t` in the curve whose times start at `first`, and the fraction of the way to the next.
+    static std::pair<std::size_t, float> segment(const float* first, float t) {
+        const float* last = first + kKeyframes;
+        const float* next = std::upper_bound(first, last, t);
+        if (next == first)
             return {0, 0.0f};
-        if (next == times.end())
-            return {times.size() - 2, 1.0f};
-        const std::size_t k = static_cast<std::size_t>(next - times.begin()) - 1;
-        return {k, (t - times[k]) / (times[k + 1] - times[k])};
+        if (next == last)
+            return {kKeyframes - 2, 1.0f};
+        const std::size_t k = static_cast<std::size_t>(next - first) - 1;
+        return {k, (t - first[k]) / (first[k + 1] - first[k])};
     }
 
     void sample(float t) {
         for (std::size_t j = 0; j < kJoints; ++j) {
             const std::size_t base = j * kKeyframes;
-            auto [kt, st] = segment(t);
+            const float* curve_times = times.data() + j * 3 * kKeyframes;
+            auto [kt, st] = segment(curve_times, t);
             poses[j].translation = glm::mix(translation[base + kt], translation[base + kt + 1], st);
-            auto [kr, sr] = segment(t);
+            auto [kr, sr] = segment(curve_times + kKeyframes, t);
             poses[j].rotation = slerp(rotation[base + kr], rotation[base + kr + 1], sr);
-            auto [ks, ss] = segment(t);
+            auto [ks, ss] = segment(curve_times + 2 * kKeyframes, t);
             poses[j].scale = glm::mix(scale[base + ks], scale[base + ks + 1], ss);
         }
     }
@@ -127,6 +129,9 @@ Skeleton& skeleton() {
             clip.add_curve(id, *AnimationCurve::translation(Interpolation::Linear, key_times(), keys.translation));
             clip.add_curve(id, *AnimationCurve::rotation(Interpolation::Linear, key_times(), keys.rotation));
             clip.add_curve(id, *AnimationCurve::scale(Interpolation::Linear, key_times(), keys.scale));
+            for (int curve = 0; curve < 3; ++curve)
+                for (float time : key_times())
+                    sk->plain.times.push_back(time);
             sk->plain.translation.insert(sk->plain.translation.end(), keys.translation.begin(), keys.translation.end());
             sk->plain.rotation.insert(sk->plain.rotation.end(), keys.rotation.begin(), keys.rotation.end());
             sk->plain.scale.insert(sk->plain.scale.end(), keys.scale.begin(), keys.scale.end());

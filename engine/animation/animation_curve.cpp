@@ -58,6 +58,13 @@ tl::expected<AnimationCurve, AnimationCurveError> AnimationCurve::create(Animate
     if (!std::all_of(values.begin(), values.end(), [](float v) { return std::isfinite(v); }))
         return tl::unexpected(AnimationCurveError::ValueNotFinite);
 
+    // Step and linear rotations are sampled from their keyframes as they are, so they are made unit once here.
+    if (property == AnimatedProperty::Rotation && interpolation != Interpolation::CubicSpline) {
+        for (std::size_t i = 0; i < values.size(); i += 4) {
+            const glm::quat q = glm::normalize(glm::quat(values[i + 3], values[i], values[i + 1], values[i + 2]));
+            values[i] = q.x, values[i + 1] = q.y, values[i + 2] = q.z, values[i + 3] = q.w;
+        }
+    }
     AnimationCurve curve;
     curve.property_ = property;
     curve.interpolation_ = interpolation;
@@ -154,20 +161,18 @@ glm::vec3 AnimationCurve::sample_vec3(float time) const {
 glm::quat AnimationCurve::sample_quat(float time) const {
     if (width_ != 4)
         return glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
-    if (interpolation_ == Interpolation::Linear) {
+    if (interpolation_ != Interpolation::CubicSpline) {
         const Segment seg = find(time);
         const float* k0 = values_.data() + seg.key * 4;
-        const glm::quat a = glm::normalize(glm::quat(k0[3], k0[0], k0[1], k0[2]));
-        if (seg.clamped)
+        const glm::quat a(k0[3], k0[0], k0[1], k0[2]);
+        if (seg.clamped || interpolation_ == Interpolation::Step)
             return a;
         const float* k1 = k0 + 4;
-        return slerp_shortest(a, glm::normalize(glm::quat(k1[3], k1[0], k1[1], k1[2])), seg.fraction);
+        return slerp_shortest(a, glm::quat(k1[3], k1[0], k1[1], k1[2]), seg.fraction);
     }
     float v[4];
     sample_raw(time, v);
-    const glm::quat q(v[3], v[0], v[1], v[2]);
-    const float length = glm::length(q);
-    return length > 0.0f ? q / length : glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+    return glm::normalize(glm::quat(v[3], v[0], v[1], v[2]));
 }
 
 void AnimationCurve::sample_weights(float time, std::span<float> out) const {
