@@ -2,7 +2,8 @@
 // clip's length. A clip is shared by every player whose tree has nodes with those ids.
 #pragma once
 
-#include <unordered_map>
+#include <cstdint>
+#include <span>
 #include <vector>
 
 #include "engine/animation/animation_curve.hpp"
@@ -10,22 +11,34 @@
 
 namespace engine {
 
+// The curves of one animated node, in the order they were added.
+struct AnimationTargetCurves {
+    AnimationTargetId target;
+    std::vector<AnimationCurve> curves;
+};
+
 class AnimationClip {
 public:
-    using Curves = std::unordered_map<AnimationTargetId, std::vector<AnimationCurve>, AnimationTargetIdHash>;
-
     // Adds a curve for `target`; the clip's duration grows to cover the curve's last keyframe.
     void add_curve(AnimationTargetId target, AnimationCurve curve);
 
     // The curves of `target` in the order they were added, or null when the clip does not animate it.
     const std::vector<AnimationCurve>* curves_for(AnimationTargetId target) const;
-    const Curves& curves() const { return curves_; }
+    // Every animated node, in the order each was first given a curve.
+    std::span<const AnimationTargetCurves> curves() const { return targets_; }
 
     // Seconds: the latest keyframe time of any curve, and never negative.
     float duration() const { return duration_; }
 
 private:
-    Curves curves_;
+    // The slot of `target` in the open-addressed index: its own, or the empty one where it would go.
+    std::size_t slot_of(AnimationTargetId target) const;
+    void grow_index();
+
+    std::vector<AnimationTargetCurves> targets_;
+    // Power-of-two table probed linearly; 0 is empty, else an index into targets_ plus one. Every evaluated node
+    // looks its curves up here each frame, so it stays flat.
+    std::vector<std::uint32_t> index_;
     float duration_ = 0.0f;
 };
 
