@@ -36,8 +36,11 @@ const AnimationGraphNode* AnimationGraph::node(AnimationNodeIndex index) const {
     return index < nodes_.size() ? &nodes_[index] : nullptr;
 }
 
-AnimationGraphNode* AnimationGraph::node_mut(AnimationNodeIndex index) {
-    return index < nodes_.size() ? &nodes_[index] : nullptr;
+bool AnimationGraph::set_weight(AnimationNodeIndex index, float weight) {
+    if (index >= nodes_.size())
+        return false;
+    nodes_[index].weight = weight;
+    return true;
 }
 
 float AnimationGraph::effective_weight(AnimationNodeIndex index) const {

@@ -38,7 +38,8 @@ public:
     AnimationNodeIndex add_blend(float weight, AnimationNodeIndex parent);
 
     const AnimationGraphNode* node(AnimationNodeIndex index) const;
-    AnimationGraphNode* node_mut(AnimationNodeIndex index);
+    // Sets the weight of a node; false for an index outside the graph. The tree's shape is fixed once built.
+    bool set_weight(AnimationNodeIndex index, float weight);
     std::span<const AnimationGraphNode> nodes() const { return nodes_; }
 
     // The product of the weights of `index` and every node above it; 0 for an index outside the graph.

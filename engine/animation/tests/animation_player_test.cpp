@@ -112,6 +112,9 @@ TEST(AnimationGraph, WeightsMultiplyDownTheTree) {
     const auto direct = graph.add_clip({}, 2.0f, graph.root());
     EXPECT_FLOAT_EQ(graph.effective_weight(clip), 0.125f);
     EXPECT_FLOAT_EQ(graph.effective_weight(direct), 2.0f);
+    EXPECT_TRUE(graph.set_weight(blend, 4.0f));
+    EXPECT_FLOAT_EQ(graph.effective_weight(clip), 1.0f);
+    EXPECT_FALSE(graph.set_weight(99, 1.0f));
     EXPECT_EQ(graph.effective_weight(99), 0.0f);
     EXPECT_EQ(graph.node(clip)->parent, blend);
     EXPECT_EQ(graph.node(99), nullptr);
