@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,44 @@ struct ViewingOpportunityDefinition {
     friend bool operator==(const ViewingOpportunityDefinition&, const ViewingOpportunityDefinition&) = default;
 };
 
+// The movers a fence keeps out (a set bit blocks); only the six lowest bits are defined.
+using FenceTraversalBlockingFlags = std::uint16_t;
+namespace fence_traversal_blocking {
+inline constexpr FenceTraversalBlockingFlags kGuest = 1;
+inline constexpr FenceTraversalBlockingFlags kStaff = 2;
+inline constexpr FenceTraversalBlockingFlags kAnimal = 4;
+inline constexpr FenceTraversalBlockingFlags kVehicle = 8;
+}  // namespace fence_traversal_blocking
+
+// An entity type that an open gate lets through.
+struct GateOpenTraversal {
+    DefinitionId entity_type_id;
+    // `fence_traversal_blocking` bits of the movers the type is.
+    std::uint16_t traversal_categories = 0;
+
+    friend bool operator==(const GateOpenTraversal&, const GateOpenTraversal&) = default;
+};
+
+// How a fence's gate operates; all empty for a fence without one.
+struct GatePolicy {
+    // As authored.
+    std::string open_anim;
+    std::string close_anim;
+    // Ordered by id; absent when no open score was authored at all.
+    std::optional<std::vector<GateOpenTraversal>> open_traversals;
+    // The scene and actor of the gate's moving binder; all-zero for none.
+    DefinitionId phys_obj_scene_id;
+    DefinitionId phys_obj_actor_id;
+    std::uint64_t poll_interval_ns = 0;
+    std::uint32_t gate_reserved = 0;
+    std::uint16_t open_distance_cm = 0;
+    std::uint16_t close_distance_cm = 0;
+    // Present in every policy of a fence with a gate.
+    std::optional<DefinitionId> open_for_entity_type_id;
+
+    friend bool operator==(const GatePolicy&, const GatePolicy&) = default;
+};
+
 struct FenceDefinition {
     DefinitionId id;
     // Equal to `id` for a fence that is its own canonical form.
@@ -86,15 +125,66 @@ using RampageRule = IdOnlyDefinitionRecord<17>;
 // An ordering number the lowering leaves unset.
 inline constexpr std::uint64_t kUnsetCatalogueOrdering = std::numeric_limits<std::uint64_t>::max();
 
+// One merged entity-data-shared attribute of a definition.
+struct SharedAttribute {
+    // ASCII lower-cased.
+    std::string name;
+    // As written.
+    std::string value;
+
+    friend bool operator==(const SharedAttribute&, const SharedAttribute&) = default;
+};
+
+// The catalogue tab of an entry.
+enum class CatalogueCategory : std::uint8_t {
+    Animals = 0,
+    Biomes = 1,
+    Scenery = 2,
+    Facilities = 3,
+    Fences = 4,
+    Paths = 5,
+    Staff = 6,
+    Tanks = 7,
+    Shows = 8,
+    Transport = 9,
+};
+
+// Bits of `CatalogueEntry::filter_flags`.
+namespace catalogue_filter_flags {
+inline constexpr std::uint16_t kPurchasable = 1;
+inline constexpr std::uint16_t kBuildable = 2;
+inline constexpr std::uint16_t kAdoptable = 4;
+inline constexpr std::uint16_t kHireable = 8;
+inline constexpr std::uint16_t kExpansion = 16;
+inline constexpr std::uint16_t kModded = 32;
+inline constexpr std::uint16_t kHiddenUntilUnlocked = 64;
+}  // namespace catalogue_filter_flags
+
 struct CatalogueEntry {
     DefinitionId id;
     // The authored UI sort text; empty when the source has none.
     std::string ui_sort;
-    // The authored binder or type name.
+    // The authored binder or type name (the definition's binding key), as written.
     std::string type_name;
     // Where the row came from: the two words of the lowering driver's catalogue source, then the start offset of
     // the definition's element; unset until the lowering hub stamps them.
     std::array<std::uint64_t, 3> ordering{kUnsetCatalogueOrdering, kUnsetCatalogueOrdering, kUnsetCatalogueOrdering};
+    // The members below start empty (all-zero ids), so rows built from the four above stay complete.
+    // Sorted by name, each name once, no empty value.
+    std::vector<SharedAttribute> attributes{};
+    // Type filter ids.
+    std::vector<DefinitionId> type_ids{};
+    // The definition the entry offers; all-zero for none.
+    DefinitionId subject_definition_id{};
+    // All-zero for none.
+    DefinitionId kind_id{};
+    // Localisation key of the name; all-zero for none.
+    DefinitionId name_key_id{};
+    // All-zero for none.
+    DefinitionId icon_id{};
+    // `catalogue_filter_flags` bits.
+    std::uint16_t filter_flags = 0;
+    CatalogueCategory category = CatalogueCategory::Animals;
 
     friend bool operator==(const CatalogueEntry&, const CatalogueEntry&) = default;
 };
@@ -153,6 +243,38 @@ using PersonNamePool = IdOnlyDefinitionRecord<44>;
 using WeatherDefinition = IdOnlyDefinitionRecord<45>;
 using AmbientSpawnDefinition = IdOnlyDefinitionRecord<46>;
 using EnvironmentDefinition = IdOnlyDefinitionRecord<47>;
+
+enum class TransactionType : std::uint8_t { Debit = 0, Credit = 1, SetCash = 2, AddUser = 3, RemoveUser = 4 };
+// How a transaction's amount is found.
+enum class TransactionCostType : std::uint8_t { Set = 0, Parent = 1, PercentOfParent = 2, Random = 3 };
+enum class TransactionPeriod : std::uint8_t { Demand = 0, Once = 1, Daily = 2, Monthly = 3, Yearly = 4 };
+
+// One economy transaction of an object, amounts in authored dollars. With `Set` the amount is `cost`, or the entry
+// of `cost_choices` at `cost_index` when there are choices; `PercentOfParent` takes `cost` percent of the parent
+// object's price; `Random` works from `min_cost`, `max_cost` and `cost_step`.
+struct AuthoredTransaction {
+    // Unique within an object's list.
+    DefinitionId transaction_id;
+    TransactionType transaction_type = TransactionType::Debit;
+    TransactionCostType cost_type = TransactionCostType::Set;
+    TransactionPeriod period = TransactionPeriod::Demand;
+    std::vector<float> cost_choices;
+    std::uint64_t cost_index = 0;
+    // All-zero for none.
+    DefinitionId category_id;
+    float cost = 0.0F;
+    float min_cost = 0.0F;
+    float max_cost = 0.0F;
+    float cost_step = 0.0F;
+    std::int32_t frequency = 1;
+    bool aggregate = true;
+    bool track_on_parent = true;
+    std::optional<DefinitionId> target_id;
+    // The transaction that follows this one in the same list.
+    std::optional<DefinitionId> next_transaction_id;
+
+    friend bool operator==(const AuthoredTransaction&, const AuthoredTransaction&) = default;
+};
 
 // ---- singleton values ----
 

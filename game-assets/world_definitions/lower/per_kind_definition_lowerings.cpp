@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "game-assets/source_document/path.hpp"
+#include "game-assets/world_definitions/lower/catalogue_entry_lowering.hpp"
 #include "game-assets/world_definitions/lower/definition_queries_across_declared_types.hpp"
 #include "game-assets/world_definitions/lower/source_field_readers_and_unit_conversions.hpp"
 
@@ -81,6 +82,8 @@ DefinitionLoweringResult lower_definition_of_kind(DefinitionLoweringKind kind, c
         case Kind::Unsupported:
             record_unsupported_definition(context.definition, fragment);
             return {};
+        case Kind::CatalogueEntry:
+            return lower_catalogue_document(context.definition, fragment);
         default:
             record_unbuilt_definition_lowering(
                 context.definition, fmt::format("of kind {}", definition_lowering_kind_name(kind)), fragment);
