@@ -276,6 +276,71 @@ struct AuthoredTransaction {
     friend bool operator==(const AuthoredTransaction&, const AuthoredTransaction&) = default;
 };
 
+// ---- guests ----
+
+enum class GuestNeedKind : std::uint8_t { Hunger, Thirst, Dessert, Gift, Energy, Restroom, Social, Amusement };
+
+// One need of a guest type on the permille scale (1000 is fully satisfied).
+struct GuestNeedDefinition {
+    GuestNeedKind kind = GuestNeedKind::Hunger;
+    std::uint16_t minimum_initial_permille = 0;
+    std::uint16_t maximum_initial_permille = 0;
+    // Permille with 16 fractional bits.
+    std::int32_t adjustment_q16 = 0;
+    std::uint16_t reconsider_threshold_permille = 0;
+    // Up to 1010 when read from a classic binder.
+    std::uint16_t critical_threshold_permille = 0;
+    std::optional<std::uint16_t> cessation_threshold_permille;
+
+    friend bool operator==(const GuestNeedDefinition&, const GuestNeedDefinition&) = default;
+};
+
+enum class GuestDestinationPurpose : std::uint8_t {
+    View,
+    Food,
+    Drink,
+    Restroom,
+    Rest,
+    Education,
+    Shop,
+    Exit,
+    Show,
+    Tour
+};
+
+enum class GuestMemoryKind : std::uint8_t {
+    AnimalView,
+    Facility,
+    Education,
+    Crowding,
+    Litter,
+    Scenery,
+    Danger,
+    Show,
+    Tour
+};
+
+// How strongly a guest type is drawn to a kind of destination, and the need that draws it.
+struct GuestDestinationWeight {
+    GuestDestinationPurpose purpose = GuestDestinationPurpose::View;
+    std::int16_t weight = 0;
+    GuestNeedKind need = GuestNeedKind::Social;
+    std::uint16_t minimum_need_permille = 0;
+    std::uint32_t radius_cm = 0;
+
+    friend bool operator==(const GuestDestinationWeight&, const GuestDestinationWeight&) = default;
+};
+
+// What a guest type remembers of a kind of experience, and for how long.
+struct GuestMemoryReaction {
+    GuestMemoryKind kind = GuestMemoryKind::AnimalView;
+    std::int16_t satisfaction_delta = 0;
+    std::int16_t education_delta = 0;
+    std::uint64_t retention_ticks = 0;
+
+    friend bool operator==(const GuestMemoryReaction&, const GuestMemoryReaction&) = default;
+};
+
 // ---- singleton values ----
 
 // A singleton value whose members come with its lowering. The key keeps the types apart.

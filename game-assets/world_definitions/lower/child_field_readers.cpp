@@ -55,7 +55,7 @@ tl::expected<T, WorldDefinitionLoweringError> read_number_or(const OrderedSource
         return default_value;
     if (const std::optional<T> value = parse(field->text))
         return *value;
-    return tl::unexpected(invalid_child_field(field->name, field->text));
+    return tl::unexpected(invalid_child_field(first_candidate(candidates), field->text));
 }
 
 template <class T, std::size_t N, class Read>

@@ -13,6 +13,7 @@
 #include "game-assets/source_document/teal_quill_source_numeric_lexeme.hpp"
 #include "game-assets/world_definitions/lower/definition_numeric_attribute_readers.hpp"
 #include "game-assets/world_definitions/lower/definition_queries_across_declared_types.hpp"
+#include "game-assets/world_definitions/lower/source_field_readers_and_unit_conversions.hpp"
 
 namespace kelvane_game_assets::world_definitions::lower {
 
@@ -229,22 +230,6 @@ tl::expected<float, WorldDefinitionLoweringError> read_transaction_amount(
         return tl::unexpected(
             definition_error(definition, fmt::format("invalid transaction {} {}", transaction_name, attribute_name)));
     return *value;
-}
-
-tl::expected<bool, WorldDefinitionLoweringError> read_transaction_flag(std::optional<std::string_view> value,
-                                                                       bool default_value,
-                                                                       const SourceDefinition& definition,
-                                                                       std::string_view transaction_name,
-                                                                       std::string_view attribute_name) {
-    if (!value)
-        return default_value;
-    const std::string word = normalize_source_key(*value);
-    if (word == "1" || word == "yes" || word == "true")
-        return true;
-    if (word == "0" || word == "no" || word == "false")
-        return false;
-    return tl::unexpected(
-        definition_error(definition, fmt::format("invalid transaction {} {}", transaction_name, attribute_name)));
 }
 
 tl::expected<std::vector<AuthoredTransaction>, WorldDefinitionLoweringError> lower_economy_component_transactions(

@@ -33,12 +33,4 @@ tl::expected<float, WorldDefinitionLoweringError> read_transaction_amount(
     const SourceDefinition& definition, std::span<const source_document::OrderedSourceElement* const> elements,
     std::string_view transaction_name, std::string_view attribute_name);
 
-// The default when absent; "1", "yes", "true" / "0", "no", "false" in normal key form; otherwise
-// "invalid transaction {name} {attribute}".
-tl::expected<bool, WorldDefinitionLoweringError> read_transaction_flag(std::optional<std::string_view> value,
-                                                                       bool default_value,
-                                                                       const SourceDefinition& definition,
-                                                                       std::string_view transaction_name,
-                                                                       std::string_view attribute_name);
-
 }  // namespace kelvane_game_assets::world_definitions::lower
