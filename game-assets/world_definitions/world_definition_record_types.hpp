@@ -41,8 +41,42 @@ using FacilityDefinition = TwoIdDefinitionRecord<2>;
 using MaintenanceDefinition = TwoIdDefinitionRecord<3>;
 using StaffDefinition = TwoIdDefinitionRecord<4>;
 using StaffJobDefinition = IdOnlyDefinitionRecord<5>;
+// The value a staff request controller compares its watched attribute with: a number, or a flag for boolean
+// attributes.
+struct StaffRequestThreshold {
+    enum class Kind : std::uint8_t { Number, Flag };
+    Kind kind = Kind::Number;
+    float number = 0.0F;
+    bool flag = false;
+
+    static StaffRequestThreshold of_number(float value) { return {Kind::Number, value, false}; }
+    static StaffRequestThreshold of_flag(bool value) { return {Kind::Flag, 0.0F, value}; }
+
+    friend bool operator==(const StaffRequestThreshold&, const StaffRequestThreshold&) = default;
+};
+
+// Raises a staff job when an object's attribute crosses the threshold and cancels it when it crosses back.
 // Several controllers may share one id; each document's list is in ascending id order.
-using StaffRequestControllerDefinition = IdOnlyDefinitionRecord<6>;
+struct StaffRequestControllerDefinition {
+    // The stable id of the lowered definition's key.
+    DefinitionId id;
+    std::optional<DefinitionId> binder_name{};
+    std::optional<DefinitionId> attribute_key{};
+    StaffRequestThreshold threshold = StaffRequestThreshold::of_number(101.0F);
+    StaffRequestThreshold cancel_threshold = StaffRequestThreshold::of_number(0.0F);
+    // One of the five comparisons 0..4 of the staff-request runtime.
+    std::uint8_t test_type = 4;
+    std::uint8_t cancel_test_type = 1;
+    bool trigger_on_creation = false;
+    bool trigger_on_destruction = false;
+    float priority = 2.0F;
+    std::optional<DefinitionId> token_key{};
+    std::optional<DefinitionId> subject_type{};
+    std::optional<DefinitionId> target{};
+    std::optional<DefinitionId> staff{};
+
+    friend bool operator==(const StaffRequestControllerDefinition&, const StaffRequestControllerDefinition&) = default;
+};
 using GuestDefinition = IdOnlyDefinitionRecord<7>;
 
 // One slot of the viewing-area slot template that the lowering driver resolves for a definition set; its members
@@ -290,7 +324,7 @@ struct GuestNeedDefinition {
     std::uint16_t reconsider_threshold_permille = 0;
     // Up to 1010 when read from a classic binder.
     std::uint16_t critical_threshold_permille = 0;
-    std::optional<std::uint16_t> cessation_threshold_permille;
+    std::optional<std::uint16_t> cessation_threshold_permille{};
 
     friend bool operator==(const GuestNeedDefinition&, const GuestNeedDefinition&) = default;
 };
@@ -349,7 +383,26 @@ struct WorldDefinitionPolicy {
     friend bool operator==(const WorldDefinitionPolicy&, const WorldDefinitionPolicy&) = default;
 };
 
-using AnimalAdoptionOfferConfiguration = WorldDefinitionPolicy<0>;
+// Adoption slots unlocked at a fame level.
+struct AdoptionFameSlot {
+    std::uint16_t fame = 0;
+    std::uint16_t slots = 0;
+    // All-zero when absent.
+    DefinitionId locid;
+
+    friend bool operator==(const AdoptionFameSlot&, const AdoptionFameSlot&) = default;
+};
+
+// How many animals the adoption panel offers at once: base slots, slots unlocked by fame, and extra slots of the
+// installed expansions.
+struct AdoptionSlotPolicy {
+    std::vector<AdoptionFameSlot> fame_slots;
+    std::uint16_t slots = 0;
+    std::uint16_t extra_slots = 0;
+
+    friend bool operator==(const AdoptionSlotPolicy&, const AdoptionSlotPolicy&) = default;
+};
+using AnimalAdoptionOfferConfiguration = AdoptionSlotPolicy;
 using CleanlinessPolicy = WorldDefinitionPolicy<1>;
 using GuestManagerPolicy = WorldDefinitionPolicy<2>;
 using BiomeDetailPlacementPolicy = WorldDefinitionPolicy<3>;
@@ -435,6 +488,33 @@ using ShowScoringPolicy = WorldDefinitionPolicy<17>;
 using ShowEditorPresentationPolicy = WorldDefinitionPolicy<18>;
 using TourScoringPolicy = WorldDefinitionPolicy<19>;
 using StaffWaterCleaningPolicy = WorldDefinitionPolicy<20>;
-using StaffManagerPolicy = WorldDefinitionPolicy<21>;
+// One token a staff job hands on.
+struct StaffTokenEntry {
+    std::optional<DefinitionId> name{};
+    std::optional<DefinitionId> give_to{};
+    std::optional<DefinitionId> payload{};
+    std::optional<bool> force{};
+    // The stable id of the token element's name.
+    DefinitionId token_key{};
+
+    friend bool operator==(const StaffTokenEntry&, const StaffTokenEntry&) = default;
+};
+
+// Zoo-wide tuning of staff job handling and the staff token vocabulary.
+struct StaffManagerPolicy {
+    std::vector<StaffTokenEntry> tokens;
+    std::vector<DefinitionId> types_that_staff_care_about;
+    DefinitionId definition_id;
+    float displacement_x = 0.0F;
+    float displacement_y = 0.0F;
+    float job_safe_distance = 6.0F;
+    float steal_job_threshold = 10.0F;
+    // Seconds.
+    float bad_entity_cleanup_interval = 30.0F;
+    float paleontologist_search_delay = 120.0F;
+    std::int32_t time_category_duration = 1;
+
+    friend bool operator==(const StaffManagerPolicy&, const StaffManagerPolicy&) = default;
+};
 
 }  // namespace kelvane_game_assets::world_definitions

@@ -5,9 +5,12 @@
 #include <fmt/format.h>
 
 #include "game-assets/source_document/path.hpp"
+#include "game-assets/world_definitions/lower/adoption_slot_policy_lowering.hpp"
 #include "game-assets/world_definitions/lower/catalogue_entry_lowering.hpp"
 #include "game-assets/world_definitions/lower/definition_queries_across_declared_types.hpp"
 #include "game-assets/world_definitions/lower/source_field_readers_and_unit_conversions.hpp"
+#include "game-assets/world_definitions/lower/staff_manager_policy_source_lowering.hpp"
+#include "game-assets/world_definitions/lower/staff_request_controller_source_lowering.hpp"
 
 namespace kelvane_game_assets::world_definitions::lower {
 
@@ -105,20 +108,24 @@ DefinitionLoweringResult lower_elevated_curb_purchase_row(const LoweringContext&
 
 DefinitionLoweringResult lower_staff_manager_policy(const LoweringContext& context,
                                                     LoweredDefinitionFragment& fragment) {
-    record_unbuilt_definition_lowering(context.definition, "staff manager policy", fragment);
+    auto policy = lower_staff_manager_policy(context.definition);
+    if (!policy)
+        return tl::unexpected(std::move(policy.error()));
+    fragment.staff_manager = std::move(*policy);
     return {};
 }
 
 DefinitionLoweringResult lower_staff_request_controllers(const LoweringContext& context,
                                                          LoweredDefinitionFragment& fragment) {
-    if (!collect_source_elements_across_types(context.definition, "FAAIStaffRequestController").empty())
-        record_unbuilt_definition_lowering(context.definition, "staff request controllers", fragment);
-    return {};
+    return lower_staff_request_controllers(context.definition, fragment.staff_request_controllers);
 }
 
 DefinitionLoweringResult lower_adoption_slot_policy(const LoweringContext& context,
                                                     LoweredDefinitionFragment& fragment) {
-    record_unbuilt_definition_lowering(context.definition, "adoption slot policy", fragment);
+    auto policy = lower_adoption_slot_policy(context.definition, context.set_definitions);
+    if (!policy)
+        return tl::unexpected(std::move(policy.error()));
+    fragment.animal_adoption_offer_configuration = std::move(*policy);
     return {};
 }
 
