@@ -77,7 +77,6 @@ struct StaffRequestControllerDefinition {
 
     friend bool operator==(const StaffRequestControllerDefinition&, const StaffRequestControllerDefinition&) = default;
 };
-using GuestDefinition = IdOnlyDefinitionRecord<7>;
 
 // One slot of the viewing-area slot template that the lowering driver resolves for a definition set; its members
 // come with that driver.
@@ -373,6 +372,62 @@ struct GuestMemoryReaction {
     std::uint64_t retention_ticks = 0;
 
     friend bool operator==(const GuestMemoryReaction&, const GuestMemoryReaction&) = default;
+};
+
+enum class GuestRarity : std::uint8_t { Common, Uncommon, Rare };
+
+enum class GuestMemoryReplacement : std::uint8_t { Oldest, LowestAbsoluteValue };
+
+// When and how much a guest donates; each value finite and greater than zero.
+struct GuestDonationPolicy {
+    float donation_threshold = 0.0F;
+    float preferred_animal_donate_factor = 0.0F;
+    float sensor_radius = 0.0F;
+
+    friend bool operator==(const GuestDonationPolicy&, const GuestDonationPolicy&) = default;
+};
+
+// A classic guest state variable other than a need, with 16 fractional bits.
+struct GuestStateVariable {
+    std::optional<std::int32_t> trigger_threshold_q16{};
+    std::optional<std::int32_t> cessation_threshold_q16{};
+    std::int32_t initial_value_q16 = 0;
+    std::int32_t adjustment_q16 = 0;
+
+    friend bool operator==(const GuestStateVariable&, const GuestStateVariable&) = default;
+};
+
+// One guest type.
+struct GuestDefinition {
+    DefinitionId id;
+    // All-zero when none.
+    DefinitionId object_definition_id{};
+    std::vector<DefinitionId> type_ids{};
+    DefinitionId person_name_pool_id{};
+    GuestRarity rarity = GuestRarity::Common;
+    std::vector<GuestNeedDefinition> needs{};
+    std::vector<GuestDestinationWeight> destinations{};
+    std::vector<GuestMemoryReaction> memory_reactions{};
+    std::optional<std::string> stop_animation_name{};
+    std::optional<std::string> torso_look{};
+    std::optional<std::string> waist_look{};
+    std::optional<GuestDonationPolicy> donation_policy{};
+    std::optional<GuestStateVariable> view_animals_state{};
+    std::optional<GuestStateVariable> happiness_state{};
+    std::uint64_t memory_retention_ticks = 0;
+    std::uint16_t memory_capacity = 0;
+    GuestMemoryReplacement memory_replacement = GuestMemoryReplacement::Oldest;
+    std::int32_t minimum_cash_cents = 0;
+    std::int32_t maximum_cash_cents = 0;
+    // At least 1; 16 fractional bits.
+    std::uint32_t preferred_animal_view_factor_q16 = 0;
+    std::int32_t initial_departure_points_q16 = 0;
+    float move_speed_mps = 0.0F;
+    std::uint32_t patience_ticks = 0;
+    std::uint16_t collision_radius_cm = 0;
+    std::optional<DefinitionId> actor_file_id{};
+
+    friend bool operator==(const GuestDefinition&, const GuestDefinition&) = default;
 };
 
 // ---- singleton values ----

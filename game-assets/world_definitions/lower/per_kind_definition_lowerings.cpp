@@ -8,6 +8,7 @@
 #include "game-assets/world_definitions/lower/adoption_slot_policy_lowering.hpp"
 #include "game-assets/world_definitions/lower/catalogue_entry_lowering.hpp"
 #include "game-assets/world_definitions/lower/definition_queries_across_declared_types.hpp"
+#include "game-assets/world_definitions/lower/guest_definition_lowering.hpp"
 #include "game-assets/world_definitions/lower/source_field_readers_and_unit_conversions.hpp"
 #include "game-assets/world_definitions/lower/staff_manager_policy_source_lowering.hpp"
 #include "game-assets/world_definitions/lower/staff_request_controller_source_lowering.hpp"
@@ -87,6 +88,8 @@ DefinitionLoweringResult lower_definition_of_kind(DefinitionLoweringKind kind, c
             return {};
         case Kind::CatalogueEntry:
             return lower_catalogue_document(context.definition, fragment);
+        case Kind::Guest:
+            return lower_guest_definition(context.definition, fragment);
         default:
             record_unbuilt_definition_lowering(
                 context.definition, fmt::format("of kind {}", definition_lowering_kind_name(kind)), fragment);
