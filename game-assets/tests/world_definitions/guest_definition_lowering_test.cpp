@@ -347,5 +347,23 @@ TEST(AuthoredGuestTest, FailuresNameTheField) {
     EXPECT_EQ(lowered.result.error().message, "missing required typed field patienceTicks");
 }
 
+TEST(AuthoredGuestTest, FieldsInheritedThroughAThousandsDeepChain) {
+    constexpr std::size_t kDepth = 3000;
+    std::vector<std::pair<std::string, std::string>> files;
+    for (std::size_t i = 0; i + 1 < kDepth; ++i)
+        files.emplace_back(fmt::format("guests/c{}.xml", i),
+                           fmt::format("<guestDefinition id='c{}' extends='c{}'/>", i, i + 1));
+    files.emplace_back(
+        fmt::format("guests/c{}.xml", kDepth - 1),
+        fmt::format("<guestDefinition id='c{}' {}><need kind='gift'/></guestDefinition>", kDepth - 1, kAuthoredFields));
+    const LoweringSourceSet set(files);
+    const Lowered lowered = lower_guest(set, "c0");
+    ASSERT_TRUE(lowered.result) << lowered.result.error().display();
+    ASSERT_EQ(lowered.guests.size(), 1u);
+    EXPECT_EQ(lowered.guests[0].patience_ticks, 600u);
+    ASSERT_EQ(lowered.guests[0].needs.size(), 1u);
+    EXPECT_EQ(lowered.guests[0].needs[0].kind, GuestNeedKind::Gift);
+}
+
 }  // namespace
 }  // namespace kelvane_game_assets::world_definitions::lower
