@@ -109,9 +109,42 @@ using FacilityDefinition = TwoIdDefinitionRecord<2>;
 using MaintenanceDefinition = TwoIdDefinitionRecord<3>;
 using StaffDefinition = TwoIdDefinitionRecord<4>;
 using StaffJobDefinition = IdOnlyDefinitionRecord<5>;
+// The value a staff request controller compares its watched attribute with: a number, or a flag for boolean
+// attributes.
+struct StaffRequestThreshold {
+    enum class Kind : std::uint8_t { Number, Flag };
+    Kind kind = Kind::Number;
+    float number = 0.0F;
+    bool flag = false;
+
+    static StaffRequestThreshold of_number(float value) { return {Kind::Number, value, false}; }
+    static StaffRequestThreshold of_flag(bool value) { return {Kind::Flag, 0.0F, value}; }
+
+    friend bool operator==(const StaffRequestThreshold&, const StaffRequestThreshold&) = default;
+};
+
+// Raises a staff job when an object's attribute crosses the threshold and cancels it when it crosses back.
 // Several controllers may share one id; each document's list is in ascending id order.
-using StaffRequestControllerDefinition = IdOnlyDefinitionRecord<6>;
-using GuestDefinition = IdOnlyDefinitionRecord<7>;
+struct StaffRequestControllerDefinition {
+    // The stable id of the lowered definition's key.
+    DefinitionId id;
+    std::optional<DefinitionId> binder_name{};
+    std::optional<DefinitionId> attribute_key{};
+    StaffRequestThreshold threshold = StaffRequestThreshold::of_number(101.0F);
+    StaffRequestThreshold cancel_threshold = StaffRequestThreshold::of_number(0.0F);
+    // One of the five comparisons 0..4 of the staff-request runtime.
+    std::uint8_t test_type = 4;
+    std::uint8_t cancel_test_type = 1;
+    bool trigger_on_creation = false;
+    bool trigger_on_destruction = false;
+    float priority = 2.0F;
+    std::optional<DefinitionId> token_key{};
+    std::optional<DefinitionId> subject_type{};
+    std::optional<DefinitionId> target{};
+    std::optional<DefinitionId> staff{};
+
+    friend bool operator==(const StaffRequestControllerDefinition&, const StaffRequestControllerDefinition&) = default;
+};
 
 // One slot of the viewing-area slot template that the lowering driver resolves for a definition set; its members
 // come with that driver.
@@ -864,6 +897,127 @@ struct EnvironmentDefinition {
     friend bool operator==(const EnvironmentDefinition&, const EnvironmentDefinition&) = default;
 };
 
+// ---- guests ----
+
+enum class GuestNeedKind : std::uint8_t { Hunger, Thirst, Dessert, Gift, Energy, Restroom, Social, Amusement };
+
+// One need of a guest type on the permille scale (1000 is fully satisfied).
+struct GuestNeedDefinition {
+    GuestNeedKind kind = GuestNeedKind::Hunger;
+    std::uint16_t minimum_initial_permille = 0;
+    std::uint16_t maximum_initial_permille = 0;
+    // Permille with 16 fractional bits.
+    std::int32_t adjustment_q16 = 0;
+    std::uint16_t reconsider_threshold_permille = 0;
+    // Up to 1010 when read from a classic binder.
+    std::uint16_t critical_threshold_permille = 0;
+    std::optional<std::uint16_t> cessation_threshold_permille{};
+
+    friend bool operator==(const GuestNeedDefinition&, const GuestNeedDefinition&) = default;
+};
+
+enum class GuestDestinationPurpose : std::uint8_t {
+    View,
+    Food,
+    Drink,
+    Restroom,
+    Rest,
+    Education,
+    Shop,
+    Exit,
+    Show,
+    Tour
+};
+
+enum class GuestMemoryKind : std::uint8_t {
+    AnimalView,
+    Facility,
+    Education,
+    Crowding,
+    Litter,
+    Scenery,
+    Danger,
+    Show,
+    Tour
+};
+
+// How strongly a guest type is drawn to a kind of destination, and the need that draws it.
+struct GuestDestinationWeight {
+    GuestDestinationPurpose purpose = GuestDestinationPurpose::View;
+    std::int16_t weight = 0;
+    GuestNeedKind need = GuestNeedKind::Social;
+    std::uint16_t minimum_need_permille = 0;
+    std::uint32_t radius_cm = 0;
+
+    friend bool operator==(const GuestDestinationWeight&, const GuestDestinationWeight&) = default;
+};
+
+// What a guest type remembers of a kind of experience, and for how long.
+struct GuestMemoryReaction {
+    GuestMemoryKind kind = GuestMemoryKind::AnimalView;
+    std::int16_t satisfaction_delta = 0;
+    std::int16_t education_delta = 0;
+    std::uint64_t retention_ticks = 0;
+
+    friend bool operator==(const GuestMemoryReaction&, const GuestMemoryReaction&) = default;
+};
+
+enum class GuestRarity : std::uint8_t { Common, Uncommon, Rare };
+
+enum class GuestMemoryReplacement : std::uint8_t { Oldest, LowestAbsoluteValue };
+
+// When and how much a guest donates; each value finite and greater than zero.
+struct GuestDonationPolicy {
+    float donation_threshold = 0.0F;
+    float preferred_animal_donate_factor = 0.0F;
+    float sensor_radius = 0.0F;
+
+    friend bool operator==(const GuestDonationPolicy&, const GuestDonationPolicy&) = default;
+};
+
+// A classic guest state variable other than a need, with 16 fractional bits.
+struct GuestStateVariable {
+    std::optional<std::int32_t> trigger_threshold_q16{};
+    std::optional<std::int32_t> cessation_threshold_q16{};
+    std::int32_t initial_value_q16 = 0;
+    std::int32_t adjustment_q16 = 0;
+
+    friend bool operator==(const GuestStateVariable&, const GuestStateVariable&) = default;
+};
+
+// One guest type.
+struct GuestDefinition {
+    DefinitionId id;
+    // All-zero when none.
+    DefinitionId object_definition_id{};
+    std::vector<DefinitionId> type_ids{};
+    DefinitionId person_name_pool_id{};
+    GuestRarity rarity = GuestRarity::Common;
+    std::vector<GuestNeedDefinition> needs{};
+    std::vector<GuestDestinationWeight> destinations{};
+    std::vector<GuestMemoryReaction> memory_reactions{};
+    std::optional<std::string> stop_animation_name{};
+    std::optional<std::string> torso_look{};
+    std::optional<std::string> waist_look{};
+    std::optional<GuestDonationPolicy> donation_policy{};
+    std::optional<GuestStateVariable> view_animals_state{};
+    std::optional<GuestStateVariable> happiness_state{};
+    std::uint64_t memory_retention_ticks = 0;
+    std::uint16_t memory_capacity = 0;
+    GuestMemoryReplacement memory_replacement = GuestMemoryReplacement::Oldest;
+    std::int32_t minimum_cash_cents = 0;
+    std::int32_t maximum_cash_cents = 0;
+    // At least 1; 16 fractional bits.
+    std::uint32_t preferred_animal_view_factor_q16 = 0;
+    std::int32_t initial_departure_points_q16 = 0;
+    float move_speed_mps = 0.0F;
+    std::uint32_t patience_ticks = 0;
+    std::uint16_t collision_radius_cm = 0;
+    std::optional<DefinitionId> actor_file_id{};
+
+    friend bool operator==(const GuestDefinition&, const GuestDefinition&) = default;
+};
+
 // ---- singleton values ----
 
 // A singleton value whose members come with its lowering. The key keeps the types apart.
@@ -872,7 +1026,26 @@ struct WorldDefinitionPolicy {
     friend bool operator==(const WorldDefinitionPolicy&, const WorldDefinitionPolicy&) = default;
 };
 
-using AnimalAdoptionOfferConfiguration = WorldDefinitionPolicy<0>;
+// Adoption slots unlocked at a fame level.
+struct AdoptionFameSlot {
+    std::uint16_t fame = 0;
+    std::uint16_t slots = 0;
+    // All-zero when absent.
+    DefinitionId locid;
+
+    friend bool operator==(const AdoptionFameSlot&, const AdoptionFameSlot&) = default;
+};
+
+// How many animals the adoption panel offers at once: base slots, slots unlocked by fame, and extra slots of the
+// installed expansions.
+struct AdoptionSlotPolicy {
+    std::vector<AdoptionFameSlot> fame_slots;
+    std::uint16_t slots = 0;
+    std::uint16_t extra_slots = 0;
+
+    friend bool operator==(const AdoptionSlotPolicy&, const AdoptionSlotPolicy&) = default;
+};
+using AnimalAdoptionOfferConfiguration = AdoptionSlotPolicy;
 using CleanlinessPolicy = WorldDefinitionPolicy<1>;
 using GuestManagerPolicy = WorldDefinitionPolicy<2>;
 using BiomeDetailPlacementPolicy = WorldDefinitionPolicy<3>;
@@ -1098,7 +1271,34 @@ struct TourScoringPolicy {
     friend bool operator==(const TourScoringPolicy&, const TourScoringPolicy&) = default;
 };
 using StaffWaterCleaningPolicy = WorldDefinitionPolicy<20>;
-using StaffManagerPolicy = WorldDefinitionPolicy<21>;
+// One token a staff job hands on.
+struct StaffTokenEntry {
+    std::optional<DefinitionId> name{};
+    std::optional<DefinitionId> give_to{};
+    std::optional<DefinitionId> payload{};
+    std::optional<bool> force{};
+    // The stable id of the token element's name.
+    DefinitionId token_key{};
+
+    friend bool operator==(const StaffTokenEntry&, const StaffTokenEntry&) = default;
+};
+
+// Zoo-wide tuning of staff job handling and the staff token vocabulary.
+struct StaffManagerPolicy {
+    std::vector<StaffTokenEntry> tokens;
+    std::vector<DefinitionId> types_that_staff_care_about;
+    DefinitionId definition_id;
+    float displacement_x = 0.0F;
+    float displacement_y = 0.0F;
+    float job_safe_distance = 6.0F;
+    float steal_job_threshold = 10.0F;
+    // Seconds.
+    float bad_entity_cleanup_interval = 30.0F;
+    float paleontologist_search_delay = 120.0F;
+    std::int32_t time_category_duration = 1;
+
+    friend bool operator==(const StaffManagerPolicy&, const StaffManagerPolicy&) = default;
+};
 
 // Global numbers about the ground, as authored.
 struct GroundViewingPolicy {

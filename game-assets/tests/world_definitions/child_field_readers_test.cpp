@@ -61,6 +61,9 @@ TEST(ChildFieldTest, OptionalFieldsReadOnlyAttributesWithDefaults) {
     EXPECT_EQ(read_child_field_u32_pair(element, {"missing", "neg"}, {0, 0}).error().message,
               "invalid child field neg: -3");
     EXPECT_EQ(read_child_field_i32(element, Names<1>{"f"}).error().message, "invalid child field f: 0.5f");
+    // A later candidate's bad text is reported under the first candidate's name.
+    EXPECT_EQ(read_child_field_u16(element, Names<2>{"missing", "neg"}, 0).error().message,
+              "invalid child field missing: -3");
 }
 
 TEST(ChildFieldTest, FlagsAndIds) {

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "game-assets/source_document/path.hpp"
+#include "game-assets/world_definitions/lower/adoption_slot_policy_lowering.hpp"
 #include "game-assets/world_definitions/lower/animal_health_definition_lowering.hpp"
 #include "game-assets/world_definitions/lower/authored_fence_source_lowering.hpp"
 #include "game-assets/world_definitions/lower/bestiary_source_lowering.hpp"
@@ -20,12 +21,15 @@
 #include "game-assets/world_definitions/lower/environment/weather_definition_lowering.hpp"
 #include "game-assets/world_definitions/lower/extinct_animal_recovery_source_lowering.hpp"
 #include "game-assets/world_definitions/lower/ground_viewing_policy_lowering.hpp"
+#include "game-assets/world_definitions/lower/guest_definition_lowering.hpp"
 #include "game-assets/world_definitions/lower/immersive_mode_policy_lowering.hpp"
 #include "game-assets/world_definitions/lower/object_water_boundary_source_lowering.hpp"
 #include "game-assets/world_definitions/lower/path_definition_lowering.hpp"
 #include "game-assets/world_definitions/lower/show_editor_presentation_and_show_timer_lowering.hpp"
 #include "game-assets/world_definitions/lower/show_manager_policy_lowering.hpp"
 #include "game-assets/world_definitions/lower/source_field_readers_and_unit_conversions.hpp"
+#include "game-assets/world_definitions/lower/staff_manager_policy_source_lowering.hpp"
+#include "game-assets/world_definitions/lower/staff_request_controller_source_lowering.hpp"
 #include "game-assets/world_definitions/lower/tank_and_aquatic_requirement_lowering.hpp"
 #include "game-assets/world_definitions/lower/tank_manager_and_manipulation_policy_lowering.hpp"
 #include "game-assets/world_definitions/lower/tour_data_policy_lowering.hpp"
@@ -167,6 +171,8 @@ DefinitionLoweringResult lower_definition_of_kind(DefinitionLoweringKind kind, c
             return lower_catalogue_document(context.definition, fragment);
         case Kind::Path:
             return lower_path_definition(context.definition, context.set_definitions, fragment);
+        case Kind::Guest:
+            return lower_guest_definition(context.definition, fragment);
         default:
             record_unbuilt_definition_lowering(
                 context.definition, fmt::format("of kind {}", definition_lowering_kind_name(kind)), fragment);
@@ -186,20 +192,24 @@ DefinitionLoweringResult lower_elevated_curb_purchase_row(const LoweringContext&
 
 DefinitionLoweringResult lower_staff_manager_policy(const LoweringContext& context,
                                                     LoweredDefinitionFragment& fragment) {
-    record_unbuilt_definition_lowering(context.definition, "staff manager policy", fragment);
+    auto policy = lower_staff_manager_policy(context.definition);
+    if (!policy)
+        return tl::unexpected(std::move(policy.error()));
+    fragment.staff_manager = std::move(*policy);
     return {};
 }
 
 DefinitionLoweringResult lower_staff_request_controllers(const LoweringContext& context,
                                                          LoweredDefinitionFragment& fragment) {
-    if (!collect_source_elements_across_types(context.definition, "FAAIStaffRequestController").empty())
-        record_unbuilt_definition_lowering(context.definition, "staff request controllers", fragment);
-    return {};
+    return lower_staff_request_controllers(context.definition, fragment.staff_request_controllers);
 }
 
 DefinitionLoweringResult lower_adoption_slot_policy(const LoweringContext& context,
                                                     LoweredDefinitionFragment& fragment) {
-    record_unbuilt_definition_lowering(context.definition, "adoption slot policy", fragment);
+    auto policy = lower_adoption_slot_policy(context.definition, context.set_definitions);
+    if (!policy)
+        return tl::unexpected(std::move(policy.error()));
+    fragment.animal_adoption_offer_configuration = std::move(*policy);
     return {};
 }
 

@@ -373,7 +373,7 @@ std::vector<std::string> collect_inherited_declared_types(const SourceDefinition
     std::vector<std::string> names;
     for (auto level = chain.rbegin(); level != chain.rend(); ++level)
         append_declared_type_names(level->element(), names);
-    std::set<std::string> seen;
+    std::set<std::string, std::less<>> seen;
     std::vector<std::string> unique;
     unique.reserve(names.size());
     for (std::string& name : names)
