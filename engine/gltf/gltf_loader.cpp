@@ -17,7 +17,9 @@ namespace {
 
 using Error = tl::unexpected<AssetLoaderError>;
 
-Error fail(std::string message) { return Error(AssetLoaderError{std::move(message)}); }
+Error fail(std::string message) {
+    return Error(AssetLoaderError{std::move(message)});
+}
 
 // --- external files ---------------------------------------------------------------------------------------------
 
@@ -34,8 +36,12 @@ std::optional<std::string> external_path(const ExternalFiles& files, const std::
     return files.folder + uri;
 }
 
-bool external_exists(const std::string&, void*) { return true; }
-std::string external_expand(const std::string& path, void*) { return path; }
+bool external_exists(const std::string&, void*) {
+    return true;
+}
+std::string external_expand(const std::string& path, void*) {
+    return path;
+}
 
 bool external_read(std::vector<unsigned char>* out, std::string* err, const std::string& uri, void* user) {
     auto& files = *static_cast<ExternalFiles*>(user);
@@ -72,12 +78,13 @@ public:
         if (accessor.sparse.isSparse)
             return fail(fmt::format("accessor {} is sparse, which is not supported", index));
         const int components = tinygltf::GetNumComponentsInType(static_cast<std::uint32_t>(accessor.type));
-        const int component_size = tinygltf::GetComponentSizeInBytes(static_cast<std::uint32_t>(accessor.componentType));
+        const int component_size =
+            tinygltf::GetComponentSizeInBytes(static_cast<std::uint32_t>(accessor.componentType));
         if (components <= 0 || component_size <= 0)
             return fail(fmt::format("accessor {} has an unknown type", index));
         if (accessor.count > kMaxMeshElements)
-            return fail(fmt::format("accessor {} has {} elements, more than {}", index, accessor.count,
-                                    kMaxMeshElements));
+            return fail(
+                fmt::format("accessor {} has {} elements, more than {}", index, accessor.count, kMaxMeshElements));
         AccessorView view;
         view.accessor_ = &accessor;
         view.components_ = static_cast<std::size_t>(components);
@@ -89,8 +96,8 @@ public:
             return view;
         }
         if (static_cast<std::size_t>(accessor.bufferView) >= model.bufferViews.size())
-            return fail(fmt::format("accessor {} names buffer view {}, which does not exist", index,
-                                    accessor.bufferView));
+            return fail(
+                fmt::format("accessor {} names buffer view {}, which does not exist", index, accessor.bufferView));
         const tinygltf::BufferView& buffer_view = model.bufferViews[static_cast<std::size_t>(accessor.bufferView)];
         if (buffer_view.buffer < 0 || static_cast<std::size_t>(buffer_view.buffer) >= model.buffers.size())
             return fail(fmt::format("buffer view {} names buffer {}, which does not exist", accessor.bufferView,
@@ -125,29 +132,29 @@ public:
             return 0.0f;
         const unsigned char* p = data_ + i * stride_ + c * component_size_;
         switch (accessor_->componentType) {
-        case TINYGLTF_COMPONENT_TYPE_FLOAT: {
-            float v;
-            std::memcpy(&v, p, sizeof v);
-            return v;
-        }
-        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE:
-            return normalized() ? static_cast<float>(*p) / 255.0f : static_cast<float>(*p);
-        case TINYGLTF_COMPONENT_TYPE_BYTE: {
-            const auto v = static_cast<float>(static_cast<std::int8_t>(*p));
-            return normalized() ? std::max(v / 127.0f, -1.0f) : v;
-        }
-        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: {
-            std::uint16_t v;
-            std::memcpy(&v, p, sizeof v);
-            return normalized() ? static_cast<float>(v) / 65535.0f : static_cast<float>(v);
-        }
-        case TINYGLTF_COMPONENT_TYPE_SHORT: {
-            std::int16_t v;
-            std::memcpy(&v, p, sizeof v);
-            return normalized() ? std::max(static_cast<float>(v) / 32767.0f, -1.0f) : static_cast<float>(v);
-        }
-        default:
-            return static_cast<float>(integer(i, c));
+            case TINYGLTF_COMPONENT_TYPE_FLOAT: {
+                float v;
+                std::memcpy(&v, p, sizeof v);
+                return v;
+            }
+            case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE:
+                return normalized() ? static_cast<float>(*p) / 255.0f : static_cast<float>(*p);
+            case TINYGLTF_COMPONENT_TYPE_BYTE: {
+                const auto v = static_cast<float>(static_cast<std::int8_t>(*p));
+                return normalized() ? std::max(v / 127.0f, -1.0f) : v;
+            }
+            case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: {
+                std::uint16_t v;
+                std::memcpy(&v, p, sizeof v);
+                return normalized() ? static_cast<float>(v) / 65535.0f : static_cast<float>(v);
+            }
+            case TINYGLTF_COMPONENT_TYPE_SHORT: {
+                std::int16_t v;
+                std::memcpy(&v, p, sizeof v);
+                return normalized() ? std::max(static_cast<float>(v) / 32767.0f, -1.0f) : static_cast<float>(v);
+            }
+            default:
+                return static_cast<float>(integer(i, c));
         }
     }
 
@@ -157,20 +164,20 @@ public:
             return 0;
         const unsigned char* p = data_ + i * stride_ + c * component_size_;
         switch (accessor_->componentType) {
-        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE:
-            return *p;
-        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: {
-            std::uint16_t v;
-            std::memcpy(&v, p, sizeof v);
-            return v;
-        }
-        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT: {
-            std::uint32_t v;
-            std::memcpy(&v, p, sizeof v);
-            return v;
-        }
-        default:
-            return 0;
+            case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE:
+                return *p;
+            case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: {
+                std::uint16_t v;
+                std::memcpy(&v, p, sizeof v);
+                return v;
+            }
+            case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT: {
+                std::uint32_t v;
+                std::memcpy(&v, p, sizeof v);
+                return v;
+            }
+            default:
+                return 0;
         }
     }
 
@@ -207,64 +214,62 @@ std::vector<V> read_vectors(const AccessorView& view) {
 // Converts an accessor to an attribute's format; fails when the accessor's shape cannot hold it.
 tl::expected<void, AssetLoaderError> insert_accessor(Mesh& mesh, const MeshVertexAttribute& attribute,
                                                      const AccessorView& view, const std::string& gltf_name) {
-    auto wrong = [&] {
-        return fail(fmt::format("attribute {} cannot be read as {}", gltf_name, attribute.name));
-    };
+    auto wrong = [&] { return fail(fmt::format("attribute {} cannot be read as {}", gltf_name, attribute.name)); };
     const std::size_t components = view.components();
     const bool is_float_like = view.component_type() == TINYGLTF_COMPONENT_TYPE_FLOAT || view.normalized();
     tl::expected<void, MeshError> inserted;
     switch (attribute.format) {
-    case VertexFormat::Float32:
-    case VertexFormat::Float32x2:
-    case VertexFormat::Float32x3:
-    case VertexFormat::Float32x4: {
-        const std::size_t wanted = attribute.format == VertexFormat::Float32     ? 1
-                                   : attribute.format == VertexFormat::Float32x2 ? 2
-                                   : attribute.format == VertexFormat::Float32x3 ? 3
-                                                                                 : 4;
-        // Colours may come as RGB; alpha is then 1.
-        const bool rgb_colour = attribute.id == Mesh::ATTRIBUTE_COLOR.id && components == 3;
-        if (!is_float_like || (components != wanted && !rgb_colour) || view.type() == TINYGLTF_TYPE_MAT4 ||
-            view.type() == TINYGLTF_TYPE_MAT3 || view.type() == TINYGLTF_TYPE_MAT2)
-            return wrong();
-        if (wanted == 1) {
-            std::vector<float> values(view.count());
-            for (std::size_t i = 0; i < view.count(); ++i)
-                values[i] = view.real(i, 0);
-            inserted = mesh.insert_attribute(attribute, values);
-        } else if (wanted == 2) {
-            inserted = mesh.insert_attribute(attribute, read_vectors<glm::vec2>(view));
-        } else if (wanted == 3) {
-            inserted = mesh.insert_attribute(attribute, read_vectors<glm::vec3>(view));
-        } else {
-            auto values = read_vectors<glm::vec4>(view);
-            if (rgb_colour)
-                for (glm::vec4& v : values)
-                    v.a = 1.0f;
-            inserted = mesh.insert_attribute(attribute, values);
+        case VertexFormat::Float32:
+        case VertexFormat::Float32x2:
+        case VertexFormat::Float32x3:
+        case VertexFormat::Float32x4: {
+            const std::size_t wanted = attribute.format == VertexFormat::Float32     ? 1
+                                       : attribute.format == VertexFormat::Float32x2 ? 2
+                                       : attribute.format == VertexFormat::Float32x3 ? 3
+                                                                                     : 4;
+            // Colours may come as RGB; alpha is then 1.
+            const bool rgb_colour = attribute.id == Mesh::ATTRIBUTE_COLOR.id && components == 3;
+            if (!is_float_like || (components != wanted && !rgb_colour) || view.type() == TINYGLTF_TYPE_MAT4 ||
+                view.type() == TINYGLTF_TYPE_MAT3 || view.type() == TINYGLTF_TYPE_MAT2)
+                return wrong();
+            if (wanted == 1) {
+                std::vector<float> values(view.count());
+                for (std::size_t i = 0; i < view.count(); ++i)
+                    values[i] = view.real(i, 0);
+                inserted = mesh.insert_attribute(attribute, values);
+            } else if (wanted == 2) {
+                inserted = mesh.insert_attribute(attribute, read_vectors<glm::vec2>(view));
+            } else if (wanted == 3) {
+                inserted = mesh.insert_attribute(attribute, read_vectors<glm::vec3>(view));
+            } else {
+                auto values = read_vectors<glm::vec4>(view);
+                if (rgb_colour)
+                    for (glm::vec4& v : values)
+                        v.a = 1.0f;
+                inserted = mesh.insert_attribute(attribute, values);
+            }
+            break;
         }
-        break;
-    }
-    case VertexFormat::Uint32: {
-        if (!view.is_unsigned_integer() || view.normalized() || components != 1)
-            return wrong();
-        std::vector<std::uint32_t> values(view.count());
-        for (std::size_t i = 0; i < view.count(); ++i)
-            values[i] = view.integer(i, 0);
-        inserted = mesh.insert_attribute(attribute, values);
-        break;
-    }
-    case VertexFormat::Uint16x4:
-        if (!view.is_unsigned_integer() || view.normalized() || components != 4 ||
-            view.component_type() == TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT)
-            return wrong();
-        inserted = mesh.insert_attribute(attribute, read_vectors<glm::u16vec4>(view));
-        break;
-    case VertexFormat::Unorm8x4:
-        if (view.component_type() != TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE || components != 4)
-            return wrong();
-        inserted = mesh.insert_attribute(attribute, read_vectors<glm::u8vec4>(view));
-        break;
+        case VertexFormat::Uint32: {
+            if (!view.is_unsigned_integer() || view.normalized() || components != 1)
+                return wrong();
+            std::vector<std::uint32_t> values(view.count());
+            for (std::size_t i = 0; i < view.count(); ++i)
+                values[i] = view.integer(i, 0);
+            inserted = mesh.insert_attribute(attribute, values);
+            break;
+        }
+        case VertexFormat::Uint16x4:
+            if (!view.is_unsigned_integer() || view.normalized() || components != 4 ||
+                view.component_type() == TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT)
+                return wrong();
+            inserted = mesh.insert_attribute(attribute, read_vectors<glm::u16vec4>(view));
+            break;
+        case VertexFormat::Unorm8x4:
+            if (view.component_type() != TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE || components != 4)
+                return wrong();
+            inserted = mesh.insert_attribute(attribute, read_vectors<glm::u8vec4>(view));
+            break;
     }
     if (!inserted)
         return fail(fmt::format("attribute {}: {}", gltf_name, to_string(inserted.error())));
@@ -273,9 +278,9 @@ tl::expected<void, AssetLoaderError> insert_accessor(Mesh& mesh, const MeshVerte
 
 std::optional<MeshVertexAttribute> standard_attribute(std::string_view name) {
     static const std::pair<std::string_view, MeshVertexAttribute> kStandard[] = {
-        {"POSITION", Mesh::ATTRIBUTE_POSITION}, {"NORMAL", Mesh::ATTRIBUTE_NORMAL},
-        {"TEXCOORD_0", Mesh::ATTRIBUTE_UV_0},   {"TEXCOORD_1", Mesh::ATTRIBUTE_UV_1},
-        {"TANGENT", Mesh::ATTRIBUTE_TANGENT},   {"COLOR_0", Mesh::ATTRIBUTE_COLOR},
+        {"POSITION", Mesh::ATTRIBUTE_POSITION},    {"NORMAL", Mesh::ATTRIBUTE_NORMAL},
+        {"TEXCOORD_0", Mesh::ATTRIBUTE_UV_0},      {"TEXCOORD_1", Mesh::ATTRIBUTE_UV_1},
+        {"TANGENT", Mesh::ATTRIBUTE_TANGENT},      {"COLOR_0", Mesh::ATTRIBUTE_COLOR},
         {"JOINTS_0", Mesh::ATTRIBUTE_JOINT_INDEX}, {"WEIGHTS_0", Mesh::ATTRIBUTE_JOINT_WEIGHT},
     };
     for (const auto& [gltf, attribute] : kStandard)
@@ -286,19 +291,19 @@ std::optional<MeshVertexAttribute> standard_attribute(std::string_view name) {
 
 tl::expected<PrimitiveTopology, AssetLoaderError> topology(int mode) {
     switch (mode) {
-    case TINYGLTF_MODE_POINTS:
-        return PrimitiveTopology::PointList;
-    case TINYGLTF_MODE_LINE:
-        return PrimitiveTopology::LineList;
-    case TINYGLTF_MODE_LINE_STRIP:
-        return PrimitiveTopology::LineStrip;
-    case -1:  // absent: triangles
-    case TINYGLTF_MODE_TRIANGLES:
-        return PrimitiveTopology::TriangleList;
-    case TINYGLTF_MODE_TRIANGLE_STRIP:
-        return PrimitiveTopology::TriangleStrip;
-    default:
-        return fail(fmt::format("primitive mode {} is not supported", mode));
+        case TINYGLTF_MODE_POINTS:
+            return PrimitiveTopology::PointList;
+        case TINYGLTF_MODE_LINE:
+            return PrimitiveTopology::LineList;
+        case TINYGLTF_MODE_LINE_STRIP:
+            return PrimitiveTopology::LineStrip;
+        case -1:  // absent: triangles
+        case TINYGLTF_MODE_TRIANGLES:
+            return PrimitiveTopology::TriangleList;
+        case TINYGLTF_MODE_TRIANGLE_STRIP:
+            return PrimitiveTopology::TriangleStrip;
+        default:
+            return fail(fmt::format("primitive mode {} is not supported", mode));
     }
 }
 
@@ -348,40 +353,40 @@ tl::expected<Mesh, AssetLoaderError> read_primitive(const tinygltf::Model& model
 
 ImageFilter filter(int gltf, ImageFilter fallback) {
     switch (gltf) {
-    case TINYGLTF_TEXTURE_FILTER_NEAREST:
-    case TINYGLTF_TEXTURE_FILTER_NEAREST_MIPMAP_NEAREST:
-    case TINYGLTF_TEXTURE_FILTER_NEAREST_MIPMAP_LINEAR:
-        return ImageFilter::Nearest;
-    case TINYGLTF_TEXTURE_FILTER_LINEAR:
-    case TINYGLTF_TEXTURE_FILTER_LINEAR_MIPMAP_NEAREST:
-    case TINYGLTF_TEXTURE_FILTER_LINEAR_MIPMAP_LINEAR:
-        return ImageFilter::Linear;
-    default:
-        return fallback;
+        case TINYGLTF_TEXTURE_FILTER_NEAREST:
+        case TINYGLTF_TEXTURE_FILTER_NEAREST_MIPMAP_NEAREST:
+        case TINYGLTF_TEXTURE_FILTER_NEAREST_MIPMAP_LINEAR:
+            return ImageFilter::Nearest;
+        case TINYGLTF_TEXTURE_FILTER_LINEAR:
+        case TINYGLTF_TEXTURE_FILTER_LINEAR_MIPMAP_NEAREST:
+        case TINYGLTF_TEXTURE_FILTER_LINEAR_MIPMAP_LINEAR:
+            return ImageFilter::Linear;
+        default:
+            return fallback;
     }
 }
 
 ImageFilter mipmap_filter(int gltf, ImageFilter fallback) {
     switch (gltf) {
-    case TINYGLTF_TEXTURE_FILTER_NEAREST_MIPMAP_NEAREST:
-    case TINYGLTF_TEXTURE_FILTER_LINEAR_MIPMAP_NEAREST:
-        return ImageFilter::Nearest;
-    case TINYGLTF_TEXTURE_FILTER_NEAREST_MIPMAP_LINEAR:
-    case TINYGLTF_TEXTURE_FILTER_LINEAR_MIPMAP_LINEAR:
-        return ImageFilter::Linear;
-    default:
-        return fallback;
+        case TINYGLTF_TEXTURE_FILTER_NEAREST_MIPMAP_NEAREST:
+        case TINYGLTF_TEXTURE_FILTER_LINEAR_MIPMAP_NEAREST:
+            return ImageFilter::Nearest;
+        case TINYGLTF_TEXTURE_FILTER_NEAREST_MIPMAP_LINEAR:
+        case TINYGLTF_TEXTURE_FILTER_LINEAR_MIPMAP_LINEAR:
+            return ImageFilter::Linear;
+        default:
+            return fallback;
     }
 }
 
 ImageAddressMode address_mode(int gltf) {
     switch (gltf) {
-    case TINYGLTF_TEXTURE_WRAP_CLAMP_TO_EDGE:
-        return ImageAddressMode::ClampToEdge;
-    case TINYGLTF_TEXTURE_WRAP_MIRRORED_REPEAT:
-        return ImageAddressMode::MirrorRepeat;
-    default:
-        return ImageAddressMode::Repeat;
+        case TINYGLTF_TEXTURE_WRAP_CLAMP_TO_EDGE:
+            return ImageAddressMode::ClampToEdge;
+        case TINYGLTF_TEXTURE_WRAP_MIRRORED_REPEAT:
+            return ImageAddressMode::MirrorRepeat;
+        default:
+            return ImageAddressMode::Repeat;
     }
 }
 
@@ -493,7 +498,7 @@ tl::expected<std::vector<bool>, AssetLoaderError> check_forest(const std::vector
 }
 
 tl::expected<GltfSkin, AssetLoaderError> read_skin(const tinygltf::Model& model, const tinygltf::Skin& skin,
-                                                  std::size_t node_count) {
+                                                   std::size_t node_count) {
     GltfSkin out;
     out.name = skin.name;
     for (int joint : skin.joints) {
@@ -508,8 +513,8 @@ tl::expected<GltfSkin, AssetLoaderError> read_skin(const tinygltf::Model& model,
             return tl::unexpected(view.error());
         if (view->type() != TINYGLTF_TYPE_MAT4 || view->component_type() != TINYGLTF_COMPONENT_TYPE_FLOAT ||
             view->count() < out.joints.size())
-            return fail(fmt::format("skin {} has inverse bind matrices that are not one float matrix per joint",
-                                    skin.name));
+            return fail(
+                fmt::format("skin {} has inverse bind matrices that are not one float matrix per joint", skin.name));
         for (std::size_t j = 0; j < out.joints.size(); ++j)
             for (std::size_t c = 0; c < 16; ++c)
                 glm::value_ptr(out.inverse_bind_matrices[j])[c] = view->real(j, c);
@@ -526,7 +531,9 @@ std::string folder_of(const AssetPath& path) {
     return folder;
 }
 
-bool valid_index(int index, std::size_t size) { return index >= 0 && static_cast<std::size_t>(index) < size; }
+bool valid_index(int index, std::size_t size) {
+    return index >= 0 && static_cast<std::size_t>(index) < size;
+}
 
 }  // namespace
 
@@ -545,17 +552,17 @@ tl::expected<Gltf, AssetLoaderError> GltfLoader::load(Reader& reader, const Gltf
 
     ExternalFiles files{&context, folder_of(context.path())};
     tinygltf::TinyGLTF parser;
-    parser.SetFsCallbacks(tinygltf::FsCallbacks{&external_exists, &external_expand, &external_read, &external_write,
-                                                &files});
+    parser.SetFsCallbacks(
+        tinygltf::FsCallbacks{&external_exists, &external_expand, &external_read, &external_write, &files});
     tinygltf::Model model;
     std::string err;
     std::string warn;
     const auto* data = reinterpret_cast<const unsigned char*>(bytes->data());
     const auto size = static_cast<unsigned int>(bytes->size());
     const bool binary = size >= 4 && std::memcmp(data, "glTF", 4) == 0;
-    const bool parsed = binary ? parser.LoadBinaryFromMemory(&model, &err, &warn, data, size, "")
-                               : parser.LoadASCIIFromString(&model, &err, &warn, reinterpret_cast<const char*>(data),
-                                                            size, "");
+    const bool parsed =
+        binary ? parser.LoadBinaryFromMemory(&model, &err, &warn, data, size, "")
+               : parser.LoadASCIIFromString(&model, &err, &warn, reinterpret_cast<const char*>(data), size, "");
     if (!parsed)
         return fail(fmt::format("could not read glTF: {}", err.empty() ? std::string("malformed file") : err));
 
