@@ -93,6 +93,15 @@ int GlbBuilder::add_u32(const std::vector<std::uint32_t>& values, std::string_vi
 
 int GlbBuilder::add_u16(const std::vector<std::uint16_t>& values, std::string_view type, int target) {
     const std::size_t n = type == "SCALAR" ? 1 : 4;
+    if (n == 1 && target == 34962) {
+        // Vertex data is aligned to four bytes: each scalar gets a stride of four.
+        std::vector<std::uint16_t> padded;
+        for (std::uint16_t v : values)
+            padded.insert(padded.end(), {v, 0});
+        const int view = add_view(padded.data(), padded.size() * 2, target);
+        json_["bufferViews"][static_cast<std::size_t>(view)]["byteStride"] = 4;
+        return add_accessor(view, kUnsignedShort, values.size(), type);
+    }
     return add_accessor(add_view(values.data(), values.size() * 2, target), kUnsignedShort, values.size() / n, type);
 }
 

@@ -71,12 +71,16 @@ TEST(GltfLoader, LoadsMeshesMaterialsNodesAndScenesAsLabelledSubAssets) {
     EXPECT_NEAR(clay.base_color.blue, expected.blue, 1e-5f);
 }
 
+enum class BiomeType { U16, U32, Float };
+
 // A strip whose vertices also carry two application attributes and one nobody declared.
-std::vector<std::byte> strip_with_custom_attributes(bool biome_as_float) {
+std::vector<std::byte> strip_with_custom_attributes(BiomeType biome_type) {
     GlbBuilder glb;
     const int position = glb.add_vec3({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, true);
     const int uv2 = glb.add_vec2({{0.25f, 0.5f}, {0.75f, 0.5f}, {0.5f, 1.0f}});
-    const int biome = biome_as_float ? glb.add_floats({3, 4, 5}, "SCALAR") : glb.add_u32({3, 4, 5});
+    const int biome = biome_type == BiomeType::Float ? glb.add_floats({3, 4, 5}, "SCALAR")
+                      : biome_type == BiomeType::U32 ? glb.add_u32({3, 4, 5})
+                                                     : glb.add_u16({3, 4, 5});
     const int other = glb.add_floats({9, 9, 9}, "SCALAR");
     const int mesh = glb.push(
         "meshes",
@@ -88,26 +92,31 @@ std::vector<std::byte> strip_with_custom_attributes(bool biome_as_float) {
 }
 
 TEST(GltfLoader, ReadsDeclaredCustomAttributesUnderTheirOwnIdentities) {
-    const auto bytes = strip_with_custom_attributes(false);
-    save_for_validation("custom_attributes", bytes);
+    // glTF allows 16-bit integers in vertex attributes; 32-bit ones are not valid glTF (so that file is not left for
+    // the validator) but converted terrain writes them, so they are read too.
+    const auto u16 = strip_with_custom_attributes(BiomeType::U16);
+    save_for_validation("custom_attributes", u16);
     engine::GltfPlugin plugin;
     plugin.add_custom_vertex_attribute("UV_2", kUv2).add_custom_vertex_attribute("BIOME_INDEX", kBiomeIndex);
     GltfApp app(std::move(plugin));
-    app.memory.insert("strip.glb", bytes);
-    auto primitive = app.server().load<engine::Mesh>("strip.glb#Mesh0/Primitive0");
-    ASSERT_TRUE(app.finish_load(primitive)) << app.failure(primitive.untyped());
-    const engine::Mesh& mesh = *app.world().resource<engine::Assets<engine::Mesh>>().get(primitive.id());
+    app.memory.insert("u16.glb", u16);
+    app.memory.insert("u32.glb", strip_with_custom_attributes(BiomeType::U32));
+    for (const char* path : {"u16.glb#Mesh0/Primitive0", "u32.glb#Mesh0/Primitive0"}) {
+        auto primitive = app.server().load<engine::Mesh>(path);
+        ASSERT_TRUE(app.finish_load(primitive)) << app.failure(primitive.untyped());
+        const engine::Mesh& mesh = *app.world().resource<engine::Assets<engine::Mesh>>().get(primitive.id());
 
-    EXPECT_EQ(values_of<glm::vec2>(mesh, 8)[1], glm::vec2(0.75f, 0.5f));
-    EXPECT_EQ(values_of<std::uint32_t>(mesh, 11), (std::vector<std::uint32_t>{3, 4, 5}));
-    EXPECT_EQ(mesh.attribute(11)->attribute, kBiomeIndex);
-    EXPECT_EQ(mesh.attributes().size(), 3u) << "position and the two declared attributes; _OTHER is not read";
+        EXPECT_EQ(values_of<glm::vec2>(mesh, 8)[1], glm::vec2(0.75f, 0.5f)) << path;
+        EXPECT_EQ(values_of<std::uint32_t>(mesh, 11), (std::vector<std::uint32_t>{3, 4, 5})) << path;
+        EXPECT_EQ(mesh.attribute(11)->attribute, kBiomeIndex) << path;
+        EXPECT_EQ(mesh.attributes().size(), 3u) << path << ": position and the two declared ones; not _OTHER";
+    }
 }
 
 TEST(GltfLoader, LoadSettingsAddAttributesForOneLoadAndWrongFormatsFail) {
     GltfApp app;  // the plugin declares none
-    app.memory.insert("strip.glb", strip_with_custom_attributes(false));
-    app.memory.insert("float_biome.glb", strip_with_custom_attributes(true));
+    app.memory.insert("strip.glb", strip_with_custom_attributes(BiomeType::U16));
+    app.memory.insert("float_biome.glb", strip_with_custom_attributes(BiomeType::Float));
     const auto declare = [](engine::GltfLoaderSettings& s) {
         s.custom_vertex_attributes.emplace("BIOME_INDEX", kBiomeIndex);
     };
@@ -308,7 +317,7 @@ TEST(GltfLoader, AnotherLoaderReadsGltfBytesInItsOwnContextWithItsOwnSettings) {
         engine::register_asset_loader(a, ConverterLoader{});
     });
     std::vector<std::byte> bytes(4, std::byte{'K'});
-    const auto glb = strip_with_custom_attributes(false);
+    const auto glb = strip_with_custom_attributes(BiomeType::U16);
     bytes.insert(bytes.end(), glb.begin(), glb.end());
     app.memory.insert("lion.conv", bytes);
 
