@@ -25,7 +25,7 @@ Error fail(std::string message) {
 
 // Buffers and images named by URI are read through the load context, relative to the file's folder.
 struct ExternalFiles {
-    LoadContext* context;
+    std::function<tl::expected<std::vector<std::byte>, AssetReaderError>(const std::string&)> read;
     std::string folder;  // "source://dir/" or "dir/", possibly empty
 };
 
@@ -50,7 +50,7 @@ bool external_read(std::vector<unsigned char>* out, std::string* err, const std:
         *err += fmt::format("external file {} is not a relative path\n", uri);
         return false;
     }
-    auto bytes = files.context->read_asset_bytes(*path);
+    auto bytes = files.read(*path);
     if (!bytes) {
         *err += bytes.error().text() + "\n";
         return false;
@@ -535,22 +535,16 @@ bool valid_index(int index, std::size_t size) {
     return index >= 0 && static_cast<std::size_t>(index) < size;
 }
 
-}  // namespace
-
-tl::expected<Gltf, AssetLoaderError> GltfLoader::load(Reader& reader, const GltfLoaderSettings& settings,
-                                                      LoadContext& context) const {
-    auto bytes = reader.read_to_end();
-    if (!bytes)
-        return fail(bytes.error().text());
+// Reads the file into a document, adding its sub-assets through `out` (a load context, or a sink that drops them).
+template <class Out>
+tl::expected<Gltf, AssetLoaderError> read_gltf(const std::vector<std::byte>* bytes,
+                                               const GltfCustomVertexAttributes& custom,
+                                               const ImageSampler& default_sampler, std::string folder, Out& context) {
     if (bytes->size() > std::numeric_limits<unsigned int>::max())
         return fail("the file is larger than 4 GiB");
 
-    GltfCustomVertexAttributes custom = attributes_;
-    for (const auto& [name, attribute] : settings.custom_vertex_attributes)
-        custom.insert_or_assign(name, attribute);
-    const ImageSampler default_sampler = settings.default_sampler.value_or(default_sampler_);
-
-    ExternalFiles files{&context, folder_of(context.path())};
+    ExternalFiles files{[&context](const std::string& path) { return context.read_asset_bytes(path); },
+                        std::move(folder)};
     tinygltf::TinyGLTF parser;
     parser.SetFsCallbacks(
         tinygltf::FsCallbacks{&external_exists, &external_expand, &external_read, &external_write, &files});
@@ -573,13 +567,13 @@ tl::expected<Gltf, AssetLoaderError> GltfLoader::load(Reader& reader, const Gltf
         auto image = read_texture(model, t, default_sampler);
         if (!image)
             return tl::unexpected(image.error());
-        textures.push_back(context.add_labeled_asset<Image>(fmt::format("Texture{}", t), std::move(*image)));
+        textures.push_back(context.template add_labeled_asset<Image>(fmt::format("Texture{}", t), std::move(*image)));
     }
 
     std::vector<Handle<StandardMaterial>> materials;
     for (std::size_t m = 0; m < model.materials.size(); ++m) {
-        materials.push_back(context.add_labeled_asset<StandardMaterial>(fmt::format("Material{}", m),
-                                                                        read_material(model.materials[m], textures)));
+        materials.push_back(context.template add_labeled_asset<StandardMaterial>(
+            fmt::format("Material{}", m), read_material(model.materials[m], textures)));
         gltf.materials.push_back(materials.back().untyped());
         if (!model.materials[m].name.empty())
             gltf.named_materials.emplace(model.materials[m].name, m);
@@ -596,7 +590,8 @@ tl::expected<Gltf, AssetLoaderError> GltfLoader::load(Reader& reader, const Gltf
             if (!read)
                 return fail(fmt::format("mesh {} primitive {}: {}", m, p, read.error().message));
             GltfPrimitive out;
-            out.mesh = context.add_labeled_asset<Mesh>(fmt::format("Mesh{}/Primitive{}", m, p), std::move(*read));
+            out.mesh =
+                context.template add_labeled_asset<Mesh>(fmt::format("Mesh{}/Primitive{}", m, p), std::move(*read));
             if (primitive.material >= 0) {
                 if (!valid_index(primitive.material, materials.size()))
                     return fail(fmt::format("mesh {} primitive {} names material {}, which does not exist", m, p,
@@ -604,13 +599,14 @@ tl::expected<Gltf, AssetLoaderError> GltfLoader::load(Reader& reader, const Gltf
                 out.material = materials[static_cast<std::size_t>(primitive.material)];
             } else {
                 if (!default_material)
-                    default_material = context.add_labeled_asset<StandardMaterial>("DefaultMaterial", {});
+                    default_material = context.template add_labeled_asset<StandardMaterial>("DefaultMaterial", {});
                 out.material = default_material;
             }
             mesh.primitives.push_back(std::move(out));
         }
         meshes.push_back(mesh);
-        gltf.meshes.push_back(context.add_labeled_asset<GltfMesh>(fmt::format("Mesh{}", m), std::move(mesh)).untyped());
+        gltf.meshes.push_back(
+            context.template add_labeled_asset<GltfMesh>(fmt::format("Mesh{}", m), std::move(mesh)).untyped());
         if (!model.meshes[m].name.empty())
             gltf.named_meshes.emplace(model.meshes[m].name, m);
     }
@@ -658,13 +654,45 @@ tl::expected<Gltf, AssetLoaderError> GltfLoader::load(Reader& reader, const Gltf
             scene.roots.push_back(static_cast<std::size_t>(root));
         }
         gltf.scenes.push_back(
-            context.add_labeled_asset<GltfScene>(fmt::format("Scene{}", s), std::move(scene)).untyped());
+            context.template add_labeled_asset<GltfScene>(fmt::format("Scene{}", s), std::move(scene)).untyped());
         if (!model.scenes[s].name.empty())
             gltf.named_scenes.emplace(model.scenes[s].name, s);
     }
     if (valid_index(model.defaultScene, gltf.scenes.size()))
         gltf.default_scene = static_cast<std::size_t>(model.defaultScene);
     return gltf;
+}
+
+// Keeps nothing: sub-assets get empty handles and external files are missing.
+struct DroppedAssets {
+    template <class T>
+    Handle<T> add_labeled_asset(std::string, T) {
+        return Handle<T>();
+    }
+    tl::expected<std::vector<std::byte>, AssetReaderError> read_asset_bytes(const std::string& path) {
+        return tl::unexpected(AssetReaderError::not_found(path));
+    }
+};
+
+}  // namespace
+
+tl::expected<Gltf, AssetLoaderError> GltfLoader::load(Reader& reader, const GltfLoaderSettings& settings,
+                                                      LoadContext& context) const {
+    auto bytes = reader.read_to_end();
+    if (!bytes)
+        return fail(bytes.error().text());
+    GltfCustomVertexAttributes custom = attributes_;
+    for (const auto& [name, attribute] : settings.custom_vertex_attributes)
+        custom.insert_or_assign(name, attribute);
+    return read_gltf(&*bytes, custom, settings.default_sampler.value_or(default_sampler_), folder_of(context.path()),
+                     context);
+}
+
+tl::expected<Gltf, AssetLoaderError> read_gltf_unstored(const std::vector<std::byte>& bytes,
+                                                        const GltfLoaderSettings& settings) {
+    DroppedAssets dropped;
+    return read_gltf(&bytes, settings.custom_vertex_attributes, settings.default_sampler.value_or(ImageSampler{}), "",
+                     dropped);
 }
 
 }  // namespace engine

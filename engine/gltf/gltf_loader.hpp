@@ -50,4 +50,9 @@ private:
     ImageSampler default_sampler_;
 };
 
+// Reads a glTF file without an asset server (fuzzing, benchmarks): the document is made and checked as a load
+// would, but its sub-assets are dropped (the handles are empty) and external files count as missing.
+tl::expected<Gltf, AssetLoaderError> read_gltf_unstored(const std::vector<std::byte>& bytes,
+                                                        const GltfLoaderSettings& settings);
+
 }  // namespace engine
