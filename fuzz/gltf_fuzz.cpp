@@ -20,10 +20,10 @@ void check(bool holds) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const engine::GltfLoaderSettings settings = [] {
         engine::GltfLoaderSettings s;
-        s.custom_vertex_attributes.emplace("UV_2", engine::MeshVertexAttribute{"Vertex_Uv_2", 8,
-                                                                               engine::VertexFormat::Float32x2});
-        s.custom_vertex_attributes.emplace("BIOME_INDEX", engine::MeshVertexAttribute{"Vertex_BiomeIndex", 11,
-                                                                                      engine::VertexFormat::Uint32});
+        s.custom_vertex_attributes.emplace(
+            "UV_2", engine::MeshVertexAttribute{"Vertex_Uv_2", 8, engine::VertexFormat::Float32x2});
+        s.custom_vertex_attributes.emplace(
+            "BIOME_INDEX", engine::MeshVertexAttribute{"Vertex_BiomeIndex", 11, engine::VertexFormat::Uint32});
         return s;
     }();
     const auto* begin = reinterpret_cast<const std::byte*>(data);
