@@ -1,5 +1,6 @@
-// A glTF document as one asset. Its scenes, meshes and materials are labelled sub-assets of the file ("Scene0",
-// "Mesh0", "Mesh0/Primitive0", "Material0"); the document holds their handles in document order and by name.
+// A glTF document as one asset. Its scenes, meshes, materials and animations are labelled sub-assets of the file
+// ("Scene0", "Mesh0", "Mesh0/Primitive0", "Material0", "Animation0"); the document holds their handles in document
+// order and by name.
 // Another loader may make a `Gltf` of its own; what each handle holds is then up to that loader.
 #pragma once
 
@@ -61,11 +62,15 @@ struct Gltf {
     std::vector<UntypedHandle> scenes;
     std::vector<UntypedHandle> meshes;
     std::vector<UntypedHandle> materials;
+    // "Animation<i>" (AnimationClip); each curve targets the id made of the node names from the node's top-level
+    // ancestor down to it.
+    std::vector<UntypedHandle> animations;
     // Names given in the file, to the index in the lists above (unnamed items are not listed).
     std::map<std::string, std::size_t> named_scenes;
     std::map<std::string, std::size_t> named_meshes;
     std::map<std::string, std::size_t> named_materials;
     std::map<std::string, std::size_t> named_nodes;
+    std::map<std::string, std::size_t> named_animations;
     std::vector<GltfNode> nodes;
     std::vector<GltfSkin> skins;
     // The scene the file names as its default.

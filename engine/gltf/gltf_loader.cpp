@@ -10,7 +10,9 @@
 #include <utility>
 
 #include <fmt/format.h>
+
 #include <glm/gtc/type_ptr.hpp>
+#include "engine/animation/animation_clip.hpp"
 
 namespace engine {
 namespace {
@@ -536,6 +538,75 @@ bool valid_index(int index, std::size_t size) {
 }
 
 // Reads the file into a document, adding its sub-assets through `out` (a load context, or a sink that drops them).
+// A node's animation target id: the names from its top-level ancestor down to it.
+AnimationTargetId target_id(const std::vector<GltfNode>& nodes, const std::vector<std::optional<std::size_t>>& parents,
+                            std::size_t node) {
+    std::vector<std::string> names;
+    for (std::optional<std::size_t> n = node; n; n = parents[*n])
+        names.insert(names.begin(), nodes[*n].name);
+    return AnimationTargetId::from_names(names);
+}
+
+std::vector<float> read_floats(const AccessorView& view) {
+    std::vector<float> out(view.count() * view.components());
+    for (std::size_t i = 0; i < view.count(); ++i)
+        for (std::size_t c = 0; c < view.components(); ++c)
+            out[i * view.components() + c] = view.real(i, c);
+    return out;
+}
+
+tl::expected<AnimationClip, AssetLoaderError> read_animation(const tinygltf::Model& model,
+                                                             const tinygltf::Animation& animation,
+                                                             const std::vector<GltfNode>& nodes,
+                                                             const std::vector<std::optional<std::size_t>>& parents) {
+    AnimationClip clip;
+    for (std::size_t c = 0; c < animation.channels.size(); ++c) {
+        const tinygltf::AnimationChannel& channel = animation.channels[c];
+        auto bad = [&](std::string_view why) { return fail(fmt::format("animation channel {}: {}", c, why)); };
+        if (!valid_index(channel.target_node, nodes.size()))
+            continue;  // a channel without a node animates nothing here
+        if (!valid_index(channel.sampler, animation.samplers.size()))
+            return bad("its sampler does not exist");
+        const tinygltf::AnimationSampler& sampler = animation.samplers[static_cast<std::size_t>(channel.sampler)];
+        AnimatedProperty property;
+        if (channel.target_path == "translation")
+            property = AnimatedProperty::Translation;
+        else if (channel.target_path == "rotation")
+            property = AnimatedProperty::Rotation;
+        else if (channel.target_path == "scale")
+            property = AnimatedProperty::Scale;
+        else if (channel.target_path == "weights")
+            property = AnimatedProperty::MorphWeights;
+        else
+            return bad("its target path is not known");
+        Interpolation interpolation = Interpolation::Linear;
+        if (sampler.interpolation == "STEP")
+            interpolation = Interpolation::Step;
+        else if (sampler.interpolation == "CUBICSPLINE")
+            interpolation = Interpolation::CubicSpline;
+        else if (!sampler.interpolation.empty() && sampler.interpolation != "LINEAR")
+            return bad("its interpolation is not known");
+        auto input = AccessorView::open(model, sampler.input);
+        if (!input)
+            return tl::unexpected(input.error());
+        auto output = AccessorView::open(model, sampler.output);
+        if (!output)
+            return tl::unexpected(output.error());
+        if (input->components() != 1 || input->component_type() != TINYGLTF_COMPONENT_TYPE_FLOAT)
+            return bad("its times are not floats");
+        if (output->component_type() != TINYGLTF_COMPONENT_TYPE_FLOAT && !output->normalized())
+            return bad("its values are not floats");
+        std::size_t width = 0;
+        if (property == AnimatedProperty::MorphWeights && input->count() > 0)
+            width = output->count() / input->count() / (interpolation == Interpolation::CubicSpline ? 3 : 1);
+        auto curve = AnimationCurve::create(property, interpolation, read_floats(*input), read_floats(*output), width);
+        if (!curve)
+            return bad(display(curve.error()));
+        clip.add_curve(target_id(nodes, parents, static_cast<std::size_t>(channel.target_node)), std::move(*curve));
+    }
+    return clip;
+}
+
 template <class Out>
 tl::expected<Gltf, AssetLoaderError> read_gltf(const std::vector<std::byte>* bytes,
                                                const GltfCustomVertexAttributes& custom,
@@ -638,6 +709,21 @@ tl::expected<Gltf, AssetLoaderError> read_gltf(const std::vector<std::byte>* byt
     auto has_parent = check_forest(gltf.nodes);
     if (!has_parent)
         return tl::unexpected(has_parent.error());
+
+    std::vector<std::optional<std::size_t>> parents(gltf.nodes.size());
+    for (std::size_t n = 0; n < gltf.nodes.size(); ++n)
+        for (std::size_t child : gltf.nodes[n].children)
+            parents[child] = n;
+    for (std::size_t a = 0; a < model.animations.size(); ++a) {
+        auto clip = read_animation(model, model.animations[a], gltf.nodes, parents);
+        if (!clip)
+            return fail(fmt::format("animation {}: {}", a, clip.error().message));
+        gltf.animations.push_back(
+            context.template add_labeled_asset<AnimationClip>(fmt::format("Animation{}", a), std::move(*clip))
+                .untyped());
+        if (!model.animations[a].name.empty())
+            gltf.named_animations.emplace(model.animations[a].name, a);
+    }
 
     for (const tinygltf::Skin& skin : model.skins) {
         auto read = read_skin(model, skin, gltf.nodes.size());

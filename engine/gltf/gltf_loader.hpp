@@ -1,7 +1,8 @@
 // Reads glTF 2.0 files (".gltf" text with its buffers and images beside it, ".glb" binary) into a `Gltf` document
 // and its labelled sub-assets: "Scene<i>" (GltfScene), "Mesh<i>" (GltfMesh), "Mesh<i>/Primitive<j>" (Mesh),
-// "Material<i>" (StandardMaterial) and "Texture<i>" (Image). External files are read through the load context, relative
-// to the file's folder, so they become dependencies and never leave the asset sources.
+// "Material<i>" (StandardMaterial), "Texture<i>" (Image) and "Animation<i>" (AnimationClip). External files are read
+// through the load context, relative to the file's folder, so they become dependencies and never leave the asset
+// sources.
 //
 // Another loader that has glTF bytes in hand (a converter) runs this one inside its own load:
 //

@@ -1,5 +1,6 @@
 #include "engine/gltf/gltf_plugin.hpp"
 
+#include "engine/animation/animation_clip.hpp"
 #include "engine/asset/asset_plugin.hpp"
 #include "engine/gltf/scene_spawner.hpp"
 
@@ -9,6 +10,7 @@ void GltfPlugin::build(App& app) {
     init_asset<Mesh>(app);
     init_asset<Image>(app);
     init_asset<StandardMaterial>(app);
+    init_asset<AnimationClip>(app);
     init_asset<GltfMesh>(app);
     init_asset<GltfScene>(app);
     init_asset<Gltf>(app);

@@ -41,6 +41,7 @@ int GlbBuilder::add_accessor(int view, int component_type, std::size_t count, st
 
 int GlbBuilder::add_floats(const std::vector<float>& values, std::string_view type, int target, bool bounds) {
     const std::size_t n = type == "SCALAR" ? 1 : type == "VEC2" ? 2 : type == "VEC3" ? 3 : type == "VEC4" ? 4 : 16;
+    // Data that is not vertex data sits in views without a target.
     const int accessor =
         add_accessor(add_view(values.data(), values.size() * sizeof(float), target), kFloat, values.size() / n, type);
     if (bounds && !values.empty()) {
@@ -210,6 +211,23 @@ GlbBuilder skinned_strip_glb(std::uint32_t quads) {
     glb.push("skins", {{"joints", {1, 2}}, {"inverseBindMatrices", inverse_binds}, {"skeleton", 1}});
     glb.push("scenes", {{"nodes", {0, 1}}});
     glb.json()["scene"] = 0;
+
+    // "wave": the root joint steps one unit along +X at 1 s, the upper joint turns a quarter about +Z (linear) and
+    // grows from 1 to 3 (cubic spline with flat tangents).
+    const int times = glb.add_floats({0.0f, 1.0f}, "SCALAR", 0, true);
+    const int steps = glb.add_floats({0, 0, 0, 1, 0, 0}, "VEC3", 0);
+    const float h = 0.70710678f;
+    const int turns = glb.add_floats({0, 0, 0, 1, 0, 0, h, h}, "VEC4", 0);
+    const int growth = glb.add_floats({0, 0, 0, 1, 1, 1, 0, 0, 0, 0, 0, 0, 3, 3, 3, 0, 0, 0}, "VEC3", 0);
+    glb.push("animations", {{"name", "wave"},
+                            {"samplers",
+                             {{{"input", times}, {"output", steps}, {"interpolation", "STEP"}},
+                              {{"input", times}, {"output", turns}, {"interpolation", "LINEAR"}},
+                              {{"input", times}, {"output", growth}, {"interpolation", "CUBICSPLINE"}}}},
+                            {"channels",
+                             {{{"sampler", 0}, {"target", {{"node", 1}, {"path", "translation"}}}},
+                              {{"sampler", 1}, {"target", {{"node", 2}, {"path", "rotation"}}}},
+                              {{"sampler", 2}, {"target", {{"node", 2}, {"path", "scale"}}}}}}});
     return glb;
 }
 

@@ -53,7 +53,8 @@ private:
 GlbBuilder triangle_glb();
 
 // A skinned strip: `quads` quads stacked along +Y (two triangles each), two joints (a root node and its child one
-// unit up), each vertex weighted to the nearer joint, with inverse bind matrices; one material, one scene.
+// unit up), each vertex weighted to the nearer joint, with inverse bind matrices; one material, one scene; and the
+// animation "wave" on the joints (a step translation, a linear rotation and a cubic-spline scale).
 GlbBuilder skinned_strip_glb(std::uint32_t quads);
 
 // Writes `bytes` as `<name>.glb` into the folder scripts/test validates ($KELVANE_GLB_OUTPUT_DIR, else

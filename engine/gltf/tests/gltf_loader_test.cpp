@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/animation/animation_clip.hpp"
 #include "engine/gltf/tests/gltf_test_app.hpp"
 #include "testing/gltf/glb_builder.hpp"
 
@@ -164,6 +165,36 @@ TEST(GltfLoader, ReadsSkinsWithTheirJointsAndInverseBindMatrices) {
     EXPECT_EQ(joints.front().x, 0);
     EXPECT_EQ(joints.back().x, 1);
     EXPECT_EQ(values_of<glm::vec4>(mesh, engine::Mesh::ATTRIBUTE_JOINT_WEIGHT.id)[0], glm::vec4(1, 0, 0, 0));
+}
+
+TEST(GltfLoader, AnimationsBecomeClipsAddressingNodesByTheirNamePaths) {
+    GltfApp app;
+    app.memory.insert("strip.glb", kelvane_testing::gltf::skinned_strip_glb(2).finish());
+    auto handle = app.server().load<engine::Gltf>("strip.glb");
+    ASSERT_TRUE(app.finish_load(handle)) << app.failure(handle.untyped());
+    const engine::Gltf& gltf = *app.world().resource<engine::Assets<engine::Gltf>>().get(handle.id());
+    ASSERT_EQ(gltf.animations.size(), 1u);
+    EXPECT_EQ(gltf.named_animations.at("wave"), 0u);
+
+    auto clip_handle = app.server().load<engine::AnimationClip>("strip.glb#Animation0");
+    ASSERT_TRUE(app.finish_load(clip_handle));
+    const engine::AnimationClip& clip =
+        *app.world().resource<engine::Assets<engine::AnimationClip>>().get(clip_handle.id());
+    EXPECT_FLOAT_EQ(clip.duration(), 1.0f);
+    const std::string root_path[] = {"root_joint"};
+    const std::string upper_path[] = {"root_joint", "upper_joint"};
+    const auto* root = clip.curves_for(engine::AnimationTargetId::from_names(root_path));
+    const auto* upper = clip.curves_for(engine::AnimationTargetId::from_names(upper_path));
+    ASSERT_TRUE(root && upper);
+    ASSERT_EQ(root->size(), 1u);
+    ASSERT_EQ(upper->size(), 2u);
+
+    // Half-way: the step holds its first value, the quarter turn is an eighth, flat-tangent growth is half-way.
+    EXPECT_EQ((*root)[0].sample_vec3(0.5f), glm::vec3(0));
+    EXPECT_EQ((*root)[0].sample_vec3(1.0f), glm::vec3(1, 0, 0));
+    const glm::quat eighth = glm::angleAxis(glm::radians(45.0f), glm::vec3(0, 0, 1));
+    EXPECT_NEAR(glm::abs(glm::dot((*upper)[0].sample_quat(0.5f), eighth)), 1.0f, 1e-5f);
+    EXPECT_NEAR((*upper)[1].sample_vec3(0.5f).y, 2.0f, 1e-5f);
 }
 
 TEST(GltfLoader, NodeMatricesBecomeTransforms) {
