@@ -6,12 +6,14 @@
 
 #include <cstddef>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include <glm/glm.hpp>
 
+#include "engine/animation/animation_target_id.hpp"
 #include "engine/asset/handle.hpp"
 #include "engine/render/material.hpp"
 #include "engine/render/mesh.hpp"
@@ -46,16 +48,25 @@ struct GltfNode {
     std::optional<std::size_t> mesh;
     std::optional<std::size_t> skin;
     std::vector<std::size_t> children;
+    // The id animation clips address this node by: the names from its top-level ancestor down to it.
+    AnimationTargetId target_id;
 };
 
-// A scene: what spawning it builds. It carries the document's whole node tree with the meshes resolved, so it can be
-// spawned on its own; `roots` are the scene's top nodes.
-struct GltfScene {
-    std::string name;
+// The document's node tree with its meshes resolved and its skins: what spawning a scene reads. The scenes of one
+// document share it.
+struct GltfNodeTree {
     std::vector<GltfNode> nodes;
     std::vector<GltfMesh> meshes;
     std::vector<GltfSkin> skins;
+};
+
+// A scene: its top nodes in the document's tree, which it holds, so it can be spawned on its own.
+struct GltfScene {
+    std::string name;
+    std::shared_ptr<const GltfNodeTree> tree;
     std::vector<std::size_t> roots;
+    // The document has animations: spawned nodes become animation targets of the scene root's player.
+    bool animated = false;
 };
 
 struct Gltf {

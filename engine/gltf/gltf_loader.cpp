@@ -537,14 +537,57 @@ bool valid_index(int index, std::size_t size) {
     return index >= 0 && static_cast<std::size_t>(index) < size;
 }
 
-// Reads the file into a document, adding its sub-assets through `out` (a load context, or a sink that drops them).
-// A node's animation target id: the names from its top-level ancestor down to it.
-AnimationTargetId target_id(const std::vector<GltfNode>& nodes, const std::vector<std::optional<std::size_t>>& parents,
-                            std::size_t node) {
-    std::vector<std::string> names;
-    for (std::optional<std::size_t> n = node; n; n = parents[*n])
-        names.insert(names.begin(), nodes[*n].name);
-    return AnimationTargetId::from_names(names);
+// The most names all node paths may hold together: a path's id hashes every name on it, so a tree whose depths add
+// up to more (a chain of a hundred thousand nodes) is refused rather than hashed for minutes.
+constexpr std::size_t kMaxPathNames = std::size_t{1} << 24;
+
+// Gives every node its animation target id: the names from its top-level ancestor down to it. The nodes form a
+// forest (checked before).
+tl::expected<void, AssetLoaderError> assign_target_ids(std::vector<GltfNode>& nodes,
+                                                       const std::vector<bool>& has_parent) {
+    std::vector<std::size_t> roots;
+    for (std::size_t n = nodes.size(); n-- > 0;)
+        if (!has_parent[n])
+            roots.push_back(n);
+
+    // The names all paths hold together, before any is hashed.
+    std::size_t total = 0;
+    std::vector<std::pair<std::size_t, std::size_t>> pending;  // node, depth
+    for (std::size_t r : roots)
+        pending.emplace_back(r, 1);
+    while (!pending.empty()) {
+        const auto [node, depth] = pending.back();
+        pending.pop_back();
+        total += depth;
+        if (total > kMaxPathNames)
+            return fail("the node tree is too deep to give its nodes animation ids");
+        for (std::size_t child : nodes[node].children)
+            pending.emplace_back(child, depth + 1);
+    }
+
+    // Depth-first with an explicit stack; a node is entered once, then left after its children.
+    struct Step {
+        std::size_t node;
+        bool leaving;
+    };
+    std::vector<Step> stack;
+    for (std::size_t r : roots)
+        stack.push_back({r, false});
+    std::vector<std::string_view> path;
+    while (!stack.empty()) {
+        const Step step = stack.back();
+        stack.pop_back();
+        if (step.leaving) {
+            path.pop_back();
+            continue;
+        }
+        path.push_back(nodes[step.node].name);
+        nodes[step.node].target_id = AnimationTargetId::from_names(path);
+        stack.push_back({step.node, true});
+        for (auto child = nodes[step.node].children.rbegin(); child != nodes[step.node].children.rend(); ++child)
+            stack.push_back({*child, false});
+    }
+    return {};
 }
 
 std::vector<float> read_floats(const AccessorView& view) {
@@ -557,8 +600,7 @@ std::vector<float> read_floats(const AccessorView& view) {
 
 tl::expected<AnimationClip, AssetLoaderError> read_animation(const tinygltf::Model& model,
                                                              const tinygltf::Animation& animation,
-                                                             const std::vector<GltfNode>& nodes,
-                                                             const std::vector<std::optional<std::size_t>>& parents) {
+                                                             const std::vector<GltfNode>& nodes) {
     AnimationClip clip;
     for (std::size_t c = 0; c < animation.channels.size(); ++c) {
         const tinygltf::AnimationChannel& channel = animation.channels[c];
@@ -602,11 +644,12 @@ tl::expected<AnimationClip, AssetLoaderError> read_animation(const tinygltf::Mod
         auto curve = AnimationCurve::create(property, interpolation, read_floats(*input), read_floats(*output), width);
         if (!curve)
             return bad(display(curve.error()));
-        clip.add_curve(target_id(nodes, parents, static_cast<std::size_t>(channel.target_node)), std::move(*curve));
+        clip.add_curve(nodes[static_cast<std::size_t>(channel.target_node)].target_id, std::move(*curve));
     }
     return clip;
 }
 
+// Reads the file into a document, adding its sub-assets through `out` (a load context, or a sink that drops them).
 template <class Out>
 tl::expected<Gltf, AssetLoaderError> read_gltf(const std::vector<std::byte>* bytes,
                                                const GltfCustomVertexAttributes& custom,
@@ -710,12 +753,10 @@ tl::expected<Gltf, AssetLoaderError> read_gltf(const std::vector<std::byte>* byt
     if (!has_parent)
         return tl::unexpected(has_parent.error());
 
-    std::vector<std::optional<std::size_t>> parents(gltf.nodes.size());
-    for (std::size_t n = 0; n < gltf.nodes.size(); ++n)
-        for (std::size_t child : gltf.nodes[n].children)
-            parents[child] = n;
+    if (auto assigned = assign_target_ids(gltf.nodes, *has_parent); !assigned)
+        return tl::unexpected(assigned.error());
     for (std::size_t a = 0; a < model.animations.size(); ++a) {
-        auto clip = read_animation(model, model.animations[a], gltf.nodes, parents);
+        auto clip = read_animation(model, model.animations[a], gltf.nodes);
         if (!clip)
             return fail(fmt::format("animation {}: {}", a, clip.error().message));
         gltf.animations.push_back(
@@ -732,11 +773,17 @@ tl::expected<Gltf, AssetLoaderError> read_gltf(const std::vector<std::byte>* byt
         gltf.skins.push_back(std::move(*read));
     }
 
+    const auto tree = std::make_shared<const GltfNodeTree>(GltfNodeTree{gltf.nodes, meshes, gltf.skins});
     for (std::size_t s = 0; s < model.scenes.size(); ++s) {
-        GltfScene scene{model.scenes[s].name, gltf.nodes, meshes, gltf.skins, {}};
+        GltfScene scene{model.scenes[s].name, tree, {}, !model.animations.empty()};
+        // Each root once: a repeated one would spawn its whole tree again.
+        std::vector<bool> named(gltf.nodes.size(), false);
         for (int root : model.scenes[s].nodes) {
             if (!valid_index(root, gltf.nodes.size()) || (*has_parent)[static_cast<std::size_t>(root)])
                 return fail(fmt::format("scene {} names node {}, which is not a root node", s, root));
+            if (named[static_cast<std::size_t>(root)])
+                return fail(fmt::format("scene {} names node {} twice", s, root));
+            named[static_cast<std::size_t>(root)] = true;
             scene.roots.push_back(static_cast<std::size_t>(root));
         }
         gltf.scenes.push_back(

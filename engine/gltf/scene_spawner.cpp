@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "engine/animation/animation_target.hpp"
 #include "engine/render/material.hpp"
 #include "engine/transform/transform.hpp"
 
@@ -11,8 +12,11 @@ namespace {
 // Spawns one scene under `root`. Every node reachable from the scene's roots gets an entity first, so skins can
 // name joints anywhere in the tree.
 void spawn_scene(Commands& commands, Entity root, const GltfScene& scene) {
+    if (!scene.tree)
+        return;
+    const GltfNodeTree& tree = *scene.tree;
     SceneInstance instance;
-    instance.nodes.assign(scene.nodes.size(), Entity{});
+    instance.nodes.assign(tree.nodes.size(), Entity{});
     std::vector<std::pair<std::size_t, Entity>> pending;  // node, parent
     for (std::size_t r : scene.roots)
         pending.emplace_back(r, root);
@@ -23,28 +27,30 @@ void spawn_scene(Commands& commands, Entity root, const GltfScene& scene) {
         const Entity entity = commands.reserve_entity();
         instance.nodes[node] = entity;
         order.emplace_back(node, parent);
-        for (std::size_t child : scene.nodes[node].children)
+        for (std::size_t child : tree.nodes[node].children)
             pending.emplace_back(child, entity);
     }
 
     for (const auto& [index, parent] : order) {
-        const GltfNode& node = scene.nodes[index];
+        const GltfNode& node = tree.nodes[index];
         const Entity entity = instance.nodes[index];
         EntityCommands e = commands.entity(entity);
         e.insert(node.transform, GltfNodeIndex{index}, ChildOf(parent));
         if (!node.name.empty())
             e.insert(Name(node.name));
+        if (scene.animated)
+            e.insert(AnimationTarget{node.target_id, root});
         if (!node.mesh)
             continue;
         std::optional<SkinnedMesh> skinned;
         if (node.skin) {
-            const GltfSkin& skin = scene.skins[*node.skin];
+            const GltfSkin& skin = tree.skins[*node.skin];
             skinned.emplace();
             skinned->inverse_bind_matrices = skin.inverse_bind_matrices;
             for (std::size_t joint : skin.joints)
                 skinned->joints.push_back(instance.nodes[joint]);
         }
-        for (const GltfPrimitive& primitive : scene.meshes[*node.mesh].primitives) {
+        for (const GltfPrimitive& primitive : tree.meshes[*node.mesh].primitives) {
             EntityCommands p = commands.spawn(Mesh3d{primitive.mesh}, Transform{}, ChildOf(entity));
             if (primitive.material)
                 p.insert(MeshMaterial3d{*primitive.material});

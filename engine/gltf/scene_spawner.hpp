@@ -1,6 +1,7 @@
 // Spawning a glTF scene's node tree under an entity. An entity with `SceneRoot` gets the scene's nodes as its
 // descendants once the scene asset is loaded; it then holds `SceneInstance` and `SceneInstanceReady` is triggered on
-// it (entity observers of the root first, then global ones).
+// it (entity observers of the root first, then global ones). When the scene's file has animations, every node is an
+// `AnimationTarget` of the root, which is the one to carry the `AnimationPlayer` that plays the file's clips.
 //
 //     engine::Entity lion = commands.spawn(engine::SceneRoot{server->load<engine::GltfScene>("lion.glb#Scene0")},
 //                                          engine::Transform{}).id();

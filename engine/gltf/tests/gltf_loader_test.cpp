@@ -302,6 +302,19 @@ TEST(GltfLoader, MalformedFilesFailWithAnError) {
              });
          },
          "not a root node"},
+        {"scene naming a root twice",
+         [] { return with_json([](GlbBuilder& g) {
+                  g.json()["scenes"][0]["nodes"] = {0, 0};
+              }); }, "twice"},
+        {"node chain too deep to name",
+         [] {
+             return with_json([](GlbBuilder& g) {
+                 for (int n = 1; n < 6000; ++n)
+                     g.push("nodes", {{"children", {n + 1}}});
+                 g.push("nodes", nlohmann::json::object());
+             });
+         },
+         "too deep"},
         {"node naming a missing mesh",
          [] { return with_json([](GlbBuilder& g) { g.json()["nodes"][0]["mesh"] = 7; }); }, "mesh"},
         {"line loops",

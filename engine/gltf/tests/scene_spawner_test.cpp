@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/animation/animation_target.hpp"
 #include "engine/gltf/tests/gltf_test_app.hpp"
 #include "engine/transform/global_transform.hpp"
 #include "testing/gltf/glb_builder.hpp"
@@ -71,6 +72,11 @@ TEST_F(SceneSpawning, SpawnsTheNodeTreeUnderTheRootAndAnnouncesIt) {
     ASSERT_NE(skinned, nullptr);
     EXPECT_EQ(skinned->joints, (std::vector<engine::Entity>{*root_joint, *upper}));
     EXPECT_EQ(skinned->inverse_bind_matrices[1][3], glm::vec4(0, -1, 0, 1));
+
+    // The file is animated: its nodes are targets of the root's player under their name paths.
+    const std::string upper_path[] = {"root_joint", "upper_joint"};
+    EXPECT_EQ(*app.world().get<engine::AnimationTarget>(*upper),
+              (engine::AnimationTarget{engine::AnimationTargetId::from_names(upper_path), root}));
 
     // Spawned once, announced once.
     app.app().update();
