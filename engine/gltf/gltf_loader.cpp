@@ -774,16 +774,16 @@ tl::expected<Gltf, AssetLoaderError> read_gltf(const std::vector<std::byte>* byt
     }
 
     const auto tree = std::make_shared<const GltfNodeTree>(GltfNodeTree{gltf.nodes, meshes, gltf.skins});
+    std::vector<std::size_t> named_by(gltf.nodes.size(), 0);  // the last scene (plus one) naming each root
     for (std::size_t s = 0; s < model.scenes.size(); ++s) {
         GltfScene scene{model.scenes[s].name, tree, {}, !model.animations.empty()};
         // Each root once: a repeated one would spawn its whole tree again.
-        std::vector<bool> named(gltf.nodes.size(), false);
         for (int root : model.scenes[s].nodes) {
             if (!valid_index(root, gltf.nodes.size()) || (*has_parent)[static_cast<std::size_t>(root)])
                 return fail(fmt::format("scene {} names node {}, which is not a root node", s, root));
-            if (named[static_cast<std::size_t>(root)])
+            if (named_by[static_cast<std::size_t>(root)] == s + 1)
                 return fail(fmt::format("scene {} names node {} twice", s, root));
-            named[static_cast<std::size_t>(root)] = true;
+            named_by[static_cast<std::size_t>(root)] = s + 1;
             scene.roots.push_back(static_cast<std::size_t>(root));
         }
         gltf.scenes.push_back(
