@@ -1,5 +1,6 @@
 #include "engine/gltf/gltf_loader.hpp"
 
+#include <stb/stb_image.h>
 #include <tiny_gltf.h>
 
 #include <algorithm>
@@ -66,6 +67,28 @@ bool external_read(std::vector<unsigned char>* out, std::string* err, const std:
 bool external_write(std::string* err, const std::string&, const std::vector<unsigned char>&, void*) {
     *err += "writing is not supported\n";
     return false;
+}
+
+// --- images -----------------------------------------------------------------------------------------------------
+
+// The most pixels an embedded or external image may decode to (256 MiB of RGBA).
+constexpr std::uint64_t kMaxImagePixels = std::uint64_t{1} << 26;
+
+// Decodes with tinygltf's decoder once the header shows a size the engine can hold, so a small file cannot make a
+// huge allocation.
+bool load_bounded_image(tinygltf::Image* image, const int index, std::string* err, std::string* warn, int width,
+                        int height, const unsigned char* bytes, int size, void* user) {
+    int w = 0;
+    int h = 0;
+    int components = 0;
+    if (stbi_info_from_memory(bytes, size, &w, &h, &components) &&
+        (w <= 0 || h <= 0 || static_cast<std::uint32_t>(w) > kMaxImageDimension ||
+         static_cast<std::uint32_t>(h) > kMaxImageDimension ||
+         static_cast<std::uint64_t>(w) * static_cast<std::uint64_t>(h) > kMaxImagePixels)) {
+        *err += fmt::format("image {} is {} x {} pixels, larger than images may be\n", index, w, h);
+        return false;
+    }
+    return tinygltf::LoadImageData(image, index, err, warn, width, height, bytes, size, user);
 }
 
 // --- accessors --------------------------------------------------------------------------------------------------
@@ -662,6 +685,7 @@ tl::expected<Gltf, AssetLoaderError> read_gltf(const std::vector<std::byte>* byt
     tinygltf::TinyGLTF parser;
     parser.SetFsCallbacks(
         tinygltf::FsCallbacks{&external_exists, &external_expand, &external_read, &external_write, &files});
+    parser.SetImageLoader(&load_bounded_image, nullptr);
     tinygltf::Model model;
     std::string err;
     std::string warn;
@@ -676,11 +700,20 @@ tl::expected<Gltf, AssetLoaderError> read_gltf(const std::vector<std::byte>* byt
 
     Gltf gltf;
 
+    // Textures with the same image and sampler share one image asset (labelled by the first), so a file naming one
+    // large image from many textures holds its pixels once.
     std::vector<Handle<Image>> textures;
+    std::map<std::pair<int, int>, std::size_t> first_texture;
     for (std::size_t t = 0; t < model.textures.size(); ++t) {
+        const auto key = std::make_pair(model.textures[t].source, model.textures[t].sampler);
+        if (auto same = first_texture.find(key); same != first_texture.end()) {
+            textures.push_back(textures[same->second]);
+            continue;
+        }
         auto image = read_texture(model, t, default_sampler);
         if (!image)
             return tl::unexpected(image.error());
+        first_texture.emplace(key, t);
         textures.push_back(context.template add_labeled_asset<Image>(fmt::format("Texture{}", t), std::move(*image)));
     }
 

@@ -1,6 +1,7 @@
 #include "engine/gltf/gltf_loader.hpp"
 
 #include <gtest/gtest.h>
+#include <stb/stb_image_write.h>
 
 #include <cstring>
 #include <string>
@@ -369,6 +370,76 @@ TEST(GltfLoader, AnotherLoaderReadsGltfBytesInItsOwnContextWithItsOwnSettings) {
     auto primitive = app.server().load<engine::Mesh>("lion.conv#Mesh0/Primitive0");
     ASSERT_TRUE(app.finish_load(primitive)) << app.failure(primitive.untyped());
     EXPECT_NE(app.world().resource<engine::Assets<engine::Mesh>>().get(primitive.id())->attribute(kUv2.id), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// A 2 x 2 PNG: red, green, blue, white.
+std::vector<std::uint8_t> small_png() {
+    const std::uint8_t pixels[] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
+    std::vector<std::uint8_t> png;
+    stbi_write_png_to_func(
+        [](void* out, void* data, int size) {
+            auto* bytes = static_cast<std::uint8_t*>(data);
+            static_cast<std::vector<std::uint8_t>*>(out)->insert(static_cast<std::vector<std::uint8_t>*>(out)->end(),
+                                                                 bytes, bytes + size);
+        },
+        &png, 2, 2, 4, pixels, 8);
+    return png;
+}
+
+// The triangle with its material's base colour from an embedded PNG through a nearest, clamping sampler; a second
+// texture names the same image and sampler.
+std::vector<std::byte> textured_triangle(std::vector<std::uint8_t> png) {
+    GlbBuilder glb = kelvane_testing::gltf::triangle_glb();
+    const int image = glb.add_bytes(png, "image/png");
+    const int sampler = glb.push("samplers", {{"magFilter", 9728}, {"minFilter", 9728}, {"wrapS", 33071}});
+    glb.push("textures", {{"source", image}, {"sampler", sampler}});
+    glb.push("textures", {{"source", image}, {"sampler", sampler}});
+    glb.json()["materials"][0]["pbrMetallicRoughness"]["baseColorTexture"] = {{"index", 1}};
+    return glb.finish();
+}
+
+TEST(GltfLoader, EmbeddedImagesBecomeSrgbTexturesWithTheirSamplers) {
+    const auto bytes = textured_triangle(small_png());
+    save_for_validation("textured_triangle", bytes);
+    GltfApp app;
+    app.memory.insert("t.glb", bytes);
+    auto material = app.server().load<engine::StandardMaterial>("t.glb#Material0");
+    ASSERT_TRUE(app.finish_load(material)) << app.failure(material.untyped());
+    const auto& m = *app.world().resource<engine::Assets<engine::StandardMaterial>>().get(material.id());
+    ASSERT_TRUE(m.base_color_texture.has_value());
+    // Both textures show one image asset, labelled by the first.
+    auto first = app.server().load<engine::Image>("t.glb#Texture0");
+    ASSERT_TRUE(app.finish_load(first));
+    EXPECT_EQ(m.base_color_texture->id(), first.id());
+
+    const engine::Image& image = *app.world().resource<engine::Assets<engine::Image>>().get(first.id());
+    EXPECT_EQ(image.width(), 2u);
+    EXPECT_EQ(image.format(), engine::ImageFormat::Rgba8UnormSrgb);
+    EXPECT_EQ(std::vector<std::uint8_t>(image.data().begin() + 4, image.data().begin() + 8),
+              (std::vector<std::uint8_t>{0, 255, 0, 255}));
+    EXPECT_EQ(image.sampler.mag_filter, engine::ImageFilter::Nearest);
+    EXPECT_EQ(image.sampler.address_mode_u, engine::ImageAddressMode::ClampToEdge);
+    EXPECT_EQ(image.sampler.address_mode_v, engine::ImageAddressMode::Repeat);
+}
+
+TEST(GltfLoader, ImagesLargerThanTheEngineHoldsAreRefusedBeforeDecoding) {
+    // A PNG whose header claims 16,000 x 16,000 pixels (its data is a 2 x 2 image's).
+    std::vector<std::uint8_t> png = small_png();
+    for (std::size_t offset : {16u, 20u}) {
+        png[offset] = 0;
+        png[offset + 1] = 0;
+        png[offset + 2] = 0x3e;
+        png[offset + 3] = 0x80;
+    }
+    GltfApp app;
+    app.memory.insert("huge.glb", textured_triangle(png));
+    auto handle = app.server().load<engine::Gltf>("huge.glb");
+    EXPECT_FALSE(app.finish_load(handle));
+    EXPECT_NE(app.failure(handle.untyped()).find("16000 x 16000"), std::string::npos) << app.failure(handle.untyped());
 }
 
 }  // namespace
