@@ -206,6 +206,15 @@ public:
         }
     }
 
+    // Copies every element's first `n` components when they are plain floats; false (nothing copied) otherwise.
+    bool copy_floats(float* out, std::size_t n) const {
+        if (zeros_ || accessor_->componentType != TINYGLTF_COMPONENT_TYPE_FLOAT || n > components_)
+            return false;
+        for (std::size_t i = 0; i < count_; ++i)
+            std::memcpy(out + i * n, data_ + i * stride_, n * sizeof(float));
+        return true;
+    }
+
     bool is_unsigned_integer() const {
         return component_type() == TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE ||
                component_type() == TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT ||
@@ -226,6 +235,9 @@ template <class V>
 std::vector<V> read_vectors(const AccessorView& view) {
     constexpr std::size_t n = sizeof(V) / sizeof(typename V::value_type);
     std::vector<V> out(view.count());
+    if constexpr (std::is_same_v<typename V::value_type, float>)
+        if (view.components() == n && view.copy_floats(&out.data()->x, n))
+            return out;
     for (std::size_t i = 0; i < view.count(); ++i)
         for (std::size_t c = 0; c < n && c < view.components(); ++c) {
             if constexpr (std::is_floating_point_v<typename V::value_type>)
