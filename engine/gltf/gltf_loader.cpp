@@ -236,7 +236,7 @@ std::vector<V> read_vectors(const AccessorView& view) {
     constexpr std::size_t n = sizeof(V) / sizeof(typename V::value_type);
     std::vector<V> out(view.count());
     if constexpr (std::is_same_v<typename V::value_type, float>)
-        if (view.components() == n && view.copy_floats(&out.data()->x, n))
+        if (out.empty() || (view.components() == n && view.copy_floats(reinterpret_cast<float*>(out.data()), n)))
             return out;
     for (std::size_t i = 0; i < view.count(); ++i)
         for (std::size_t c = 0; c < n && c < view.components(); ++c) {
