@@ -4,6 +4,7 @@
 #include "engine/app/state.hpp"
 #include "engine/app/time.hpp"
 #include "engine/asset/asset_plugin.hpp"
+#include "engine/gltf/gltf_plugin.hpp"
 #include "engine/input/input_plugin.hpp"
 #include "engine/input/sdl_gamepad.hpp"
 #include "engine/render/render_plugin.hpp"
@@ -27,6 +28,7 @@ PluginGroupBuilder DefaultPlugins::build() {
         .add(SdlWindowPlugin{})
         .add(GamepadPlugin{})
         .add(RenderPlugin{})
+        .add(GltfPlugin{})
         .add(TextPlugin{})
         .add(UiPlugin{});
     return group;

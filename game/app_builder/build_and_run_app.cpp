@@ -15,6 +15,7 @@
 #include "game-assets/application_lifecycle/game_phase.hpp"
 #include "game-assets/asset_source/archive_asset_source_registration.hpp"
 #include "game-assets/kelvane_asset_loading_plugin_group/kelvane_asset_loading_plugin_group.hpp"
+#include "game/app_builder/gltf_vertex_attributes.hpp"
 #include "game/app_builder/user_data_folder.hpp"
 #include "game/kelvane_game_plugin_group/kelvane_game_plugin_group.hpp"
 #include "game/missing_game_content_screen/missing_game_content_screen.hpp"
@@ -66,7 +67,10 @@ engine::PluginGroupBuilder configured_default_plugins(bool verification, bool wi
     render.headless = !windowed;
 
     auto group = engine::DefaultPlugins{}.build();
-    group.set(std::move(window)).set(engine::AssetPlugin(assets)).set(engine::RenderPlugin(render));
+    group.set(gltf_plugin_with_custom_vertex_attributes())
+        .set(std::move(window))
+        .set(engine::AssetPlugin(assets))
+        .set(engine::RenderPlugin(render));
     if (!windowed)
         group.disable<engine::SdlWindowPlugin>().disable<engine::GamepadPlugin>();
     return group;

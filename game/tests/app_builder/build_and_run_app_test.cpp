@@ -2,12 +2,15 @@
 
 #include "engine/app/state.hpp"
 #include "engine/app/time.hpp"
+#include "engine/asset/asset_plugin.hpp"
+#include "engine/render/mesh.hpp"
 #include "engine/window/window.hpp"
 #include "game-assets/application_lifecycle/game_phase.hpp"
 #include "game/app_builder/build_and_run_app.hpp"
 #include "session/persistence/user_data_directory.hpp"
 #include "testing/archives/zip_builder.hpp"
 #include "testing/files/temp_dir.hpp"
+#include "testing/gltf/glb_builder.hpp"
 #include "verification/verification_options/verification_option_parsing.hpp"
 
 namespace {
@@ -49,6 +52,54 @@ TEST(ApplicationBuilder, AHeadlessRunStartsInBootWithTheProgramClocks) {
     engine::WorldQuery<const engine::Window&> windows(world);
     ASSERT_EQ(windows.get().count(), 1u);
     EXPECT_EQ(windows.get().single()->get().title, "Mirefold");
+}
+
+TEST(ApplicationBuilder, GltfModelsInTheArchivesLoadWithTheSixCustomVertexAttributes) {
+    // A converted-terrain-like strip: positions and the six attributes under their underscored glTF names.
+    kelvane_testing::gltf::GlbBuilder glb;
+    const std::vector<glm::vec3> three{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    const int position = glb.add_vec3(three, true);
+    const nlohmann::json attributes = {{"POSITION", position},
+                                       {"_UV_2", glb.add_vec2({{0, 0}, {1, 0}, {0, 1}})},
+                                       {"_UV_EFFECTS", glb.add_vec3(three)},
+                                       {"_AUXILIARY_VECTOR", glb.add_vec3(three)},
+                                       {"_BIOME_INDEX", glb.add_u16({1, 2, 3})},
+                                       {"_GROUND_COVER", glb.add_u16({4, 5, 6})},
+                                       {"_WATER_TYPE", glb.add_u16({7, 8, 9})}};
+    glb.push("meshes", {{"primitives", {{{"attributes", attributes}}}}});
+    const auto bytes = glb.finish();
+    kelvane_testing::gltf::save_for_validation("game_custom_attributes", bytes);
+
+    TempDir dir;
+    auto archives = write_required_archives(dir);
+    archives.push_back(
+        kelvane_testing::archives::ZipBuilder()
+            .add_stored("models/chunk.glb", std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size()))
+            .write(dir, "x303_000.fpk"));
+    auto built = build_game_app(archives, map_load_run());
+    ASSERT_TRUE(built.has_value()) << built.error().error.text;
+    engine::App& app = *built;
+    auto mesh = app.world().resource<engine::AssetServer>().load<engine::Mesh>("models/chunk.glb#Mesh0/Primitive0");
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!app.world().resource<engine::Assets<engine::Mesh>>().get(mesh.id()) &&
+           !app.world().resource<engine::AssetServer>().load_state(mesh.untyped().id()).is_failed() &&
+           std::chrono::steady_clock::now() < deadline)
+        app.update();
+    const engine::Mesh* loaded = app.world().resource<engine::Assets<engine::Mesh>>().get(mesh.id());
+    ASSERT_NE(loaded, nullptr);
+
+    const std::pair<const char*, std::uint32_t> expected[] = {
+        {"Vertex_Uv_2", 8},        {"Vertex_UvEffects", 9},    {"Vertex_AuxiliaryVector", 10},
+        {"Vertex_BiomeIndex", 11}, {"Vertex_GroundCover", 12}, {"Vertex_WaterType", 13}};
+    for (const auto& [name, id] : expected) {
+        const engine::MeshAttributeData* data = loaded->attribute(id);
+        ASSERT_NE(data, nullptr) << name;
+        EXPECT_EQ(data->attribute.name, name);
+        EXPECT_EQ(data->count, 3u) << name;
+    }
+    std::uint32_t biome = 0;
+    std::memcpy(&biome, loaded->attribute(11)->bytes.data() + 4, 4);
+    EXPECT_EQ(biome, 2u);
 }
 
 TEST(ApplicationBuilder, DiscoveryAndSourceFailuresAreReportedAsUnusableArchives) {
