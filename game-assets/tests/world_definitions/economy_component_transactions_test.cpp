@@ -178,5 +178,28 @@ TEST(EconomyTransactionsTest, ALongChainIsAcceptedAndItsClosingCycleFound) {
     EXPECT_EQ(loops.error().message, "transaction chain contains a cycle");
 }
 
+TEST(EconomyTransactionsTest, ManyNamesThatMatchLooselyShareTheirAttributesWithoutRescanningThem) {
+    // Names such as 't-_-' and 't__-' are distinct records whose attributes are all looked up among one another.
+    constexpr int kBits = 13;
+    constexpr int kNames = 1 << kBits;
+    std::string transactions;
+    for (int i = 0; i < kNames; ++i) {
+        std::string name = "t";
+        for (int bit = kBits - 1; bit >= 0; --bit)
+            name.push_back(((i >> bit) & 1) != 0 ? '-' : '_');
+        transactions += fmt::format("<FATransaction name='{}'{}/>", name,
+                                    i == 0 ? " type='credit'" : (i == kNames - 1 ? " cost='7'" : ""));
+    }
+    const auto records = lower_shop(transactions);
+    ASSERT_TRUE(records) << records.error().display();
+    ASSERT_EQ(records->size(), static_cast<std::size_t>(kNames));
+    EXPECT_EQ(records->front().transaction_id, stable_id_from_name("t_____________"));
+    EXPECT_EQ(records->back().transaction_id, stable_id_from_name("t-------------"));
+    for (const AuthoredTransaction& record : *records) {
+        ASSERT_EQ(record.transaction_type, TransactionType::Credit);
+        ASSERT_EQ(record.cost, 7.0F);
+    }
+}
+
 }  // namespace
 }  // namespace kelvane_game_assets::world_definitions::lower

@@ -242,10 +242,17 @@ tl::expected<std::vector<AuthoredTransaction>, WorldDefinitionLoweringError> low
                 transactions.push_back(&child);
 
     // The elements of each loose name, in list order, so that each record's attribute lookups stay among its own.
-    std::map<std::string, Elements, std::less<>> by_loose_name;
+    // Every attribute of a record is looked up among the elements of its loose name alone, so all records of one
+    // loose name hold the same fields but their id; the first one built is kept and copied for the others, or
+    // thousands of names that match loosely would rescan one another's elements for every field.
+    struct LooseNameGroup {
+        Elements elements;
+        std::optional<AuthoredTransaction> first_record;
+    };
+    std::map<std::string, LooseNameGroup, std::less<>> by_loose_name;
     for (const OrderedSourceElement* element : transactions)
         if (const auto name = find_source_attribute_value(*element, "name"))
-            by_loose_name[loose_name_key(*name)].push_back(element);
+            by_loose_name[loose_name_key(*name)].elements.push_back(element);
 
     std::vector<AuthoredTransaction> records;
     std::set<StableId> seen;
@@ -256,9 +263,16 @@ tl::expected<std::vector<AuthoredTransaction>, WorldDefinitionLoweringError> low
         const StableId id = stable_id_from_source_key(*name);
         if (!seen.insert(id).second)
             continue;
-        auto record = lower_transaction(definition, by_loose_name.find(loose_name_key(*name))->second, *name, id);
+        LooseNameGroup& group = by_loose_name.find(loose_name_key(*name))->second;
+        if (group.first_record) {
+            records.push_back(*group.first_record);
+            records.back().transaction_id = id;
+            continue;
+        }
+        auto record = lower_transaction(definition, group.elements, *name, id);
         if (!record)
             return tl::unexpected(std::move(record.error()));
+        group.first_record = *record;
         records.push_back(std::move(*record));
     }
     if (auto chains = validate_transaction_chains(definition, records); !chains)

@@ -113,7 +113,10 @@ tl::expected<CameraTuningDefinition, WorldDefinitionLoweringError> lower_overhea
     const float down = numbers.overhead(*frustum, "down");
     if (numbers.failed())
         return numbers.error();
-    if (!(near > 0.0F && right - left > 0.0F && up - down > 0.0F))
+    // Extents whose width overflows to infinity would give an infinite aspect ratio or field of view.
+    const float width = right - left;
+    const float height = up - down;
+    if (!(near > 0.0F && width > 0.0F && height > 0.0F && std::isfinite(width) && std::isfinite(height)))
         numbers.fail("overhead camera frustum is invalid");
 
     CameraTuningDefinition camera = camera_with_frustum(definition, left, right, up, down);
@@ -211,7 +214,7 @@ tl::expected<CameraTuningDefinition, WorldDefinitionLoweringError> lower_first_p
     const float down = numbers.optional(frustum, "down", -0.55F);
     if (numbers.failed())
         return numbers.error();
-    if (!(right - left > 0.0F && up - down > 0.0F)) {
+    if (!(right - left > 0.0F && up - down > 0.0F && std::isfinite(right - left) && std::isfinite(up - down))) {
         numbers.fail("perspective camera frustum is invalid");
         return numbers.error();
     }
