@@ -11,6 +11,7 @@
 
 #include "game-assets/source_document/source_document.hpp"
 #include "game-assets/world_definitions/lower/definition_lowering_hub.hpp"
+#include "game-assets/world_definitions/lower/definition_queries_across_declared_types.hpp"
 #include "game-assets/world_definitions/lower/lowered_definition_fragment_merge.hpp"
 
 namespace {
@@ -54,9 +55,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Models that seeds name, so fence, gate and support-column pieces resolve their scenes.
     const lower::ModelSceneTable scenes{{"m/a.nif", "scenes/a"}, {"m/b.nif", "scenes/b"}};
     lower::WorldDefinitionLoweringAccumulator merged;
+    const lower::DerivedDefinitionIndex derived(definitions);
     for (const lower::SourceDefinition& definition : definitions) {
         auto fragment = lower::lower_source_definition(lower::LoweringContext{
-            definition, definitions, definitions.size() % 2 ? &slots : nullptr, &scenes, {1, 2}});
+            definition, definitions, definitions.size() % 2 ? &slots : nullptr, &scenes, {1, 2}, &derived});
         if (!fragment)
             return 0;
         if (!lower::merge_lowered_definition_fragment(merged, std::move(*fragment)))

@@ -100,6 +100,36 @@ TEST(DerivedDefinitionTest, TheSmallestDerivingKeyWinsAndTheDefinitionItselfNeve
                                                        "actorfile"));
 }
 
+// The set's index finds what a scan of the set finds, through types declared by a base, nested or written loosely,
+// and through species named by inherited entity data.
+TEST(DerivedDefinitionTest, TheIndexOfASetFindsWhatAScanFinds) {
+    const LoweringSourceSet set{
+        {"lion.xml", R"(<e id="lion"/>)"},
+        {"cat.xml", R"(<e id="cat"/>)"},
+        {"base.xml", R"(<e id="big_base"><types><x><Lion_/></x></types>)"
+                     R"(<TQAIEntityDataShared s_Species="cat"/></e>)"},
+        {"a.xml", R"(<e id="z_lion" base="big_base"><TQActorComponent actorfile="z.nif"/></e>)"},
+        {"b.xml", R"(<e id="zz_lion"><types><LION/></types><TQActorComponent actorfile="m.nif"/></e>)"},
+        {"c.xml", R"(<e id="a_lion"><types><lion/></types><TQActorComponent actorfile=""/></e>)"},
+        {"d.xml", R"(<e id="zb_cat"><TQAIEntityDataShared species="C-a-t"/><TQActorComponent actorfile="b"/></e>)"},
+        {"e.xml", R"(<e id="plain"><TQActorComponent actorfile="p.nif"/></e>)"},
+    };
+    ASSERT_TRUE(set.result());
+    const DerivedDefinitionIndex index(set.definitions());
+    for (const auto& [key, expected] : {std::pair<std::string_view, std::string_view>{"lion", "z_lion"},
+                                        {"cat", "z_lion"},
+                                        {"big_base", ""},
+                                        {"plain", ""}}) {
+        const SourceDefinition definition = set.definition(key);
+        const auto scanned =
+            find_derived_source_document_with_attribute(definition, set.definitions(), "TQActorComponent", "actorfile");
+        const auto indexed =
+            find_derived_source_document_with_attribute(definition, index, "TQActorComponent", "actorfile");
+        EXPECT_EQ(scanned ? scanned->key : "", expected) << key;
+        EXPECT_EQ(indexed ? indexed->key : "", expected) << key;
+    }
+}
+
 TEST(RatingInputTest, WordsInNormalFormOnly) {
     EXPECT_EQ(parse_rating_input(" AnimalWelfare "), RatingInputKind::AnimalWelfare);
     EXPECT_EQ(parse_rating_input("CLEANLINESS"), RatingInputKind::Cleanliness);

@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include "game-assets/tests/world_definitions/lowering_source_set_fixture.hpp"
+#include "game-assets/world_definitions/lower/definition_queries_across_declared_types.hpp"
 
 namespace kelvane_game_assets::world_definitions::lower {
 namespace {
@@ -111,6 +112,12 @@ TEST(TerrainDecalWidthTest, FromTheDecalOfTheDefinitionOrOfADerivedOne) {
             {"paths/stone_b.xml", fmt::format("<path id='stone_b'><types><stone/></types>{}</path>", derived)},
         };
         const auto read = read_terrain_decal_width_cm(set.definition("stone"), set.definitions());
+        const DerivedDefinitionIndex index(set.definitions());
+        const auto indexed = read_terrain_decal_width_cm(set.definition("stone"), set.definitions(), &index);
+        EXPECT_EQ(indexed.has_value(), read.has_value()) << own << derived;
+        if (indexed && read) {
+            EXPECT_EQ(*indexed, *read) << own << derived;
+        }
         if (const auto* cm = std::get_if<std::uint16_t>(&width)) {
             ASSERT_TRUE(read) << own << derived << ": " << read.error().display();
             EXPECT_EQ(*read, *cm) << own << derived;
@@ -118,6 +125,46 @@ TEST(TerrainDecalWidthTest, FromTheDecalOfTheDefinitionOrOfADerivedOne) {
             ASSERT_FALSE(read) << own << derived;
             EXPECT_EQ(read.error().message, std::get<std::string_view>(width)) << own << derived;
         }
+    }
+}
+
+// Thousands of paths declaring many types, none with a width of its own, each looking for a deriving definition with
+// a decal: through the set's index every path still finds its own deriver and no other.
+TEST(PathDefinitionLoweringTest, ALargeSetOfPathsWithoutWidthsBorrowsOnlyFromItsOwnDerivers) {
+    constexpr int kPaths = 3000;
+    std::string types;
+    for (int type = 0; type < 50; ++type)
+        types += fmt::format("<ty{}/>", type);
+    std::vector<std::pair<std::string, std::string>> files;
+    for (int path = 0; path < kPaths; ++path)
+        files.emplace_back(fmt::format("paths/p{}.xml", path),
+                           fmt::format("<pathDefinition id='p{}'><types>{}</types><FAPath texture='t'/>"
+                                       "</pathDefinition>",
+                                       path, types));
+    // p7 is derived by two decal holders, the smaller key winning; p11 by a species name written loosely.
+    files.emplace_back("decals/b.xml",
+                       "<e id='decal_b'><types><P_7/></types>"
+                       "<TQTerrainDecalComponent dwidth='3' dheight='3'/></e>");
+    files.emplace_back("decals/a.xml",
+                       "<e id='decal_a'><types><p7/></types>"
+                       "<TQTerrainDecalComponent dwidth='2' dheight='2'/></e>");
+    files.emplace_back("decals/c.xml",
+                       "<e id='decal_c'><TQAIEntityDataShared s_Species='P11'/>"
+                       "<TQTerrainDecalComponent dwidth='4' dheight='4'/></e>");
+    const SourceSet set(files);
+    ASSERT_TRUE(set.result());
+    const DerivedDefinitionIndex index(set.definitions());
+    LoweredDefinitionFragment fragment;
+    for (int path = 0; path < kPaths; ++path) {
+        const SourceDefinition definition = set.definition(fmt::format("p{}", path));
+        ASSERT_TRUE(lower_path_definition(definition, set.definitions(), fragment, &index));
+    }
+    ASSERT_EQ(fragment.paths.size(), std::size_t{kPaths});
+    for (const PathDefinition& path : fragment.paths) {
+        const std::uint16_t expected = path.id == stable_id_from_name("p7")    ? 50
+                                       : path.id == stable_id_from_name("p11") ? 100
+                                                                               : 150;
+        EXPECT_EQ(path.width_cm, expected);
     }
 }
 

@@ -46,6 +46,33 @@ const OrderedSourceElement* find_qualifying_descendant(const OrderedSourceElemen
     return nullptr;
 }
 
+// Only the ASCII letters and digits, lower-cased: two names match loosely exactly when these are equal.
+std::string loose_name_form(std::string_view name) {
+    std::string form;
+    form.reserve(name.size());
+    for (const char c : name) {
+        if (c >= 'A' && c <= 'Z')
+            form.push_back(static_cast<char>(c - 'A' + 'a'));
+        else if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))
+            form.push_back(c);
+    }
+    return form;
+}
+
+void append_descendant_loose_names(const OrderedSourceElement& element, std::vector<std::string>& names) {
+    for (const OrderedSourceElement& child : element.child_elements()) {
+        names.push_back(loose_name_form(child.name));
+        append_descendant_loose_names(child, names);
+    }
+}
+
+const OrderedSourceElement* first_child_element_named(const OrderedSourceElement& element, std::string_view name) {
+    for (const OrderedSourceElement& child : element.child_elements())
+        if (source_names_match_loosely(child.name, name))
+            return &child;
+    return nullptr;
+}
+
 const OrderedSourceElement* first_gate_element_with(std::span<const OrderedSourceElement* const> gate_elements,
                                                     std::string_view attribute_name,
                                                     std::optional<std::string_view>& value) {
@@ -157,6 +184,52 @@ std::optional<SourceDefinition> find_derived_source_document_with_attribute(
     std::string_view attribute_name) {
     std::optional<SourceDefinition> best;
     for (const SourceDefinition& candidate : candidates) {
+        if (best && candidate.key >= best->key)
+            continue;
+        if (source_document_derives_with_attribute(definition, candidate, element_name, attribute_name))
+            best = candidate;
+    }
+    return best;
+}
+
+DerivedDefinitionIndex::DerivedDefinitionIndex(std::span<const SourceDefinition> candidates) : candidates_(candidates) {
+    constexpr std::array<std::string_view, 2> kSpeciesAttributes = {"s_Species", "species"};
+    std::vector<std::string> names;
+    for (std::size_t position = 0; position < candidates.size(); ++position) {
+        const SourceDefinition& candidate = candidates[position];
+        names.clear();
+        std::optional<SourceDefinition> level = candidate;
+        for (std::size_t steps = 0; level && steps <= kMaxSourceInheritanceDepth; ++steps) {
+            if (const OrderedSourceElement* types = first_child_element_named(level->element(), "types"))
+                append_descendant_loose_names(*types, names);
+            level = find_source_base_definition(*level);
+        }
+        if (const OrderedSourceElement* shared = find_inherited_source_element(candidate, "TQAIEntityDataShared"))
+            if (const auto species = find_source_attribute_value(*shared, kSpeciesAttributes))
+                names.push_back(loose_name_form(*species));
+        for (std::string& name : names) {
+            std::vector<std::size_t>& positions = positions_by_name_[std::move(name)];
+            if (positions.empty() || positions.back() != position)
+                positions.push_back(position);
+        }
+    }
+}
+
+std::span<const std::size_t> DerivedDefinitionIndex::positions_deriving_from(std::string_view key) const {
+    const auto found = positions_by_name_.find(loose_name_form(key));
+    if (found == positions_by_name_.end())
+        return {};
+    return found->second;
+}
+
+std::optional<SourceDefinition> find_derived_source_document_with_attribute(const SourceDefinition& definition,
+                                                                            const DerivedDefinitionIndex& derived,
+                                                                            std::string_view element_name,
+                                                                            std::string_view attribute_name) {
+    const std::span<const SourceDefinition> candidates = derived.candidates();
+    std::optional<SourceDefinition> best;
+    for (const std::size_t position : derived.positions_deriving_from(definition.key)) {
+        const SourceDefinition& candidate = candidates[position];
         if (best && candidate.key >= best->key)
             continue;
         if (source_document_derives_with_attribute(definition, candidate, element_name, attribute_name))

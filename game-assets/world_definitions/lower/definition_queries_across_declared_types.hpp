@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include <tl/expected.hpp>
@@ -53,6 +54,29 @@ bool source_document_derives_with_attribute(const SourceDefinition& definition, 
 std::optional<SourceDefinition> find_derived_source_document_with_attribute(
     const SourceDefinition& definition, std::span<const SourceDefinition> candidates, std::string_view element_name,
     std::string_view attribute_name);
+
+// The candidates of a definition set grouped by every name they may derive through, in loose form: the types under
+// the first "types" element of the candidate and of each of its bases, and the species its entity data names. Built
+// once per set so that looking for derived definitions does not scan the whole set for every definition. Borrows the
+// candidates, which must outlive it.
+class DerivedDefinitionIndex {
+public:
+    explicit DerivedDefinitionIndex(std::span<const SourceDefinition> candidates);
+
+    std::span<const SourceDefinition> candidates() const noexcept { return candidates_; }
+    // Positions in `candidates()`, ascending, of those that may derive from the key; a superset of those that do.
+    std::span<const std::size_t> positions_deriving_from(std::string_view key) const;
+
+private:
+    std::span<const SourceDefinition> candidates_;
+    std::unordered_map<std::string, std::vector<std::size_t>> positions_by_name_;
+};
+
+// The same search over the index's candidates, with the same result.
+std::optional<SourceDefinition> find_derived_source_document_with_attribute(const SourceDefinition& definition,
+                                                                            const DerivedDefinitionIndex& derived,
+                                                                            std::string_view element_name,
+                                                                            std::string_view attribute_name);
 
 enum class RatingInputKind : std::uint8_t {
     AnimalWelfare = 0,

@@ -131,6 +131,8 @@ struct ViewingAreaSlotTemplate {
 // A model or actor file name in normal key form to the scene path text resolved for it; exact lookups.
 using ModelSceneTable = std::map<std::string, std::string, std::less<>>;
 
+class DerivedDefinitionIndex;
+
 // The inputs of lowering one definition.
 struct LoweringContext {
     SourceDefinition definition;
@@ -140,6 +142,8 @@ struct LoweringContext {
     const ModelSceneTable* model_scene_table = nullptr;
     // Copied into every catalogue row of the fragment.
     std::array<std::uint64_t, 2> catalogue_source{};
+    // Built once over `set_definitions` by a driver lowering the whole set; without it the set is scanned instead.
+    const DerivedDefinitionIndex* derived_definitions = nullptr;
 };
 
 }  // namespace kelvane_game_assets::world_definitions::lower

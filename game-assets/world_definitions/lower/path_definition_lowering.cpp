@@ -35,7 +35,8 @@ tl::expected<double, WorldDefinitionLoweringError> read_decal_side(const SourceD
 }  // namespace
 
 tl::expected<std::uint16_t, WorldDefinitionLoweringError> read_terrain_decal_width_cm(
-    const SourceDefinition& definition, std::span<const SourceDefinition> set_definitions) {
+    const SourceDefinition& definition, std::span<const SourceDefinition> set_definitions,
+    const DerivedDefinitionIndex* derived) {
     constexpr std::string_view kWidthCm = "widthCm";
     if (const auto width = find_inherited_source_property(definition, kWidthCm))
         return parse_typed_field_u16(*width, definition.document(), definition.element(), kWidthCm);
@@ -43,9 +44,11 @@ tl::expected<std::uint16_t, WorldDefinitionLoweringError> read_terrain_decal_wid
     constexpr std::string_view kDecal = "TQTerrainDecalComponent";
     const OrderedSourceElement* decal = find_inherited_source_element(definition, kDecal);
     if (!decal) {
-        if (const auto derived =
-                find_derived_source_document_with_attribute(definition, set_definitions, kDecal, "dwidth"))
-            decal = find_source_descendant_element(derived->element(), kDecal);
+        const auto source =
+            derived ? find_derived_source_document_with_attribute(definition, *derived, kDecal, "dwidth")
+                    : find_derived_source_document_with_attribute(definition, set_definitions, kDecal, "dwidth");
+        if (source)
+            decal = find_source_descendant_element(source->element(), kDecal);
     }
     if (!decal)
         return kDefaultDecalWidthCm;
@@ -64,7 +67,7 @@ tl::expected<std::uint16_t, WorldDefinitionLoweringError> read_terrain_decal_wid
 
 tl::expected<void, WorldDefinitionLoweringError> lower_path_definition(
     const SourceDefinition& definition, std::span<const SourceDefinition> set_definitions,
-    LoweredDefinitionFragment& fragment) {
+    LoweredDefinitionFragment& fragment, const DerivedDefinitionIndex* derived) {
     using Names = std::span<const std::string_view>;
     PathDefinition path;
     if (const OrderedSourceElement* surface = find_inherited_source_element(definition, "FAPath")) {
@@ -76,7 +79,7 @@ tl::expected<void, WorldDefinitionLoweringError> lower_path_definition(
     path.id = stable_id_from_source_key(definition.key);
     constexpr std::array<std::string_view, 2> kObject = {"object", "entity"};
     path.object_definition_id = read_typed_field_stable_id(definition, kObject);
-    const auto width = read_terrain_decal_width_cm(definition, set_definitions);
+    const auto width = read_terrain_decal_width_cm(definition, set_definitions, derived);
     if (!width)
         return tl::unexpected(width.error());
     path.width_cm = *width;

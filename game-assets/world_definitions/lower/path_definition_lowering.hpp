@@ -14,14 +14,16 @@
 
 namespace kelvane_game_assets::world_definitions::lower {
 
-// Appends one `PathDefinition`, both support columns absent.
+// Appends one `PathDefinition`, both support columns absent. `derived`, when given, indexes `set_definitions`.
 tl::expected<void, WorldDefinitionLoweringError> lower_path_definition(
     const SourceDefinition& definition, std::span<const SourceDefinition> set_definitions,
-    LoweredDefinitionFragment& fragment);
+    LoweredDefinitionFragment& fragment, const DerivedDefinitionIndex* derived = nullptr);
 
 // The typed field "widthCm"; else "dwidth" and "dheight" (times 25, equal and in 1..=65535) of the definition's
 // "TQTerrainDecalComponent", or of the most concrete-keyed definition deriving from it that has one; else 150.
+// `derived`, when given, indexes `set_definitions` and is searched in their stead.
 tl::expected<std::uint16_t, WorldDefinitionLoweringError> read_terrain_decal_width_cm(
-    const SourceDefinition& definition, std::span<const SourceDefinition> set_definitions);
+    const SourceDefinition& definition, std::span<const SourceDefinition> set_definitions,
+    const DerivedDefinitionIndex* derived = nullptr);
 
 }  // namespace kelvane_game_assets::world_definitions::lower

@@ -170,7 +170,8 @@ DefinitionLoweringResult lower_definition_of_kind(DefinitionLoweringKind kind, c
         case Kind::CatalogueEntry:
             return lower_catalogue_document(context.definition, fragment);
         case Kind::Path:
-            return lower_path_definition(context.definition, context.set_definitions, fragment);
+            return lower_path_definition(context.definition, context.set_definitions, fragment,
+                                         context.derived_definitions);
         case Kind::Guest:
             return lower_guest_definition(context.definition, fragment);
         default:
@@ -222,7 +223,8 @@ DefinitionLoweringResult lower_fences_and_gates(const LoweringContext& context, 
 DefinitionLoweringResult lower_typed_binder_path(const LoweringContext& context, LoweredDefinitionFragment& fragment) {
     static const ModelSceneTable kNoModelScenes;
     return lower_typed_binder_path(context.definition, context.set_definitions,
-                                   context.model_scene_table ? *context.model_scene_table : kNoModelScenes, fragment);
+                                   context.model_scene_table ? *context.model_scene_table : kNoModelScenes, fragment,
+                                   context.derived_definitions);
 }
 
 DefinitionLoweringResult lower_placement_objects(const LoweringContext&, LoweredDefinitionFragment&) {

@@ -55,7 +55,8 @@ tl::expected<std::int32_t, WorldDefinitionLoweringError> read_path_cost_cents(co
 // The path record; the path is its own object.
 tl::expected<PathDefinition, WorldDefinitionLoweringError> lower_binder_path_record(
     const SourceDefinition& definition, const OrderedSourceElement& surface, bool elevated,
-    std::span<const SourceDefinition> set_definitions, const ModelSceneTable& model_scene_table) {
+    std::span<const SourceDefinition> set_definitions, const ModelSceneTable& model_scene_table,
+    const DerivedDefinitionIndex* derived) {
     PathDefinition path;
     path.id = stable_id_from_source_key(definition.key);
     path.object_definition_id = path.id;
@@ -66,7 +67,7 @@ tl::expected<PathDefinition, WorldDefinitionLoweringError> lower_binder_path_rec
         path.curb_id = stable_id_from_source_key(*curb);
     path.elevated = elevated;
 
-    const auto width = read_terrain_decal_width_cm(definition, set_definitions);
+    const auto width = read_terrain_decal_width_cm(definition, set_definitions, derived);
     if (!width)
         return tl::unexpected(width.error());
     path.width_cm = *width;
@@ -123,7 +124,8 @@ bool asks_for_path_placement(const SourceDefinition& definition, bool elevated) 
 
 tl::expected<void, WorldDefinitionLoweringError> lower_typed_binder_path(
     const SourceDefinition& definition, std::span<const SourceDefinition> set_definitions,
-    const ModelSceneTable& model_scene_table, LoweredDefinitionFragment& fragment) {
+    const ModelSceneTable& model_scene_table, LoweredDefinitionFragment& fragment,
+    const DerivedDefinitionIndex* derived) {
     if (!source_names_match_loosely(definition.element().name, "TQTypedBinder") ||
         !source_document_declares_type(definition, "path") || source_document_declares_type(definition, "curb") ||
         is_abstract(definition))
@@ -143,7 +145,7 @@ tl::expected<void, WorldDefinitionLoweringError> lower_typed_binder_path(
     if (!cost_cents)
         return tl::unexpected(cost_cents.error());
 
-    auto path = lower_binder_path_record(definition, *surface, elevated, set_definitions, model_scene_table);
+    auto path = lower_binder_path_record(definition, *surface, elevated, set_definitions, model_scene_table, derived);
     if (!path)
         return tl::unexpected(std::move(path.error()));
     fragment.paths.push_back(std::move(*path));

@@ -17,6 +17,7 @@ namespace kelvane_game_assets::world_definitions::lower {
 // drops it.
 tl::expected<void, WorldDefinitionLoweringError> lower_typed_binder_path(
     const SourceDefinition& definition, std::span<const SourceDefinition> set_definitions,
-    const ModelSceneTable& model_scene_table, LoweredDefinitionFragment& fragment);
+    const ModelSceneTable& model_scene_table, LoweredDefinitionFragment& fragment,
+    const DerivedDefinitionIndex* derived = nullptr);
 
 }  // namespace kelvane_game_assets::world_definitions::lower
