@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "fuzz/source_document_set_input.hpp"
 #include "game-assets/source_document/source_document.hpp"
 #include "game-assets/world_definitions/lower/definition_lowering_hub.hpp"
 #include "game-assets/world_definitions/lower/definition_queries_across_declared_types.hpp"
@@ -25,21 +26,8 @@ constexpr std::string_view kQualifyingNames[] = {"FAFirstPersonMode", "FAPhotoMo
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    std::string_view rest(reinterpret_cast<const char*>(data), size);
-    std::vector<std::unique_ptr<source_document::OrderedSourceDocument>> documents;
-    while (!rest.empty() && documents.size() < kMaxDocuments) {
-        const std::size_t end = std::min(rest.find('\0'), rest.size());
-        std::string_view chunk = rest.substr(0, end);
-        rest.remove_prefix(std::min(end + 1, rest.size()));
-        std::string path = "entities/" + std::to_string(documents.size()) + ".xml";
-        if (const std::size_t line = chunk.find('\n'); line != std::string_view::npos) {
-            path = chunk.substr(0, line);
-            chunk.remove_prefix(line + 1);
-        }
-        auto parsed = source_document::parse_source_document(path, std::as_bytes(std::span(chunk)));
-        if (parsed)
-            documents.push_back(std::make_unique<source_document::OrderedSourceDocument>(std::move(*parsed)));
-    }
+    const auto documents = fuzz_input::parse_source_document_set(
+        std::string_view(reinterpret_cast<const char*>(data), size), kMaxDocuments);
 
     std::vector<const source_document::OrderedSourceDocument*> borrowed;
     for (const auto& document : documents)
