@@ -12,11 +12,10 @@
 #include <cstddef>
 #include <vector>
 
-#include <glm/glm.hpp>
-
 #include "engine/asset/assets.hpp"
 #include "engine/ecs/ecs.hpp"
 #include "engine/gltf/gltf_asset.hpp"
+#include "engine/render/skinned_mesh.hpp"
 
 namespace engine {
 
@@ -39,12 +38,6 @@ struct SceneInstanceReady {
 // On a spawned scene node: its index in the scene's nodes (how animation targets and skins find it).
 struct GltfNodeIndex {
     std::size_t index = 0;
-};
-
-// On an entity drawing a skinned primitive: the joint entities and their inverse bind matrices, in the skin's order.
-struct SkinnedMesh {
-    std::vector<Entity> joints;
-    std::vector<glm::mat4> inverse_bind_matrices;
 };
 
 // Spawns the scenes of roots whose scene asset is loaded and that have no instance yet. Runs in PreUpdate, after

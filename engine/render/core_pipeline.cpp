@@ -332,6 +332,31 @@ void prepare_views(World& world) {
     }
 }
 
+// Uploads the frame's joint matrices into its upload memory and binds them to one descriptor set.
+void prepare_joint_matrices(World& world) {
+    world.insert_resource(JointMatricesSet{});
+    const auto* joints = world.get_resource<ExtractedJoints>();
+    if (!joints || joints->matrices.empty())
+        return;
+    auto& frame = world.resource<RenderFrame>();
+    UniformSlice slice = frame.upload_storage(std::as_bytes(std::span(joints->matrices)));
+    VkDescriptorSet set = frame.allocate_set(world.resource<MaterialLayouts>().joints_layout);
+    if (!slice.buffer || !set) {
+        log::error(kTarget, "joint matrices could not be uploaded; skinned meshes are not drawn",
+                   {{"joint_count", joints->matrices.size()}});
+        return;
+    }
+    VkDescriptorBufferInfo buffer{slice.buffer, slice.offset, slice.size};
+    auto write = vk_info<VkWriteDescriptorSet>(VK_STRUCTURE_TYPE_WRITE_DESCRIPTOR_SET);
+    write.dstSet = set;
+    write.dstBinding = 0;
+    write.descriptorCount = 1;
+    write.descriptorType = VK_DESCRIPTOR_TYPE_STORAGE_BUFFER;
+    write.pBufferInfo = &buffer;
+    vkUpdateDescriptorSets(world.resource<RenderContext>().device->device(), 1, &write, 0, nullptr);
+    world.insert_resource(JointMatricesSet{set});
+}
+
 // ---- queue ---------------------------------------------------------------------------------------------------
 
 void queue_mesh_draws(World& world) {
@@ -359,7 +384,8 @@ void queue_mesh_draws(World& world) {
                 continue;
             // Distance in front of the camera (view space looks down -Z).
             const float depth = -(view_from_world * instance.world_from_local[3]).z;
-            DrawItem item{instance.mesh, instance.material, instance.world_from_local, depth};
+            DrawItem item{instance.mesh, instance.material,    instance.world_from_local,
+                          depth,         instance.first_joint, instance.joint_count};
             if (std::holds_alternative<alpha_mode::Blend>(material->source.alpha_mode))
                 phases.transparent.push_back(item);
             else
@@ -408,18 +434,25 @@ void draw_items(World& world, VkCommandBuffer cmd, const ViewTarget& target, con
     const auto& materials = world.resource<GpuMaterials>();
     const auto& layouts = world.resource<MaterialLayouts>();
     const auto& defaults = world.resource<DefaultVertexData>();
+    const auto* joints = world.get_resource<JointMatricesSet>();
+    const VkDescriptorSet joint_set = joints ? joints->set : VK_NULL_HANDLE;
     for (const DrawItem& item : items) {
         const GpuMesh* mesh = meshes.get(item.mesh);
         const GpuMaterial* material = materials.get(item.material);
         if (!mesh || !material || mesh->vertex_count == 0 || (mesh->indexed && mesh->index_count == 0))
             continue;
-        const PipelineKey key = standard_pipeline_key(*mesh, material->source, target.color.format, kDepthFormat);
+        const bool skinned = item.joint_count > 0;
+        if (skinned && !joint_set)
+            continue;
+        const PipelineKey key =
+            standard_pipeline_key(*mesh, material->source, target.color.format, kDepthFormat, skinned);
         VkPipeline pipeline = pipelines.get(key);
         if (!pipeline)
             continue;
         vkCmdBindPipeline(cmd, VK_PIPELINE_BIND_POINT_GRAPHICS, pipeline);
-        VkDescriptorSet sets[2] = {uniforms.set, material->set};
-        vkCmdBindDescriptorSets(cmd, VK_PIPELINE_BIND_POINT_GRAPHICS, layouts.pipeline_layout, 0, 2, sets, 0, nullptr);
+        VkDescriptorSet sets[3] = {uniforms.set, material->set, joint_set};
+        vkCmdBindDescriptorSets(cmd, VK_PIPELINE_BIND_POINT_GRAPHICS, layouts.pipeline_layout, 0, key.skinned ? 3 : 2,
+                                sets, 0, nullptr);
 
         VkBuffer buffers[std::size(kStandardVertexLocations)];
         VkDeviceSize offsets[std::size(kStandardVertexLocations)];
@@ -438,6 +471,12 @@ void draw_items(World& world, VkCommandBuffer cmd, const ViewTarget& target, con
             }
         }
         vkCmdBindVertexBuffers(cmd, 0, static_cast<std::uint32_t>(std::size(buffers)), buffers, offsets);
+        if (key.skinned) {
+            const VkBuffer skin_buffers[2] = {mesh->vertex_buffer.handle(), mesh->vertex_buffer.handle()};
+            const VkDeviceSize skin_offsets[2] = {mesh->find(kJointWeightLocation)->offset,
+                                                  mesh->find(kJointIndexLocation)->offset};
+            vkCmdBindVertexBuffers(cmd, static_cast<std::uint32_t>(std::size(buffers)), 2, skin_buffers, skin_offsets);
+        }
 
         DrawPushConstants push{};
         std::memcpy(push.world_from_local, &item.world_from_local[0][0], sizeof(push.world_from_local));
@@ -447,6 +486,10 @@ void draw_items(World& world, VkCommandBuffer cmd, const ViewTarget& target, con
         for (int c = 0; c < 3; ++c)
             store(&push.normal_matrix[c * 4], normal[c], 0.0f);
         push.vertex_flags = mesh->find(Mesh::ATTRIBUTE_NORMAL.id) ? kVertexHasNormal : 0u;
+        if (key.skinned) {
+            push.first_joint = item.first_joint;
+            push.joint_count = item.joint_count;
+        }
         vkCmdPushConstants(cmd, layouts.pipeline_layout, VK_SHADER_STAGE_VERTEX_BIT | VK_SHADER_STAGE_FRAGMENT_BIT, 0,
                            sizeof(push), &push);
         if (mesh->indexed) {
@@ -711,7 +754,7 @@ void add_core_pipeline_systems(SubApp& render_app) {
     render_app.add_systems(
         Render,
         systems(begin_frame, prepare_meshes, prepare_images_and_materials).chain().in_set(RenderSet::PrepareAssets));
-    render_app.add_systems(Render, system(prepare_views).in_set(RenderSet::Prepare));
+    render_app.add_systems(Render, systems(prepare_views, prepare_joint_matrices).in_set(RenderSet::Prepare));
     render_app.add_systems(Render, system(queue_mesh_draws).in_set(RenderSet::Queue));
     render_app.add_systems(Render, system(render_system).in_set(RenderSet::Render));
     render_app.add_systems(Render, system(despawn_temporary_render_entities).in_set(RenderSet::Cleanup));

@@ -38,6 +38,15 @@ struct DrawItem {
     AssetId<StandardMaterial> material;
     glm::mat4 world_from_local{1.0f};
     float view_depth = 0.0f;
+    // A skinned mesh's run of the frame's joint matrices (none for an unskinned one).
+    std::uint32_t first_joint = 0;
+    std::uint32_t joint_count = 0;
+};
+
+// The descriptor set binding the frame's joint matrices (set 2 of skinned draws); none when no skinned mesh is
+// drawn. A render-world resource.
+struct JointMatricesSet {
+    VkDescriptorSet set = VK_NULL_HANDLE;
 };
 
 // The meshes a camera draws, by phase, in drawing order.

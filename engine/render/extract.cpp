@@ -6,6 +6,7 @@
 #include "engine/render/light.hpp"
 #include "engine/render/render_assets.hpp"
 #include "engine/render/render_world.hpp"
+#include "engine/render/skinned_mesh.hpp"
 #include "engine/transform/global_transform.hpp"
 #include "engine/transform/visibility.hpp"
 #include "engine/window/raw_window_handle.hpp"
@@ -63,17 +64,42 @@ void extract_cameras(Extract<Query<Entity, const Camera&, const GlobalTransform&
     }
 }
 
+// Appends a skin's joint matrices; false (and nothing appended) when a joint cannot be placed.
+bool append_joint_matrices(const SkinnedMesh& skin, const Extract<Query<const GlobalTransform&>>& joints,
+                           std::vector<glm::mat4>& out) {
+    const std::size_t start = out.size();
+    for (std::size_t i = 0; i < skin.joints.size(); ++i) {
+        auto joint = joints.get(skin.joints[i]);
+        if (!joint) {
+            out.resize(start);
+            return false;
+        }
+        const glm::mat4 inverse_bind =
+            i < skin.inverse_bind_matrices.size() ? skin.inverse_bind_matrices[i] : glm::mat4(1.0f);
+        out.push_back(joint->get().compute_matrix() * inverse_bind);
+    }
+    return true;
+}
+
 void extract_meshes(Extract<Query<const Mesh3d&, const MeshMaterial3d&, const GlobalTransform&,
-                                  Opt<const InheritedVisibility&>, Opt<const RenderLayers&>>>
+                                  Opt<const InheritedVisibility&>, Opt<const RenderLayers&>, Opt<const SkinnedMesh&>>>
                         meshes,
-                    Commands commands) {
-    for (auto [mesh, material, transform, visibility, layers] : meshes) {
+                    Extract<Query<const GlobalTransform&>> joints, Commands commands) {
+    ExtractedJoints skins;
+    for (auto [mesh, material, transform, visibility, layers, skin] : meshes) {
         if (!visible(visibility))
             continue;
-        commands.spawn(ExtractedMeshInstance{transform.compute_matrix(), mesh.handle.id(), material.handle.id(),
-                                             layers ? *layers : RenderLayers()},
-                       TemporaryRenderEntity{});
+        ExtractedMeshInstance instance{transform.compute_matrix(), mesh.handle.id(), material.handle.id(),
+                                       layers ? *layers : RenderLayers()};
+        if (skin && !skin->joints.empty()) {
+            instance.first_joint = static_cast<std::uint32_t>(skins.matrices.size());
+            if (!append_joint_matrices(*skin, joints, skins.matrices))
+                continue;
+            instance.joint_count = static_cast<std::uint32_t>(skin->joints.size());
+        }
+        commands.spawn(std::move(instance), TemporaryRenderEntity{});
     }
+    commands.insert_resource(std::move(skins));
 }
 
 void extract_lights(

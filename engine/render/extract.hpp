@@ -41,6 +41,15 @@ struct ExtractedMeshInstance {
     AssetId<Mesh> mesh;
     AssetId<StandardMaterial> material;
     RenderLayers layers;
+    // A skinned mesh's joint matrices in ExtractedJoints; no joints for an unskinned one.
+    std::uint32_t first_joint = 0;
+    std::uint32_t joint_count = 0;
+};
+
+// The frame's joint matrices (joint global transform times inverse bind matrix) of every skinned mesh, one run
+// per mesh. A render-world resource.
+struct ExtractedJoints {
+    std::vector<glm::mat4> matrices;
 };
 
 struct ExtractedDirectionalLight {

@@ -60,8 +60,15 @@ VertexFormat expected_format(std::uint32_t location) {
 
 }  // namespace
 
+bool mesh_has_skin_attributes(const GpuMesh& mesh) {
+    const GpuMesh::Attribute* weights = mesh.find(kJointWeightLocation);
+    const GpuMesh::Attribute* joints = mesh.find(kJointIndexLocation);
+    return weights && joints && weights->attribute.format == Mesh::ATTRIBUTE_JOINT_WEIGHT.format &&
+           joints->attribute.format == Mesh::ATTRIBUTE_JOINT_INDEX.format;
+}
+
 PipelineKey standard_pipeline_key(const GpuMesh& mesh, const StandardMaterial& material, VkFormat color_format,
-                                  VkFormat depth_format) {
+                                  VkFormat depth_format, bool skinned) {
     PipelineKey key;
     for (std::uint32_t location : kStandardVertexLocations) {
         const GpuMesh::Attribute* a = mesh.find(location);
@@ -73,6 +80,7 @@ PipelineKey standard_pipeline_key(const GpuMesh& mesh, const StandardMaterial& m
     key.blend =
         std::holds_alternative<alpha_mode::Blend>(material.alpha_mode) ? BlendKind::AlphaBlend : BlendKind::Opaque;
     key.cull_back_faces = !material.double_sided;
+    key.skinned = skinned && mesh_has_skin_attributes(mesh);
     key.color_format = color_format;
     key.depth_format = depth_format;
     return key;
@@ -81,6 +89,7 @@ PipelineKey standard_pipeline_key(const GpuMesh& mesh, const StandardMaterial& m
 PipelineCache::PipelineCache(std::shared_ptr<RenderDevice> device, VkPipelineLayout layout)
     : device_(std::move(device)), layout_(layout) {
     vertex_ = create_shader_module(device_->device(), "standard.vert");
+    skinned_vertex_ = create_shader_module(device_->device(), "standard_skinned.vert");
     fragment_ = create_shader_module(device_->device(), "standard.frag");
 }
 
@@ -88,6 +97,7 @@ PipelineCache::PipelineCache(PipelineCache&& other) noexcept
     : device_(std::move(other.device_)),
       layout_(other.layout_),
       vertex_(std::exchange(other.vertex_, VK_NULL_HANDLE)),
+      skinned_vertex_(std::exchange(other.skinned_vertex_, VK_NULL_HANDLE)),
       fragment_(std::exchange(other.fragment_, VK_NULL_HANDLE)),
       pipelines_(std::exchange(other.pipelines_, {})) {}
 
@@ -101,6 +111,8 @@ PipelineCache::~PipelineCache() {
             vkDestroyPipeline(dev, pipeline, nullptr);
     if (vertex_)
         vkDestroyShaderModule(dev, vertex_, nullptr);
+    if (skinned_vertex_)
+        vkDestroyShaderModule(dev, skinned_vertex_, nullptr);
     if (fragment_)
         vkDestroyShaderModule(dev, fragment_, nullptr);
 }
@@ -117,11 +129,12 @@ VkPipeline PipelineCache::get(const PipelineKey& key) {
 }
 
 VkPipeline PipelineCache::build(const PipelineKey& key) {
-    if (!vertex_ || !fragment_)
+    VkShaderModule vertex = key.skinned ? skinned_vertex_ : vertex_;
+    if (!vertex || !fragment_)
         return VK_NULL_HANDLE;
     GraphicsPipelineDesc desc;
     desc.layout = layout_;
-    desc.vertex = vertex_;
+    desc.vertex = vertex;
     desc.fragment = fragment_;
     // One binding per location: the mesh's attribute, or the zero-stride default.
     for (std::uint32_t i = 0; i < std::size(kStandardVertexLocations); ++i) {
@@ -136,6 +149,17 @@ VkPipeline PipelineCache::build(const PipelineKey& key) {
         const std::uint32_t stride = present ? vertex_format_size(format) : 0;
         desc.bindings.push_back({i, stride, VK_VERTEX_INPUT_RATE_VERTEX});
         desc.attributes.push_back({location, i, vk_vertex_format(format), 0});
+    }
+    if (key.skinned) {
+        const std::uint32_t weights = static_cast<std::uint32_t>(std::size(kStandardVertexLocations));
+        desc.bindings.push_back(
+            {weights, vertex_format_size(Mesh::ATTRIBUTE_JOINT_WEIGHT.format), VK_VERTEX_INPUT_RATE_VERTEX});
+        desc.attributes.push_back(
+            {kJointWeightLocation, weights, vk_vertex_format(Mesh::ATTRIBUTE_JOINT_WEIGHT.format), 0});
+        desc.bindings.push_back(
+            {weights + 1, vertex_format_size(Mesh::ATTRIBUTE_JOINT_INDEX.format), VK_VERTEX_INPUT_RATE_VERTEX});
+        desc.attributes.push_back(
+            {kJointIndexLocation, weights + 1, vk_vertex_format(Mesh::ATTRIBUTE_JOINT_INDEX.format), 0});
     }
     desc.topology = vk_topology(key.topology);
     desc.cull_mode = key.cull_back_faces ? VK_CULL_MODE_BACK_BIT : VK_CULL_MODE_NONE;

@@ -48,6 +48,8 @@ struct PipelineKey {
     PrimitiveTopology topology = PrimitiveTopology::TriangleList;
     BlendKind blend = BlendKind::Opaque;
     bool cull_back_faces = true;
+    // Vertices follow joints (JOINT_INDEX and JOINT_WEIGHT at locations 7 and 6).
+    bool skinned = false;
     VkFormat color_format = VK_FORMAT_R8G8B8A8_SRGB;
     VkFormat depth_format = VK_FORMAT_D32_SFLOAT;
 
@@ -57,9 +59,17 @@ struct PipelineKey {
 // The shader locations the standard material reads: position, normal, UV 0 and colour.
 inline constexpr std::uint32_t kStandardVertexLocations[] = {0, 1, 2, 5};
 
-// Builds the key for drawing `mesh` with a material of this kind into targets of these formats.
+// The locations of the joint weights and indices a skinned pipeline reads.
+inline constexpr std::uint32_t kJointWeightLocation = 6;
+inline constexpr std::uint32_t kJointIndexLocation = 7;
+
+// Whether `mesh` has the joint indices and weights, in the formats skinning reads.
+bool mesh_has_skin_attributes(const GpuMesh& mesh);
+
+// Builds the key for drawing `mesh` with a material of this kind into targets of these formats; skinned when
+// asked for and the mesh has its joint attributes.
 PipelineKey standard_pipeline_key(const GpuMesh& mesh, const StandardMaterial& material, VkFormat color_format,
-                                  VkFormat depth_format);
+                                  VkFormat depth_format, bool skinned = false);
 
 class PipelineCache {
 public:
@@ -78,6 +88,7 @@ private:
     std::shared_ptr<RenderDevice> device_;
     VkPipelineLayout layout_ = VK_NULL_HANDLE;
     VkShaderModule vertex_ = VK_NULL_HANDLE;
+    VkShaderModule skinned_vertex_ = VK_NULL_HANDLE;
     VkShaderModule fragment_ = VK_NULL_HANDLE;
     std::map<PipelineKey, VkPipeline> pipelines_;
 };

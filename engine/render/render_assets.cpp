@@ -301,10 +301,18 @@ std::optional<MaterialLayouts> MaterialLayouts::create(std::shared_ptr<RenderDev
     if (vkCreateDescriptorSetLayout(dev, &material_info, nullptr, &out.material_layout) != VK_SUCCESS)
         return std::nullopt;
 
-    VkDescriptorSetLayout set_layouts[2] = {out.view_layout, out.material_layout};
+    VkDescriptorSetLayoutBinding joints_binding{0, VK_DESCRIPTOR_TYPE_STORAGE_BUFFER, 1, VK_SHADER_STAGE_VERTEX_BIT,
+                                                nullptr};
+    auto joints_info = vk_info<VkDescriptorSetLayoutCreateInfo>(VK_STRUCTURE_TYPE_DESCRIPTOR_SET_LAYOUT_CREATE_INFO);
+    joints_info.bindingCount = 1;
+    joints_info.pBindings = &joints_binding;
+    if (vkCreateDescriptorSetLayout(dev, &joints_info, nullptr, &out.joints_layout) != VK_SUCCESS)
+        return std::nullopt;
+
+    VkDescriptorSetLayout set_layouts[3] = {out.view_layout, out.material_layout, out.joints_layout};
     VkPushConstantRange push{VK_SHADER_STAGE_VERTEX_BIT | VK_SHADER_STAGE_FRAGMENT_BIT, 0, sizeof(DrawPushConstants)};
     auto layout_info = vk_info<VkPipelineLayoutCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_LAYOUT_CREATE_INFO);
-    layout_info.setLayoutCount = 2;
+    layout_info.setLayoutCount = 3;
     layout_info.pSetLayouts = set_layouts;
     layout_info.pushConstantRangeCount = 1;
     layout_info.pPushConstantRanges = &push;
@@ -323,6 +331,7 @@ MaterialLayouts::MaterialLayouts(MaterialLayouts&& other) noexcept
     : device(std::move(other.device)),
       view_layout(std::exchange(other.view_layout, VK_NULL_HANDLE)),
       material_layout(std::exchange(other.material_layout, VK_NULL_HANDLE)),
+      joints_layout(std::exchange(other.joints_layout, VK_NULL_HANDLE)),
       pipeline_layout(std::exchange(other.pipeline_layout, VK_NULL_HANDLE)),
       white(std::move(other.white)) {}
 
@@ -334,6 +343,8 @@ MaterialLayouts::~MaterialLayouts() {
         vkDestroyPipelineLayout(dev, pipeline_layout, nullptr);
     if (material_layout)
         vkDestroyDescriptorSetLayout(dev, material_layout, nullptr);
+    if (joints_layout)
+        vkDestroyDescriptorSetLayout(dev, joints_layout, nullptr);
     if (view_layout)
         vkDestroyDescriptorSetLayout(dev, view_layout, nullptr);
 }

@@ -106,6 +106,8 @@ struct MaterialLayouts {
     std::shared_ptr<RenderDevice> device;
     VkDescriptorSetLayout view_layout = VK_NULL_HANDLE;
     VkDescriptorSetLayout material_layout = VK_NULL_HANDLE;
+    // Set 2 of skinned draws: the frame's joint matrices (a storage buffer).
+    VkDescriptorSetLayout joints_layout = VK_NULL_HANDLE;
     VkPipelineLayout pipeline_layout = VK_NULL_HANDLE;
     GpuTexture white;
 
@@ -121,6 +123,9 @@ struct DrawPushConstants {
     float world_from_local[16];
     float normal_matrix[12];
     std::uint32_t vertex_flags;
+    // A skinned draw's run of the frame's joint matrices.
+    std::uint32_t first_joint;
+    std::uint32_t joint_count;
 };
 inline constexpr std::uint32_t kVertexHasNormal = 1;
 

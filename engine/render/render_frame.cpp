@@ -13,17 +13,19 @@ namespace {
 constexpr std::string_view kTarget = "engine::render";
 constexpr VkDeviceSize kChunkBytes = 1024 * 1024;
 constexpr std::uint32_t kSetsPerPool = 256;
-constexpr VkBufferUsageFlags kChunkUsage = VK_BUFFER_USAGE_UNIFORM_BUFFER_BIT | VK_BUFFER_USAGE_VERTEX_BUFFER_BIT |
-                                           VK_BUFFER_USAGE_INDEX_BUFFER_BIT | VK_BUFFER_USAGE_TRANSFER_SRC_BIT;
+constexpr VkBufferUsageFlags kChunkUsage = VK_BUFFER_USAGE_UNIFORM_BUFFER_BIT | VK_BUFFER_USAGE_STORAGE_BUFFER_BIT |
+                                           VK_BUFFER_USAGE_VERTEX_BUFFER_BIT | VK_BUFFER_USAGE_INDEX_BUFFER_BIT |
+                                           VK_BUFFER_USAGE_TRANSFER_SRC_BIT;
 
 VkDescriptorPool create_pool(VkDevice device) {
     VkDescriptorPoolSize sizes[] = {
         {VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER, kSetsPerPool},
         {VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, kSetsPerPool},
+        {VK_DESCRIPTOR_TYPE_STORAGE_BUFFER, kSetsPerPool},
     };
     auto info = vk_info<VkDescriptorPoolCreateInfo>(VK_STRUCTURE_TYPE_DESCRIPTOR_POOL_CREATE_INFO);
     info.maxSets = kSetsPerPool;
-    info.poolSizeCount = 2;
+    info.poolSizeCount = 3;
     info.pPoolSizes = sizes;
     VkDescriptorPool pool = VK_NULL_HANDLE;
     if (vkCreateDescriptorPool(device, &info, nullptr, &pool) != VK_SUCCESS)
@@ -138,6 +140,10 @@ UniformSlice RenderFrame::upload(std::span<const std::byte> bytes, VkDeviceSize 
 
 UniformSlice RenderFrame::upload_uniform(std::span<const std::byte> bytes) {
     return upload(bytes, std::max<VkDeviceSize>(device_->limits().minUniformBufferOffsetAlignment, 16));
+}
+
+UniformSlice RenderFrame::upload_storage(std::span<const std::byte> bytes) {
+    return upload(bytes, std::max<VkDeviceSize>(device_->limits().minStorageBufferOffsetAlignment, 16));
 }
 
 VkDescriptorSet RenderFrame::allocate_set(VkDescriptorSetLayout layout) {

@@ -50,6 +50,8 @@ public:
     UniformSlice upload(std::span<const std::byte> bytes, VkDeviceSize alignment = 16);
     // Like upload, aligned for a uniform buffer binding.
     UniformSlice upload_uniform(std::span<const std::byte> bytes);
+    // Like upload, aligned for a storage buffer binding.
+    UniformSlice upload_storage(std::span<const std::byte> bytes);
     // A descriptor set of `layout` that lives until this slot is begun again.
     VkDescriptorSet allocate_set(VkDescriptorSetLayout layout);
 

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -49,11 +50,19 @@ inline std::string test_file_stem() {
 
 class RenderTestApp {
 public:
-    explicit RenderTestApp(engine::RenderSettings settings = headless_settings()) {
+    explicit RenderTestApp(engine::RenderSettings settings = headless_settings()) : RenderTestApp(settings, {}, {}) {}
+
+    // With asset sources registered before the asset plugin, and plugins that build on the renderer added after it.
+    RenderTestApp(engine::RenderSettings settings, const std::function<void(engine::App&)>& register_sources,
+                  const std::function<void(engine::App&)>& add_plugins) {
+        if (register_sources)
+            register_sources(app());
         app()
             .add_plugins(engine::AssetPlugin{})
             .add_plugins(engine::TransformPlugin{})
             .add_plugins(engine::RenderPlugin{settings});
+        if (add_plugins)
+            add_plugins(app());
         app().finish();
     }
 
@@ -66,6 +75,8 @@ public:
     engine::App& app() { return harness_.app(); }
     engine::World& world() { return harness_.world(); }
     void update(std::uint32_t frames = 1) { harness_.update(frames); }
+    // Updates until `done` holds or the harness's time limit has passed (for work on other threads).
+    bool run_until(const std::function<bool(engine::World&)>& done) { return harness_.run_until(done); }
 
     std::uint32_t validation_errors() { return world().resource<engine::RenderDiagnostics>().validation_errors(); }
 
