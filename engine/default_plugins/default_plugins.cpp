@@ -7,6 +7,7 @@
 #include "engine/gltf/gltf_plugin.hpp"
 #include "engine/input/input_plugin.hpp"
 #include "engine/input/sdl_gamepad.hpp"
+#include "engine/picking/mesh_picking.hpp"
 #include "engine/render/render_plugin.hpp"
 #include "engine/text/text_plugin.hpp"
 #include "engine/transform/transform_plugin.hpp"
@@ -30,7 +31,8 @@ PluginGroupBuilder DefaultPlugins::build() {
         .add(RenderPlugin{})
         .add(GltfPlugin{})
         .add(TextPlugin{})
-        .add(UiPlugin{});
+        .add(UiPlugin{})
+        .add(MeshPickingPlugin{});
     return group;
 }
 
