@@ -9,6 +9,7 @@
 #include "engine/asset/asset_plugin.hpp"
 #include "engine/default_plugins/default_plugins.hpp"
 #include "engine/input/sdl_gamepad.hpp"
+#include "engine/picking/mesh_picking.hpp"
 #include "engine/render/render_plugin.hpp"
 #include "engine/window/sdl_window_plugin.hpp"
 #include "engine/window/window_plugin.hpp"
@@ -109,6 +110,9 @@ tl::expected<engine::App, BuildFailure> build_game_app(launch::DiscoveryOutcome 
         app.insert_resource(engine::TimeUpdateStrategy{engine::TimeUpdateStrategy::ManualDuration{kHeadlessFrame}});
         app.add_plugins(engine::ScheduleRunnerPlugin::run_loop(engine::Duration(0)));
     }
+    // Only marked entities are picked, and only meshes a camera shows.
+    app.insert_resource(engine::MeshPickingSettings{.require_markers = true,
+                                                    .ray_cast_visibility = engine::RayCastVisibility::VisibleInView});
 
     kelvane_game_assets::application_lifecycle::register_game_phase(app);
 

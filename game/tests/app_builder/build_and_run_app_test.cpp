@@ -3,6 +3,7 @@
 #include "engine/app/state.hpp"
 #include "engine/app/time.hpp"
 #include "engine/asset/asset_plugin.hpp"
+#include "engine/picking/mesh_picking.hpp"
 #include "engine/render/mesh.hpp"
 #include "engine/window/window.hpp"
 #include "game-assets/application_lifecycle/game_phase.hpp"
@@ -48,6 +49,10 @@ TEST(ApplicationBuilder, AHeadlessRunStartsInBootWithTheProgramClocks) {
     // Headless clocks advance a fixed 16,666,667 ns per update, however fast the updates run.
     EXPECT_EQ(world.resource<engine::Time<engine::Real>>().elapsed().count(), 2 * 16'666'667);
     EXPECT_EQ(world.resource<kelvane_session::persistence::UserDataDirectory>().path.filename(), "kelvane-capture");
+    // Mesh picking reaches only marked entities whose meshes a camera shows.
+    const auto& picking = world.resource<engine::MeshPickingSettings>();
+    EXPECT_TRUE(picking.require_markers);
+    EXPECT_EQ(picking.ray_cast_visibility, engine::RayCastVisibility::VisibleInView);
     // The primary window exists as an entity, but a headless run opens no operating-system window.
     engine::WorldQuery<const engine::Window&> windows(world);
     ASSERT_EQ(windows.get().count(), 1u);
