@@ -168,6 +168,35 @@ TEST(GltfLoader, ReadsSkinsWithTheirJointsAndInverseBindMatrices) {
     EXPECT_EQ(values_of<glm::vec4>(mesh, engine::Mesh::ATTRIBUTE_JOINT_WEIGHT.id)[0], glm::vec4(1, 0, 0, 0));
 }
 
+// Clip files made from classic animations hold one top-level node per joint, named with the joint's lower-cased
+// name: their curves are addressed by the one-name path, the id a model's joint gets from its own name alone.
+TEST(GltfLoader, ClipsOfTopLevelJointNodesAddressEachJointByItsOwnName) {
+    GlbBuilder glb;
+    glb.push("nodes", {{"name", "bip01"}});
+    glb.push("nodes", {{"name", "bip01 spine"}});
+    glb.push("scenes", {{"nodes", {0, 1}}});
+    glb.json()["scene"] = 0;
+    const int times = glb.add_floats({0.0f, 1.0f}, "SCALAR", 0, true);
+    const int steps = glb.add_floats({0, 0, 0, 0, 2, 0}, "VEC3", 0);
+    glb.push("animations", {{"name", "walk"},
+                            {"samplers", {{{"input", times}, {"output", steps}, {"interpolation", "LINEAR"}}}},
+                            {"channels", {{{"sampler", 0}, {"target", {{"node", 1}, {"path", "translation"}}}}}}});
+    const std::vector<std::byte> bytes = glb.finish();
+    save_for_validation("top_level_joint_clip", bytes);
+
+    GltfApp app;
+    app.memory.insert("walk.glb", bytes);
+    auto clip_handle = app.server().load<engine::AnimationClip>("walk.glb#Animation0");
+    ASSERT_TRUE(app.finish_load(clip_handle)) << app.failure(clip_handle.untyped());
+    const engine::AnimationClip& clip =
+        *app.world().resource<engine::Assets<engine::AnimationClip>>().get(clip_handle.id());
+    const auto* spine = clip.curves_for(engine::AnimationTargetId::from_name("bip01 spine"));
+    ASSERT_NE(spine, nullptr);
+    EXPECT_EQ((*spine)[0].sample_vec3(0.5f), glm::vec3(0, 1, 0));
+    const std::string nested[] = {"bip01", "bip01 spine"};
+    EXPECT_EQ(clip.curves_for(engine::AnimationTargetId::from_names(nested)), nullptr);
+}
+
 TEST(GltfLoader, AnimationsBecomeClipsAddressingNodesByTheirNamePaths) {
     GltfApp app;
     app.memory.insert("strip.glb", kelvane_testing::gltf::skinned_strip_glb(2).finish());
