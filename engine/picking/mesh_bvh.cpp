@@ -36,6 +36,10 @@ std::optional<float> ray_box(const glm::vec3& origin, const glm::vec3& inverse_d
 
 }  // namespace
 
+std::optional<float> ray_box(const Ray3d& ray, const glm::vec3& min, const glm::vec3& max, float max_t) {
+    return ray_box(ray.origin, 1.0f / ray.direction, min, max, max_t);
+}
+
 std::vector<glm::vec3> mesh_triangles(const Mesh& mesh) {
     std::vector<glm::vec3> out;
     const MeshAttributeData* positions = mesh.attribute(Mesh::ATTRIBUTE_POSITION.id);

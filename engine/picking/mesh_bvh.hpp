@@ -35,6 +35,10 @@ struct TriangleHit {
 // of point or line topology, or with an index past the vertices.
 std::vector<glm::vec3> mesh_triangles(const Mesh& mesh);
 
+// The ray's entry parameter into the box [min, max] (0 when it starts inside), when it meets the box within
+// [0, max_t].
+std::optional<float> ray_box(const Ray3d& ray, const glm::vec3& min, const glm::vec3& max, float max_t);
+
 // The nearest hit of `ray` on triangle (a, b, c) with t in [0, max_t]; either face counts.
 std::optional<TriangleHit> ray_triangle(const Ray3d& ray, const glm::vec3& a, const glm::vec3& b, const glm::vec3& c,
                                         float max_t);

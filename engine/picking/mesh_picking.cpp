@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <limits>
 
 #include "engine/ui/ui_plugin.hpp"
 
@@ -38,13 +40,38 @@ bool finite(const glm::vec3& v) {
 
 }  // namespace
 
-const MeshBvh* MeshBvhCache::get_or_build(AssetId<Mesh> id, const Assets<Mesh>& meshes) {
-    if (auto it = bvhs.find(id); it != bvhs.end())
-        return it->second.get();
-    const Mesh* mesh = meshes.get(id);
+MeshBvhCache::Entry* MeshBvhCache::bounds(AssetId<Mesh> id, const Assets<Mesh>& assets) {
+    if (auto it = meshes.find(id); it != meshes.end())
+        return &it->second;
+    const Mesh* mesh = assets.get(id);
     if (!mesh)
         return nullptr;
-    return bvhs.emplace(id, std::make_shared<const MeshBvh>(MeshBvh::from_mesh(*mesh))).first->second.get();
+    Entry entry;
+    entry.min = glm::vec3(std::numeric_limits<float>::infinity());
+    entry.max = glm::vec3(-std::numeric_limits<float>::infinity());
+    const MeshAttributeData* positions = mesh->attribute(Mesh::ATTRIBUTE_POSITION.id);
+    if (positions && positions->attribute.format == VertexFormat::Float32x3) {
+        for (std::uint32_t i = 0; i < positions->count; ++i) {
+            glm::vec3 p;
+            std::memcpy(&p, positions->bytes.data() + std::size_t{i} * sizeof(glm::vec3), sizeof(glm::vec3));
+            entry.min = glm::min(entry.min, p);
+            entry.max = glm::max(entry.max, p);
+        }
+    }
+    return &meshes.emplace(id, std::move(entry)).first->second;
+}
+
+const MeshBvh* MeshBvhCache::bvh(AssetId<Mesh> id, const Assets<Mesh>& assets) {
+    Entry* entry = bounds(id, assets);
+    if (!entry)
+        return nullptr;
+    if (!entry->bvh) {
+        const Mesh* mesh = assets.get(id);
+        if (!mesh)
+            return nullptr;
+        entry->bvh = std::make_shared<const MeshBvh>(MeshBvh::from_mesh(*mesh));
+    }
+    return entry->bvh.get();
 }
 
 std::optional<PointerRay> camera_pointer_ray(const GlobalTransform& camera, const Projection& projection,
@@ -89,13 +116,16 @@ std::vector<std::pair<Entity, RayMeshHit>> ray_cast_meshes(const PointerRay& ray
         const glm::mat4 world_from_local = transform.compute_matrix();
         if (!(std::abs(glm::determinant(glm::mat3(world_from_local))) > 1e-20f))
             continue;  // flattened to a plane or a point: nothing to hit
-        const MeshBvh* bvh = cache.get_or_build(mesh.handle.id(), meshes);
-        if (!bvh)
-            continue;
         // In the mesh's space the direction keeps the world length per unit of t, so t is the world distance.
         const glm::mat4 local_from_world = glm::inverse(world_from_local);
         const Ray3d local{glm::vec3(local_from_world * glm::vec4(ray.ray.origin, 1.0f)),
                           glm::vec3(local_from_world * glm::vec4(ray.ray.direction, 0.0f))};
+        const MeshBvhCache::Entry* bounds = cache.bounds(mesh.handle.id(), meshes);
+        if (!bounds || !ray_box(local, bounds->min, bounds->max, ray.max_distance))
+            continue;
+        const MeshBvh* bvh = cache.bvh(mesh.handle.id(), meshes);
+        if (!bvh)
+            continue;
         const std::optional<TriangleHit> hit = bvh->ray_cast(local, ray.max_distance);
         if (!hit)
             continue;
@@ -121,8 +151,8 @@ void drop_stale_mesh_bvhs(MessageReader<AssetEvent<Mesh>> events, ResMut<MeshBvh
     for (const AssetEvent<Mesh>& event : events.read()) {
         if (event.kind == AssetEventKind::LoadedWithDependencies)
             continue;
-        if (cache->bvhs.contains(event.id))
-            cache.write().bvhs.erase(event.id);
+        if (cache->meshes.contains(event.id))
+            cache.write().meshes.erase(event.id);
     }
 }
 

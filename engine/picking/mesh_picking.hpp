@@ -1,7 +1,7 @@
 // Mesh picking: the mouse pointer's ray from each 3D camera whose window it is over, tested against the meshes of
-// the scene, nearest first. Each mesh asset gets a bounding-volume hierarchy the first time a ray reaches it,
-// dropped when the asset changes or goes. UI nodes keep precedence: while the pointer is over a UI node that the
-// UI's picking hit this frame, no mesh is picked. Runs in PreUpdate, after the UI's picking.
+// the scene, nearest first. Each mesh asset gets a bounding-volume hierarchy the first time a ray meets its
+// bounds, dropped when the asset changes or goes. UI nodes keep precedence: while the pointer is over a UI node that
+// the UI's picking hit this frame, no mesh is picked. Runs in PreUpdate, after the UI's picking.
 //
 //     app.insert_resource(engine::MeshPickingSettings{.require_markers = true,
 //                                                     .ray_cast_visibility =
@@ -81,12 +81,21 @@ struct MeshPointerHits {
     std::vector<std::pair<Entity, RayMeshHit>> hits;
 };
 
-// The hierarchies of the mesh assets rays have reached. A resource.
+// What rays know of the mesh assets they have been tested against: the bounds of each, and the hierarchy of each
+// whose bounds a ray has met (meshes the pointer never comes near cost one pass over their positions). A resource.
 struct MeshBvhCache {
-    std::unordered_map<AssetId<Mesh>, std::shared_ptr<const MeshBvh>> bvhs;
+    struct Entry {
+        // The bounds of the positions; min above max when there are none.
+        glm::vec3 min{0.0f};
+        glm::vec3 max{0.0f};
+        std::shared_ptr<const MeshBvh> bvh;
+    };
+    std::unordered_map<AssetId<Mesh>, Entry> meshes;
 
-    // The hierarchy of `id`, built now when it has none; null while the asset is not in `meshes`.
-    const MeshBvh* get_or_build(AssetId<Mesh> id, const Assets<Mesh>& meshes);
+    // The entry of `id`, its bounds worked out now when it has none; null while the asset is not in `assets`.
+    Entry* bounds(AssetId<Mesh> id, const Assets<Mesh>& assets);
+    // The hierarchy of `id`, built now when it has none; null while the asset is not in `assets`.
+    const MeshBvh* bvh(AssetId<Mesh> id, const Assets<Mesh>& assets);
 };
 
 // The ray through `cursor` (physical pixels from the viewport's top-left corner) of a camera whose viewport is

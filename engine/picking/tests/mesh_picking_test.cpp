@@ -203,11 +203,17 @@ TEST_F(MeshPicking, AMeshAssetHasOneHierarchyRebuiltWhenItChanges) {
     camera_facing(glm::vec3(0), glm::vec3(0, 0, 1), 10.0f);
     spawn_grid(Transform::from_xyz(-0.5f, 0, 0));
     spawn_grid(Transform::from_xyz(0.5f, 0, 1));
+    const auto far_away = world().resource<engine::Assets<engine::Mesh>>().add(grid_mesh());
+    world().spawn(engine::Mesh3d{far_away}, Transform::from_xyz(50, 0, 0), engine::MeshPickable{});
     const auto& first = pick();
     ASSERT_EQ(first.size(), 1u);
     ASSERT_EQ(first[0].hits.size(), 2u);
     EXPECT_NEAR(first[0].hits[0].second.position.z, 1.0f, 1e-4f);
-    EXPECT_EQ(world().resource<engine::MeshBvhCache>().bvhs.size(), 1u);
+    // One hierarchy for both; a mesh asset the pointer does not come near gets none.
+    const auto& cache = world().resource<engine::MeshBvhCache>().meshes;
+    ASSERT_EQ(cache.size(), 2u);
+    EXPECT_NE(cache.at(grid_.id()).bvh, nullptr);
+    EXPECT_EQ(cache.at(far_away.id()).bvh, nullptr);
 
     // The grid moves 3 units towards the camera in its own space: the hits follow.
     engine::Mesh moved = grid_mesh();
