@@ -128,6 +128,10 @@ MeshBvh::MeshBvh(std::vector<glm::vec3> triangles) : triangles_(std::move(triang
     for (std::uint32_t i = 0; i < count; ++i) {
         order_[i] = i;
         centroids[i] = (triangles_[3 * i] + triangles_[3 * i + 1] + triangles_[3 * i + 2]) / 3.0f;
+        // The split's ordering needs comparable keys: a centre that is not a number sorts as 0.
+        for (int axis = 0; axis < 3; ++axis)
+            if (std::isnan(centroids[i][axis]))
+                centroids[i][axis] = 0.0f;
     }
     nodes_.reserve(2 * std::size_t{count} / kLeafTriangles + 1);
     build(0, count, centroids);

@@ -85,6 +85,25 @@ TEST(MeshBvh, ARayThroughASharedEdgeTakesTheLowerTriangle) {
     EXPECT_EQ(hit->triangle, 0u);
 }
 
+TEST(MeshBvh, TrianglesWithCornersThatAreNotFiniteDoNotHideTheOthers) {
+    std::vector<glm::vec3> triangles = bumpy_grid(8);
+    const float bad[] = {NAN, INFINITY, -INFINITY};
+    for (std::size_t t = 0; t < triangles.size() / 3; t += 3)
+        triangles[3 * t] = glm::vec3(bad[t % 3], 0.0f, bad[(t + 1) % 3]);
+    const MeshBvh bvh(triangles);
+    std::mt19937 random(3);
+    std::uniform_real_distribution<float> spread(-1.0f, 1.0f);
+    for (int i = 0; i < 200; ++i) {
+        const Ray3d ray{{spread(random), spread(random), 2.0f}, {0, 0, -1}};
+        const auto expected = engine::ray_cast_brute_force(ray, triangles);
+        const auto found = bvh.ray_cast(ray);
+        ASSERT_EQ(found.has_value(), expected.has_value()) << "ray " << i;
+        if (expected) {
+            EXPECT_EQ(found->triangle, expected->triangle) << "ray " << i;
+        }
+    }
+}
+
 TEST(MeshTriangles, ReadsListsAndStripsAndRefusesWhatHasNoTriangles) {
     const std::vector<glm::vec3> square = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}};
     engine::Mesh strip =
