@@ -1,0 +1,395 @@
+#include "engine/physics/physics_systems.hpp"
+
+#include <cmath>
+#include <map>
+
+#include "engine/log/log.hpp"
+#include "engine/physics/physics_world_state.hpp"
+#include "engine/transform/global_transform.hpp"
+
+namespace engine {
+
+namespace {
+
+using detail::BodyDescription;
+using detail::BodyRecord;
+using detail::ColliderPart;
+using detail::PhysicsObject;
+using detail::PhysicsWorldState;
+using detail::to_bt;
+using detail::to_glm;
+
+// Deeper hierarchies than this are taken to be cycles.
+constexpr int kMaxDepth = 256;
+// Colliders count as touching while their closest points are at most this far apart (metres), so that a body
+// resting on another does not flicker in and out of contact.
+constexpr float kTouchingDistance = 1e-3f;
+
+struct Pose {
+    glm::vec3 translation{0.0f};
+    glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 scale{1.0f};
+};
+
+Pose decompose(const GlobalTransform& global) {
+    const auto [scale, rotation, translation] = global.to_scale_rotation_translation();
+    return Pose{translation, rotation, scale};
+}
+
+// An entity's placement in the world, composed from the Transforms of its ancestry (the propagated
+// GlobalTransform may be a frame old, or missing for entities spawned since).
+GlobalTransform world_transform(const PhysicsNodes& nodes, Entity entity) {
+    GlobalTransform world;
+    Entity current = entity;
+    for (int depth = 0; depth < kMaxDepth; ++depth) {
+        const auto node = nodes.get(current);
+        if (!node)
+            break;
+        const auto& [transform, child_of, children, has_body, collider, layers, sensor, events] = *node;
+        if (transform)
+            world = GlobalTransform::from(*transform).mul(world);
+        if (!child_of)
+            break;
+        current = child_of->parent;
+    }
+    return world;
+}
+
+// Adds the colliders of `entity` and of the entities below it that belong to the same body.
+void gather_colliders(const PhysicsNodes& nodes, Entity entity, const GlobalTransform& relative, bool is_root,
+                      BodyDescription& out, int depth) {
+    const auto node = nodes.get(entity);
+    if (!node)
+        return;
+    const auto& [transform, child_of, children, has_body, collider, layers, sensor, events] = *node;
+    if (!is_root && has_body)
+        return;
+    if (collider) {
+        const Pose pose = decompose(relative);
+        ColliderPart part{entity, *collider, pose.translation, pose.rotation, layers ? *layers : CollisionLayers{},
+                          events};
+        (sensor ? out.sensors : out.solid).push_back(std::move(part));
+    }
+    if (!children || depth >= kMaxDepth)
+        return;
+    for (Entity child : *children) {
+        const auto child_node = nodes.get(child);
+        if (!child_node)
+            continue;
+        const Transform* child_transform = std::get<0>(*child_node);
+        const GlobalTransform child_relative = child_transform ? relative.mul_transform(*child_transform) : relative;
+        gather_colliders(nodes, child, child_relative, false, out, depth + 1);
+    }
+}
+
+// Whether a collider belongs to a body above it.
+bool under_body(const PhysicsNodes& nodes, Entity entity) {
+    Entity current = entity;
+    for (int depth = 0; depth < kMaxDepth; ++depth) {
+        const auto node = nodes.get(current);
+        if (!node)
+            return false;
+        const auto& [transform, child_of, children, has_body, collider, layers, sensor, events] = *node;
+        if (depth > 0 && has_body)
+            return true;
+        if (!child_of)
+            return false;
+        current = child_of->parent;
+    }
+    return false;
+}
+
+void place_sensors(PhysicsWorldState& state, BodyRecord& record) {
+    const btTransform& body = record.main.rigid->getWorldTransform();
+    for (auto& sensor : record.sensors) {
+        const btTransform pose = body * sensor->relative;
+        sensor->rigid->setWorldTransform(pose);
+        if (record.description.kind == RigidBody::Static)
+            sensor->rigid->setInterpolationWorldTransform(pose);
+        state.world.updateSingleAabb(sensor->rigid.get());
+    }
+}
+
+// The values the ECS gives a body (or lone collider) in this step.
+struct BodyInput {
+    Entity entity;
+    bool is_body = false;
+    BodyDescription description;
+    Pose world;
+    const Transform* local = nullptr;
+    const LinearVelocity* linear = nullptr;
+    const AngularVelocity* angular = nullptr;
+    const Sleeping* sleeping = nullptr;
+};
+
+void rebuild(PhysicsWorldState& state, BodyRecord& record, BodyDescription description) {
+    // A rebuilt body keeps where it is and how it moves.
+    btVector3 linear(0.0f, 0.0f, 0.0f), angular(0.0f, 0.0f, 0.0f);
+    if (record.main.rigid) {
+        linear = record.main.rigid->getLinearVelocity();
+        angular = record.main.rigid->getAngularVelocity();
+        const btTransform& current = record.main.rigid->getWorldTransform();
+        record.pushed_translation = to_glm(current.getOrigin());
+        record.pushed_rotation = to_glm(current.getRotation());
+        state.remove_objects(record);
+        state.unindex_colliders(record);
+    }
+    record.description = std::move(description);
+    state.add_objects(record);
+    state.index_colliders(record);
+    if (record.description.kind == RigidBody::Dynamic) {
+        record.main.rigid->setLinearVelocity(linear);
+        record.main.rigid->setAngularVelocity(angular);
+    }
+}
+
+void sync_body(PhysicsWorldState& state, BodyInput input) {
+    auto& slot = state.records[input.entity];
+    const bool fresh = !slot;
+    if (fresh) {
+        slot = std::make_unique<BodyRecord>();
+        slot->entity = input.entity;
+        slot->is_body = input.is_body;
+        slot->pushed_translation = input.world.translation;
+        slot->pushed_rotation = input.world.rotation;
+    }
+    BodyRecord& record = *slot;
+    record.seen = true;
+    if (fresh || record.description != input.description)
+        rebuild(state, record, std::move(input.description));
+    btRigidBody& rigid = *record.main.rigid;
+    const bool dynamic = record.description.kind == RigidBody::Dynamic;
+
+    // Dynamic bodies move by themselves: only a Transform the game changed since the write-back places them.
+    // The others follow the ECS whenever their world pose changes.
+    bool place = false;
+    if (dynamic) {
+        if (input.local) {
+            place = fresh || input.local->translation != record.written_translation ||
+                    input.local->rotation != record.written_rotation;
+            record.written_translation = input.local->translation;
+            record.written_rotation = input.local->rotation;
+        }
+    } else {
+        place = input.world.translation != record.pushed_translation || input.world.rotation != record.pushed_rotation;
+    }
+    if (place) {
+        const btTransform pose = to_bt(input.world.translation, input.world.rotation);
+        rigid.setWorldTransform(pose);
+        if (record.description.kind != RigidBody::Kinematic)
+            rigid.setInterpolationWorldTransform(pose);
+        record.pushed_translation = input.world.translation;
+        record.pushed_rotation = input.world.rotation;
+        if (dynamic)
+            rigid.activate(true);
+        state.world.updateSingleAabb(&rigid);
+    }
+    place_sensors(state, record);
+    if (!dynamic)
+        return;
+
+    if (input.linear && (fresh || input.linear->value != record.written_linear)) {
+        rigid.setLinearVelocity(to_bt(input.linear->value));
+        rigid.activate(true);
+        record.written_linear = input.linear->value;
+    }
+    if (input.angular && (fresh || input.angular->value != record.written_angular)) {
+        rigid.setAngularVelocity(to_bt(input.angular->value));
+        rigid.activate(true);
+        record.written_angular = input.angular->value;
+    }
+    if (input.sleeping && input.sleeping->sleeping != record.written_sleeping) {
+        if (input.sleeping->sleeping)
+            rigid.setActivationState(ISLAND_SLEEPING);
+        else
+            rigid.activate(true);
+        record.written_sleeping = input.sleeping->sleeping;
+    }
+}
+
+float body_mass(Entity entity, const Mass* mass) {
+    if (!mass)
+        return 1.0f;
+    if (std::isfinite(mass->kilograms) && mass->kilograms > 0.0f)
+        return mass->kilograms;
+    log::warn("engine::physics", "body mass is not a positive number; using 1 kg",
+              {{"entity", entity.to_bits()}, {"mass_kg", static_cast<double>(mass->kilograms)}});
+    return 1.0f;
+}
+
+using PairKey = std::pair<Entity, Entity>;
+
+// The touching pairs of the last step, from Bullet's contact manifolds.
+std::map<PairKey, ContactPair> touching_pairs(PhysicsWorldState& state) {
+    std::map<PairKey, ContactPair> pairs;
+    std::map<PairKey, float> closest;
+    btDispatcher& dispatcher = *state.world.getDispatcher();
+    for (int m = 0; m < dispatcher.getNumManifolds(); ++m) {
+        const btPersistentManifold& manifold = *dispatcher.getManifoldByIndexInternal(m);
+        const auto* a = static_cast<const PhysicsObject*>(manifold.getBody0()->getUserPointer());
+        const auto* b = static_cast<const PhysicsObject*>(manifold.getBody1()->getUserPointer());
+        // Points of one Bullet manifold may belong to different collider pairs of two compound bodies.
+        std::map<PairKey, ContactManifold> split;
+        for (int j = 0; j < manifold.getNumContacts(); ++j) {
+            const btManifoldPoint& point = manifold.getContactPoint(j);
+            const ColliderPart* pa = a->part_at(point.m_index0);
+            const ColliderPart* pb = b->part_at(point.m_index1);
+            if (!pa || !pb || pa->collider == pb->collider)
+                continue;
+            const bool a_first = pa->collider < pb->collider;
+            const PairKey key = a_first ? PairKey{pa->collider, pb->collider} : PairKey{pb->collider, pa->collider};
+            auto [it, added] = pairs.try_emplace(key);
+            if (added) {
+                it->second.collider1 = key.first;
+                it->second.collider2 = key.second;
+                it->second.body1 = a_first ? a->body : b->body;
+                it->second.body2 = a_first ? b->body : a->body;
+                it->second.sensor = a->sensor || b->sensor;
+                closest[key] = point.getDistance();
+            }
+            closest[key] = std::min(closest[key], point.getDistance());
+            ContactManifold& out = split[key];
+            // Bullet's normal points from the second object towards the first.
+            out.normal = to_glm(a_first ? -point.m_normalWorldOnB : point.m_normalWorldOnB);
+            out.points.push_back(ContactPoint{
+                to_glm(a_first ? point.getPositionWorldOnA() : point.getPositionWorldOnB()), -point.getDistance()});
+        }
+        for (auto& [key, contact] : split)
+            pairs[key].manifolds.push_back(std::move(contact));
+    }
+    std::erase_if(pairs, [&](const auto& entry) { return closest[entry.first] > kTouchingDistance; });
+    return pairs;
+}
+
+bool reports_events(const PhysicsWorldState& state, Entity collider) {
+    const auto it = state.colliders.find(collider);
+    return it != state.colliders.end() && it->second.first->parts[it->second.second].events;
+}
+
+}  // namespace
+
+void prepare_physics_world(ResMut<PhysicsWorld> physics, PhysicsBodies bodies, PhysicsNodes nodes,
+                           Query<Entity, With<Collider>, Without<RigidBody>> lone_colliders) {
+    PhysicsWorldState& state = physics.write().state();
+    for (auto& [entity, record] : state.records)
+        record->seen = false;
+
+    for (auto [entity, kind, local, ccd, mass, linear, angular, sleeping] : bodies) {
+        BodyInput input;
+        input.entity = entity;
+        input.is_body = true;
+        const GlobalTransform world = world_transform(nodes, entity);
+        input.world = decompose(world);
+        input.description.kind = kind;
+        input.description.mass = kind == RigidBody::Dynamic ? body_mass(entity, mass) : 0.0f;
+        if (ccd)
+            input.description.ccd = *ccd;
+        gather_colliders(nodes, entity, GlobalTransform::from(Transform::from_scale(input.world.scale)), true,
+                         input.description, 0);
+        input.local = local;
+        input.linear = linear;
+        input.angular = angular;
+        input.sleeping = sleeping;
+        sync_body(state, std::move(input));
+    }
+    for (Entity entity : lone_colliders) {
+        if (under_body(nodes, entity))
+            continue;
+        BodyInput input;
+        input.entity = entity;
+        input.world = decompose(world_transform(nodes, entity));
+        input.description.kind = RigidBody::Static;
+        input.description.mass = 0.0f;
+        gather_colliders(nodes, entity, GlobalTransform::from(Transform::from_scale(input.world.scale)), true,
+                         input.description, kMaxDepth);
+        sync_body(state, std::move(input));
+    }
+
+    for (auto it = state.records.begin(); it != state.records.end();) {
+        if (it->second->seen) {
+            ++it;
+            continue;
+        }
+        state.remove_objects(*it->second);
+        state.unindex_colliders(*it->second);
+        it = state.records.erase(it);
+    }
+}
+
+void step_physics_world(ResMut<PhysicsWorld> physics, Res<Time<>> time, ResMut<ContactGraph> graph,
+                        MessageWriter<CollisionStarted> started, MessageWriter<CollisionEnded> ended) {
+    PhysicsWorldState& state = physics.write().state();
+    const float seconds = time->delta_secs_f32();
+    if (seconds > 0.0f)
+        state.world.stepSimulation(seconds, 0);
+    for (auto& [entity, record] : state.records)
+        if (record->description.kind == RigidBody::Dynamic && !record->sensors.empty())
+            place_sensors(state, *record);
+    // Queries between steps see the bodies where the step left them.
+    state.world.updateAabbs();
+
+    std::map<PairKey, ContactPair> pairs = touching_pairs(state);
+    std::map<PairKey, CollisionStarted> reporting;
+    for (const auto& [key, pair] : pairs)
+        if (reports_events(state, key.first) || reports_events(state, key.second))
+            reporting.emplace(key,
+                              CollisionStarted{pair.collider1, pair.collider2, pair.body1, pair.body2, pair.sensor});
+    for (const auto& [key, event] : reporting)
+        if (!state.event_pairs.contains(key))
+            started.write(event);
+    for (const auto& [key, event] : state.event_pairs)
+        if (!reporting.contains(key))
+            ended.write(CollisionEnded{event.collider1, event.collider2, event.body1, event.body2, event.sensor});
+    state.event_pairs = std::move(reporting);
+
+    std::vector<ContactPair> ordered;
+    ordered.reserve(pairs.size());
+    for (auto& [key, pair] : pairs)
+        ordered.push_back(std::move(pair));
+    graph.write().assign(std::move(ordered));
+}
+
+void write_back_physics_world(ResMut<PhysicsWorld> physics, PhysicsWriteback bodies, PhysicsNodes nodes) {
+    PhysicsWorldState& state = physics.write().state();
+    for (auto& [entity, record] : state.records) {
+        if (!record->is_body || record->description.kind != RigidBody::Dynamic)
+            continue;
+        auto item = bodies.get(entity);
+        if (!item)
+            continue;
+        auto& [e, transform, child_of, linear, angular, sleeping] = *item;
+        const btRigidBody& rigid = *record->main.rigid;
+        const btTransform& world = rigid.getWorldTransform();
+        glm::vec3 translation = to_glm(world.getOrigin());
+        glm::quat rotation = to_glm(world.getRotation());
+        if (child_of) {
+            const Pose parent = decompose(world_transform(nodes, child_of->parent));
+            const glm::quat inverse = glm::inverse(parent.rotation);
+            translation = (inverse * (translation - parent.translation)) / parent.scale;
+            rotation = inverse * rotation;
+        }
+        if (transform->translation != translation || transform->rotation != rotation) {
+            Transform& t = transform.write();
+            t.translation = translation;
+            t.rotation = rotation;
+        }
+        record->written_translation = translation;
+        record->written_rotation = rotation;
+        record->pushed_translation = to_glm(world.getOrigin());
+        record->pushed_rotation = to_glm(world.getRotation());
+        if (linear) {
+            record->written_linear = to_glm(rigid.getLinearVelocity());
+            linear.set_if_neq(LinearVelocity{record->written_linear});
+        }
+        if (angular) {
+            record->written_angular = to_glm(rigid.getAngularVelocity());
+            angular.set_if_neq(AngularVelocity{record->written_angular});
+        }
+        if (sleeping) {
+            record->written_sleeping = !rigid.isActive();
+            sleeping.set_if_neq(Sleeping{record->written_sleeping});
+        }
+    }
+}
+
+}  // namespace engine
