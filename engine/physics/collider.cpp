@@ -35,6 +35,10 @@ btVector3 bt(glm::vec3 v) {
 // Bullet keeps a collision margin inside a box's extents; it may not exceed the box's smallest half extent.
 constexpr float kDefaultMargin = 0.04f;
 
+// Bullet keeps a hull's margin outside its points; a thin one keeps the shape close to the points while contacts
+// between hulls stay stable.
+constexpr float kHullMargin = 0.01f;
+
 tl::expected<Collider, ColliderError> refuse(ColliderError error) {
     return tl::unexpected(error);
 }
@@ -135,6 +139,7 @@ tl::expected<Collider, ColliderError> Collider::convex_hull(std::vector<glm::vec
     auto data = std::make_shared<ColliderData>();
     data->shape = ColliderShape::ConvexHull;
     auto hull = std::make_unique<btConvexHullShape>();
+    hull->setMargin(kHullMargin);
     for (const glm::vec3& p : points)
         hull->addPoint(bt(p), false);
     hull->recalcLocalAabb();

@@ -47,7 +47,7 @@ public:
     static tl::expected<Collider, ColliderError> sphere(float radius);
     // A capsule along the local y axis: a segment of `length` from -length/2 to +length/2, widened by `radius`.
     static tl::expected<Collider, ColliderError> capsule(float radius, float length);
-    // The convex hull of the points, in the collider's local space.
+    // The convex hull of the points, in the collider's local space, with a 1 cm margin around it.
     static tl::expected<Collider, ColliderError> convex_hull(std::vector<glm::vec3> points);
     // Everything behind the plane through the collider's origin with the outward `normal` (normalised here).
     static tl::expected<Collider, ColliderError> half_space(glm::vec3 normal);

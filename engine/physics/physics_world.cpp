@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 #include "engine/physics/physics_world_state.hpp"
 
@@ -237,6 +238,8 @@ std::optional<std::pair<float, glm::vec3>> ray_shape(const btVector3& from, cons
                                                      const btCollisionObject* owner, const btCollisionShape* shape,
                                                      const btTransform& pose) {
     btCollisionWorld::ClosestRayResultCallback result(from, to);
+    // GJK casts against convex shapes to the surface; the default sub-simplex cast stops up to millimetres short.
+    result.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
     btCollisionWorld::rayTestSingle(btTransform(btQuaternion::getIdentity(), from),
                                     btTransform(btQuaternion::getIdentity(), to), const_cast<btCollisionObject*>(owner),
                                     shape, pose, result);
@@ -291,6 +294,8 @@ std::optional<Candidate> ray_part(const PhysicsObject& object, std::size_t i, gl
             return hit_at(0.0f, glm::vec3(0.0f));
         if (data.convex()) {
             // Leaving a convex shape: the same ray cast back from its far end meets the exit first.
+            if (contains_point(part, object.rigid.get(), pose, end))
+                return std::nullopt;
             const auto back = ray_shape(to_bt(end), to_bt(origin), object.rigid.get(), data.bullet.get(), pose);
             if (!back)
                 return std::nullopt;
