@@ -117,8 +117,12 @@ void run_steps(benchmark::State& state) {
     state.counters["bodies"] = kBodies;
 }
 
-void BM_PhysicsStep_EcsBodies(benchmark::State& state) { run_steps<EcsScene>(state); }
-void BM_PhysicsStep_BulletWorldAlone(benchmark::State& state) { run_steps<BulletScene>(state); }
+void BM_PhysicsStep_EcsBodies(benchmark::State& state) {
+    run_steps<EcsScene>(state);
+}
+void BM_PhysicsStep_BulletWorldAlone(benchmark::State& state) {
+    run_steps<BulletScene>(state);
+}
 
 BENCHMARK(BM_PhysicsStep_EcsBodies)->Unit(benchmark::kMillisecond)->Iterations(960);
 BENCHMARK(BM_PhysicsStep_BulletWorldAlone)->Unit(benchmark::kMillisecond)->Iterations(960);

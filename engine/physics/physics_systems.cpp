@@ -1,5 +1,6 @@
 #include "engine/physics/physics_systems.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -38,6 +39,17 @@ Pose decompose(const GlobalTransform& global) {
 
 // An entity's placement in the world, composed from the Transforms of its ancestry (the propagated
 // GlobalTransform may be a frame old, or missing for entities spawned since).
+GlobalTransform world_transform(const PhysicsNodes& nodes, Entity entity);
+
+// The world pose of an entity; a root's is its Transform as it stands.
+Pose world_pose(const PhysicsNodes& nodes, Entity entity) {
+    if (const auto node = nodes.get(entity); node && !std::get<1>(*node)) {
+        const Transform* transform = std::get<0>(*node);
+        return transform ? Pose{transform->translation, transform->rotation, transform->scale} : Pose{};
+    }
+    return decompose(world_transform(nodes, entity));
+}
+
 GlobalTransform world_transform(const PhysicsNodes& nodes, Entity entity) {
     GlobalTransform world;
     Entity current = entity;
@@ -65,7 +77,8 @@ void gather_colliders(const PhysicsNodes& nodes, Entity entity, const GlobalTran
     if (!is_root && has_body)
         return;
     if (collider) {
-        const Pose pose = decompose(relative);
+        // The body's own collider sits at its origin; the relative transform there is only the body's scale.
+        const Pose pose = is_root ? Pose{} : decompose(relative);
         ColliderPart part{entity, *collider, pose.translation, pose.rotation, layers ? *layers : CollisionLayers{},
                           events};
         (sensor ? out.sensors : out.solid).push_back(std::move(part));
@@ -114,15 +127,17 @@ void place_sensors(PhysicsWorldState& state, BodyRecord& record) {
 struct BodyInput {
     Entity entity;
     bool is_body = false;
-    BodyDescription description;
+    BodyDescription& description;  // scratch reused from body to body, so a step allocates nothing per body
     Pose world;
     const Transform* local = nullptr;
     const LinearVelocity* linear = nullptr;
     const AngularVelocity* angular = nullptr;
     const Sleeping* sleeping = nullptr;
+
+    BodyInput(Entity e, bool body, BodyDescription& d) : entity(e), is_body(body), description(d) {}
 };
 
-void rebuild(PhysicsWorldState& state, BodyRecord& record, BodyDescription description) {
+void rebuild(PhysicsWorldState& state, BodyRecord& record, const BodyDescription& description) {
     // A rebuilt body keeps where it is and how it moves.
     btVector3 linear(0.0f, 0.0f, 0.0f), angular(0.0f, 0.0f, 0.0f);
     if (record.main.rigid) {
@@ -134,7 +149,7 @@ void rebuild(PhysicsWorldState& state, BodyRecord& record, BodyDescription descr
         state.remove_objects(record);
         state.unindex_colliders(record);
     }
-    record.description = std::move(description);
+    record.description = description;
     state.add_objects(record);
     state.index_colliders(record);
     if (record.description.kind == RigidBody::Dynamic) {
@@ -143,8 +158,14 @@ void rebuild(PhysicsWorldState& state, BodyRecord& record, BodyDescription descr
     }
 }
 
-void sync_body(PhysicsWorldState& state, BodyInput input) {
+void sync_body(PhysicsWorldState& state, const BodyInput& input) {
     auto& slot = state.records[input.entity];
+    if (slot && slot->is_body != input.is_body) {
+        // A collider that gained or lost its RigidBody starts over as the other kind of record.
+        state.remove_objects(*slot);
+        state.unindex_colliders(*slot);
+        slot.reset();
+    }
     const bool fresh = !slot;
     if (fresh) {
         slot = std::make_unique<BodyRecord>();
@@ -156,7 +177,7 @@ void sync_body(PhysicsWorldState& state, BodyInput input) {
     BodyRecord& record = *slot;
     record.seen = true;
     if (fresh || record.description != input.description)
-        rebuild(state, record, std::move(input.description));
+        rebuild(state, record, input.description);
     btRigidBody& rigid = *record.main.rigid;
     const bool dynamic = record.description.kind == RigidBody::Dynamic;
 
@@ -219,17 +240,25 @@ float body_mass(Entity entity, const Mass* mass) {
 
 using PairKey = std::pair<Entity, Entity>;
 
-// The touching pairs of the last step, from Bullet's contact manifolds.
-std::map<PairKey, ContactPair> touching_pairs(PhysicsWorldState& state) {
-    std::map<PairKey, ContactPair> pairs;
-    std::map<PairKey, float> closest;
+// One Bullet manifold's points for one collider pair, before pairs are merged.
+struct ManifoldPiece {
+    PairKey key;
+    const PhysicsObject* first = nullptr;
+    const PhysicsObject* second = nullptr;
+    float closest = 0.0f;
+    ContactManifold manifold;
+};
+
+// The touching pairs of the last step, from Bullet's contact manifolds, ordered by pair.
+std::vector<ContactPair> touching_pairs(PhysicsWorldState& state) {
+    std::vector<ManifoldPiece> pieces;
     btDispatcher& dispatcher = *state.world.getDispatcher();
     for (int m = 0; m < dispatcher.getNumManifolds(); ++m) {
         const btPersistentManifold& manifold = *dispatcher.getManifoldByIndexInternal(m);
         const auto* a = static_cast<const PhysicsObject*>(manifold.getBody0()->getUserPointer());
         const auto* b = static_cast<const PhysicsObject*>(manifold.getBody1()->getUserPointer());
         // Points of one Bullet manifold may belong to different collider pairs of two compound bodies.
-        std::map<PairKey, ContactManifold> split;
+        const std::size_t first_piece = pieces.size();
         for (int j = 0; j < manifold.getNumContacts(); ++j) {
             const btManifoldPoint& point = manifold.getContactPoint(j);
             const ColliderPart* pa = a->part_at(point.m_index0);
@@ -238,26 +267,41 @@ std::map<PairKey, ContactPair> touching_pairs(PhysicsWorldState& state) {
                 continue;
             const bool a_first = pa->collider < pb->collider;
             const PairKey key = a_first ? PairKey{pa->collider, pb->collider} : PairKey{pb->collider, pa->collider};
-            auto [it, added] = pairs.try_emplace(key);
-            if (added) {
-                it->second.collider1 = key.first;
-                it->second.collider2 = key.second;
-                it->second.body1 = a_first ? a->body : b->body;
-                it->second.body2 = a_first ? b->body : a->body;
-                it->second.sensor = a->sensor || b->sensor;
-                closest[key] = point.getDistance();
+            auto piece = std::find_if(pieces.begin() + static_cast<std::ptrdiff_t>(first_piece), pieces.end(),
+                                      [&](const ManifoldPiece& p) { return p.key == key; });
+            if (piece == pieces.end()) {
+                pieces.push_back(ManifoldPiece{key, a_first ? a : b, a_first ? b : a, point.getDistance(), {}});
+                piece = pieces.end() - 1;
+                // Bullet's normal points from the second object towards the first.
+                piece->manifold.normal = to_glm(a_first ? -point.m_normalWorldOnB : point.m_normalWorldOnB);
             }
-            closest[key] = std::min(closest[key], point.getDistance());
-            ContactManifold& out = split[key];
-            // Bullet's normal points from the second object towards the first.
-            out.normal = to_glm(a_first ? -point.m_normalWorldOnB : point.m_normalWorldOnB);
-            out.points.push_back(ContactPoint{
+            piece->closest = std::min(piece->closest, point.getDistance());
+            piece->manifold.points.push_back(ContactPoint{
                 to_glm(a_first ? point.getPositionWorldOnA() : point.getPositionWorldOnB()), -point.getDistance()});
         }
-        for (auto& [key, contact] : split)
-            pairs[key].manifolds.push_back(std::move(contact));
     }
-    std::erase_if(pairs, [&](const auto& entry) { return closest[entry.first] > kTouchingDistance; });
+    // Stable, so a pair's manifolds keep Bullet's order.
+    std::stable_sort(pieces.begin(), pieces.end(),
+                     [](const ManifoldPiece& x, const ManifoldPiece& y) { return x.key < y.key; });
+
+    std::vector<ContactPair> pairs;
+    for (std::size_t i = 0; i < pieces.size();) {
+        std::size_t j = i;
+        float closest = pieces[i].closest;
+        while (j < pieces.size() && pieces[j].key == pieces[i].key)
+            closest = std::min(closest, pieces[j++].closest);
+        if (closest <= kTouchingDistance) {
+            ContactPair& pair = pairs.emplace_back();
+            pair.collider1 = pieces[i].key.first;
+            pair.collider2 = pieces[i].key.second;
+            pair.body1 = pieces[i].first->body;
+            pair.body2 = pieces[i].second->body;
+            pair.sensor = pieces[i].first->sensor || pieces[i].second->sensor;
+            for (std::size_t k = i; k < j; ++k)
+                pair.manifolds.push_back(std::move(pieces[k].manifold));
+        }
+        i = j;
+    }
     return pairs;
 }
 
@@ -274,35 +318,36 @@ void prepare_physics_world(ResMut<PhysicsWorld> physics, PhysicsBodies bodies, P
     for (auto& [entity, record] : state.records)
         record->seen = false;
 
+    BodyDescription& scratch = state.scratch;
+    const auto reset = [&scratch](RigidBody kind, float mass, std::optional<Ccd> ccd) {
+        scratch.kind = kind;
+        scratch.mass = mass;
+        scratch.ccd = ccd;
+        scratch.solid.clear();
+        scratch.sensors.clear();
+    };
     for (auto [entity, kind, local, ccd, mass, linear, angular, sleeping] : bodies) {
-        BodyInput input;
-        input.entity = entity;
-        input.is_body = true;
-        const GlobalTransform world = world_transform(nodes, entity);
-        input.world = decompose(world);
-        input.description.kind = kind;
-        input.description.mass = kind == RigidBody::Dynamic ? body_mass(entity, mass) : 0.0f;
-        if (ccd)
-            input.description.ccd = *ccd;
+        reset(kind, kind == RigidBody::Dynamic ? body_mass(entity, mass) : 0.0f,
+              ccd ? std::optional(*ccd) : std::nullopt);
+        BodyInput input{entity, true, scratch};
+        input.world = world_pose(nodes, entity);
         gather_colliders(nodes, entity, GlobalTransform::from(Transform::from_scale(input.world.scale)), true,
                          input.description, 0);
         input.local = local;
         input.linear = linear;
         input.angular = angular;
         input.sleeping = sleeping;
-        sync_body(state, std::move(input));
+        sync_body(state, input);
     }
     for (Entity entity : lone_colliders) {
         if (under_body(nodes, entity))
             continue;
-        BodyInput input;
-        input.entity = entity;
-        input.world = decompose(world_transform(nodes, entity));
-        input.description.kind = RigidBody::Static;
-        input.description.mass = 0.0f;
+        reset(RigidBody::Static, 0.0f, std::nullopt);
+        BodyInput input{entity, false, scratch};
+        input.world = world_pose(nodes, entity);
         gather_colliders(nodes, entity, GlobalTransform::from(Transform::from_scale(input.world.scale)), true,
                          input.description, kMaxDepth);
-        sync_body(state, std::move(input));
+        sync_body(state, input);
     }
 
     for (auto it = state.records.begin(); it != state.records.end();) {
@@ -325,14 +370,14 @@ void step_physics_world(ResMut<PhysicsWorld> physics, Res<Time<>> time, ResMut<C
     for (auto& [entity, record] : state.records)
         if (record->description.kind == RigidBody::Dynamic && !record->sensors.empty())
             place_sensors(state, *record);
-    // Queries between steps see the bodies where the step left them.
-    state.world.updateAabbs();
+    // Queries between steps must see the bodies where the step left them; the first query updates the boxes.
+    state.aabbs_stale = true;
 
-    std::map<PairKey, ContactPair> pairs = touching_pairs(state);
+    std::vector<ContactPair> pairs = touching_pairs(state);
     std::map<PairKey, CollisionStarted> reporting;
-    for (const auto& [key, pair] : pairs)
-        if (reports_events(state, key.first) || reports_events(state, key.second))
-            reporting.emplace(key,
+    for (const ContactPair& pair : pairs)
+        if (reports_events(state, pair.collider1) || reports_events(state, pair.collider2))
+            reporting.emplace(PairKey{pair.collider1, pair.collider2},
                               CollisionStarted{pair.collider1, pair.collider2, pair.body1, pair.body2, pair.sensor});
     for (const auto& [key, event] : reporting)
         if (!state.event_pairs.contains(key))
@@ -341,12 +386,7 @@ void step_physics_world(ResMut<PhysicsWorld> physics, Res<Time<>> time, ResMut<C
         if (!reporting.contains(key))
             ended.write(CollisionEnded{event.collider1, event.collider2, event.body1, event.body2, event.sensor});
     state.event_pairs = std::move(reporting);
-
-    std::vector<ContactPair> ordered;
-    ordered.reserve(pairs.size());
-    for (auto& [key, pair] : pairs)
-        ordered.push_back(std::move(pair));
-    graph.write().assign(std::move(ordered));
+    graph.write().assign(std::move(pairs));
 }
 
 void write_back_physics_world(ResMut<PhysicsWorld> physics, PhysicsWriteback bodies, PhysicsNodes nodes) {
@@ -363,7 +403,7 @@ void write_back_physics_world(ResMut<PhysicsWorld> physics, PhysicsWriteback bod
         glm::vec3 translation = to_glm(world.getOrigin());
         glm::quat rotation = to_glm(world.getRotation());
         if (child_of) {
-            const Pose parent = decompose(world_transform(nodes, child_of->parent));
+            const Pose parent = world_pose(nodes, child_of->parent);
             const glm::quat inverse = glm::inverse(parent.rotation);
             translation = (inverse * (translation - parent.translation)) / parent.scale;
             rotation = inverse * rotation;

@@ -379,6 +379,7 @@ std::optional<RayHit> PhysicsWorld::cast_ray(glm::vec3 origin, glm::vec3 directi
     direction /= length;
     const btVector3 from = to_bt(origin);
     const btVector3 to = to_bt(origin + direction * max_distance);
+    state_->refresh_aabbs();
     RayCandidates candidates(from, to);
     state_->broadphase.rayTest(from, to, candidates);
 
@@ -409,6 +410,7 @@ std::optional<Aabb> PhysicsWorld::collider_aabb(Entity collider) const {
 }
 
 std::vector<Entity> PhysicsWorld::colliders_in_aabb(const Aabb& box, const QueryFilter& filter) const {
+    state_->refresh_aabbs();
     AabbCandidates candidates;
     state_->broadphase.aabbTest(to_bt(box.min), to_bt(box.max), candidates);
     std::vector<Entity> found;
@@ -434,6 +436,7 @@ std::vector<Entity> PhysicsWorld::colliders_intersecting_shape(const Collider& s
     probe.setWorldTransform(pose);
     btVector3 low, high;
     data.bullet->getAabb(pose, low, high);
+    state_->refresh_aabbs();
 
     AabbCandidates candidates;
     state_->broadphase.aabbTest(low, high, candidates);

@@ -88,6 +88,9 @@ struct PhysicsWorldState {
     std::map<Entity, std::unique_ptr<BodyRecord>> records;
     // Collider entity -> the object holding it and its part index.
     std::unordered_map<Entity, std::pair<const PhysicsObject*, std::size_t>> colliders;
+    // Set by a step: the broadphase boxes of moved bodies are where the step began.
+    bool aabbs_stale = false;
+    BodyDescription scratch;
     // Pairs that touched in the last step and report events, as their start was reported.
     std::map<std::pair<Entity, Entity>, CollisionStarted> event_pairs;
 
@@ -96,6 +99,12 @@ struct PhysicsWorldState {
 
     void remove_objects(BodyRecord& record);
     void add_objects(BodyRecord& record);
+    void refresh_aabbs() {
+        if (!aabbs_stale)
+            return;
+        world.updateAabbs();
+        aabbs_stale = false;
+    }
     void index_colliders(const BodyRecord& record);
     void unindex_colliders(const BodyRecord& record);
 };

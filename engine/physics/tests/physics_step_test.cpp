@@ -214,6 +214,21 @@ TEST(PhysicsStep, ChildCollidersMoveWithTheirBody) {
     EXPECT_FALSE(app.physics().collider_aabb(late));
 }
 
+TEST(PhysicsStep, AColliderThatLosesItsBodyStaysAsAFixedCollider) {
+    PhysicsTestApp app;
+    app.physics().set_gravity(glm::vec3(0.0f));
+    const Entity box = app.world().spawn(RigidBody::Dynamic, *Collider::cuboid(glm::vec3(1)), Transform{},
+                                         engine::LinearVelocity{{0, 0, 3}});
+    app.step();
+    app.world().remove<RigidBody>(box);
+    app.step(60);
+    const Transform& t = app.get<Transform>(box);
+    EXPECT_NEAR(t.translation.z, 0.05f, 1e-4f);  // moved one step, then stood still
+    const auto hit = app.physics().cast_ray({0, 10, t.translation.z}, {0, -1, 0}, 20.0f, true);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->collider, box);
+}
+
 std::vector<Transform> pile_of_boxes(int steps) {
     PhysicsTestApp app;
     app.world().spawn(RigidBody::Static, uneven_ground(), Transform{});
