@@ -149,6 +149,13 @@ void PhysicsWorldState::add_objects(BodyRecord& record) {
         sensor->parts.front().translation = glm::vec3(0.0f);
         sensor->parts.front().rotation = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
         sensor->rigid = make_rigid(*sensor, d.kind, 0.0f, pose * sensor->relative);
+        // A body's sensors do not detect the body itself, nor one another.
+        sensor->rigid->setIgnoreCollisionCheck(record.main.rigid.get(), true);
+        record.main.rigid->setIgnoreCollisionCheck(sensor->rigid.get(), true);
+        for (auto& other : record.sensors) {
+            sensor->rigid->setIgnoreCollisionCheck(other->rigid.get(), true);
+            other->rigid->setIgnoreCollisionCheck(sensor->rigid.get(), true);
+        }
         const auto [sensor_group, sensor_mask] = object_groups(*sensor);
         world.addRigidBody(sensor->rigid.get(), sensor_group, sensor_mask);
         record.sensors.push_back(std::move(sensor));

@@ -168,6 +168,24 @@ TEST(PhysicsStep, SensorsReportOverlapsWithoutPushing) {
     EXPECT_EQ(s.collider1 == zone ? s.body1 : s.body2, std::nullopt);  // a lone collider belongs to no body
 }
 
+TEST(PhysicsStep, ABodysSensorFollowsItAndIgnoresIt) {
+    PhysicsTestApp app;
+    spawn_box(app, {0, 0, 0}, RigidBody::Static, {10, 1, 10});
+    const Entity body = spawn_box(app, {0, 3, 0});
+    const Entity sensor = app.world().spawn(*Collider::sphere(2.0f), engine::Sensor{}, engine::CollisionEventsEnabled{},
+                                            Transform::from_xyz(0, 1, 0), engine::ChildOf(body));
+    app.step(90);
+    EXPECT_NEAR(app.get<Transform>(body).translation.y, 1.0f, 0.01f);  // the sensor does not hold the body up
+    const auto zone = app.physics().collider_aabb(sensor);
+    ASSERT_TRUE(zone);
+    EXPECT_NEAR(zone->min.y, 0.0f, 0.02f);  // centred 1 m above the resting body
+    EXPECT_EQ(app.world().resource<engine::ContactGraph>().pair(body, sensor), nullptr);
+    ASSERT_EQ(app.log().started.size(), 1u);  // the ground only
+    EXPECT_EQ(app.log().started[0].second.collider1 == sensor ? app.log().started[0].second.body1
+                                                              : app.log().started[0].second.body2,
+              std::optional(body));
+}
+
 // A body's colliders on child entities form one shape that moves with the body.
 TEST(PhysicsStep, ChildCollidersMoveWithTheirBody) {
     PhysicsTestApp app;
