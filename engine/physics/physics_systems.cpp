@@ -137,6 +137,38 @@ struct BodyInput {
     BodyInput(Entity e, bool body, BodyDescription& d) : entity(e), is_body(body), description(d) {}
 };
 
+bool finite(glm::vec3 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+bool finite(glm::quat q) {
+    return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
+}
+
+// Whether Bullet can take what the ECS says: a NaN or infinity would spread through the whole simulation.
+bool finite_input(const BodyInput& input) {
+    const auto finite_part = [](const ColliderPart& p) { return finite(p.translation) && finite(p.rotation); };
+    return finite(input.world.translation) && finite(input.world.rotation) &&
+           std::all_of(input.description.solid.begin(), input.description.solid.end(), finite_part) &&
+           std::all_of(input.description.sensors.begin(), input.description.sensors.end(), finite_part) &&
+           (!input.linear || finite(input.linear->value)) && (!input.angular || finite(input.angular->value));
+}
+
+// Keeps a body whose pose, collider placement or velocity is not finite as it was, saying so once until it is
+// finite again. Returns whether the body may be synchronised.
+bool accept_input(PhysicsWorldState& state, const BodyInput& input) {
+    if (finite_input(input)) {
+        state.refused.erase(input.entity);
+        return true;
+    }
+    if (state.refused.insert(input.entity).second)
+        log::warn("engine::physics",
+                  "body pose, collider placement or velocity is not finite; the body keeps its last state",
+                  {{"entity", input.entity.to_bits()}});
+    if (const auto it = state.records.find(input.entity); it != state.records.end())
+        it->second->seen = true;
+    return false;
+}
+
 void rebuild(PhysicsWorldState& state, BodyRecord& record, const BodyDescription& description) {
     // A rebuilt body keeps where it is and how it moves.
     btVector3 linear(0.0f, 0.0f, 0.0f), angular(0.0f, 0.0f, 0.0f);
@@ -337,7 +369,8 @@ void prepare_physics_world(ResMut<PhysicsWorld> physics, PhysicsBodies bodies, P
         input.linear = linear;
         input.angular = angular;
         input.sleeping = sleeping;
-        sync_body(state, input);
+        if (accept_input(state, input))
+            sync_body(state, input);
     }
     for (Entity entity : lone_colliders) {
         if (under_body(nodes, entity))
@@ -347,7 +380,8 @@ void prepare_physics_world(ResMut<PhysicsWorld> physics, PhysicsBodies bodies, P
         input.world = world_pose(nodes, entity);
         gather_colliders(nodes, entity, GlobalTransform::from(Transform::from_scale(input.world.scale)), true,
                          input.description, kMaxDepth);
-        sync_body(state, input);
+        if (accept_input(state, input))
+            sync_body(state, input);
     }
 
     for (auto it = state.records.begin(); it != state.records.end();) {

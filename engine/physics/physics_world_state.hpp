@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -91,6 +92,8 @@ struct PhysicsWorldState {
     // Set by a step: the broadphase boxes of moved bodies are where the step began.
     bool aabbs_stale = false;
     BodyDescription scratch;
+    // Entities whose non-finite input was refused (and said so) and is still not finite.
+    std::unordered_set<Entity> refused;
     // Pairs that touched in the last step and report events, as their start was reported.
     std::map<std::pair<Entity, Entity>, CollisionStarted> event_pairs;
 

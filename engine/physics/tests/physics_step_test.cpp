@@ -10,6 +10,7 @@
 #include "engine/physics/rigid_body.hpp"
 #include "engine/physics/tests/physics_test_app.hpp"
 #include "engine/transform/transform.hpp"
+#include "testing/logging/log_capture.hpp"
 
 namespace {
 
@@ -245,6 +246,26 @@ TEST(PhysicsStep, AColliderThatLosesItsBodyStaysAsAFixedCollider) {
     const auto hit = app.physics().cast_ray({0, 10, t.translation.z}, {0, -1, 0}, 20.0f, true);
     ASSERT_TRUE(hit);
     EXPECT_EQ(hit->collider, box);
+}
+
+TEST(PhysicsStep, NonFiniteInputLeavesTheBodyAsItWas) {
+    kelvane_testing::logging::LogCapture capture;
+    PhysicsTestApp app;
+    app.physics().set_gravity(glm::vec3(0.0f));
+    const Entity box = app.world().spawn(RigidBody::Dynamic, *Collider::cuboid(glm::vec3(1)), Transform{},
+                                         engine::LinearVelocity{{1, 0, 0}});
+    const Entity other = spawn_box(app, {0, 5, 0}, RigidBody::Kinematic);
+    app.step();
+    app.world().get_mut<engine::LinearVelocity>(box).set(engine::LinearVelocity{{kNaN, 0, 0}});
+    app.world().get_mut<Transform>(other).set(Transform::from_xyz(kNaN, 5, 0));
+    app.step(3);
+    EXPECT_TRUE(std::isfinite(app.get<Transform>(box).translation.x));
+    EXPECT_NEAR(app.get<Transform>(box).translation.x, 4.0f / 60.0f, 1e-4f);  // still at its last velocity
+    const auto kept = app.physics().collider_aabb(other);
+    ASSERT_TRUE(kept);
+    EXPECT_NEAR(kept->min.y, 4.5f, 1e-4f);
+    EXPECT_EQ(capture.count("body pose, collider placement or velocity is not finite; the body keeps its last state"),
+              2u);  // once per body
 }
 
 std::vector<Transform> pile_of_boxes(int steps) {
