@@ -5,6 +5,7 @@
 #include <limits>
 
 #include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
+#include <BulletCollision/CollisionShapes/btScaledBvhTriangleMeshShape.h>
 
 #include "engine/physics/collider_data.hpp"
 
@@ -16,6 +17,68 @@ ColliderData::~ColliderData() {
     // The shape reads the mesh and the heights, so it goes first.
     bullet.reset();
     mesh.reset();
+}
+
+ScaledShape scale_shape(const ColliderData& data, glm::vec3 scale) {
+    ScaledShape out;
+    out.shape = data.bullet.get();
+    out.offset = data.offset;
+    out.normal = data.normal;
+    if (glm::abs(scale) == glm::vec3(1.0f))
+        return out;
+    // Bullet divides by the scale of meshes and height fields; a flattened axis keeps a sliver of size.
+    scale = glm::max(glm::abs(scale), glm::vec3(1e-6f));
+    const auto bt = [](glm::vec3 v) { return btVector3(v.x, v.y, v.z); };
+    switch (data.shape) {
+        case ColliderShape::Cuboid: {
+            const auto& box = static_cast<const btBoxShape&>(*data.bullet);
+            const btVector3 half = box.getHalfExtentsWithMargin() * bt(scale);
+            auto scaled = std::make_unique<btBoxShape>(half);
+            scaled->setMargin(std::min({box.getMargin(), half.x(), half.y(), half.z()}));
+            out.owned = std::move(scaled);
+            break;
+        }
+        case ColliderShape::Sphere: {
+            const auto& sphere = static_cast<const btSphereShape&>(*data.bullet);
+            out.owned = std::make_unique<btSphereShape>(sphere.getRadius() * std::max({scale.x, scale.y, scale.z}));
+            break;
+        }
+        case ColliderShape::Capsule: {
+            const auto& capsule = static_cast<const btCapsuleShape&>(*data.bullet);
+            out.owned = std::make_unique<btCapsuleShape>(capsule.getRadius() * std::max(scale.x, scale.z),
+                                                         2.0f * capsule.getHalfHeight() * scale.y);
+            break;
+        }
+        case ColliderShape::ConvexHull: {
+            auto hull = std::make_unique<btConvexHullShape>();
+            hull->setMargin(data.bullet->getMargin());
+            for (const glm::vec3& p : data.vertices)
+                hull->addPoint(bt(p * scale), false);
+            hull->recalcLocalAabb();
+            out.owned = std::move(hull);
+            break;
+        }
+        case ColliderShape::HalfSpace:
+            // Normals take the inverse scale; a flattened axis leaves the normal along it.
+            out.normal = glm::normalize(data.normal / scale);
+            out.owned = std::make_unique<btStaticPlaneShape>(bt(out.normal), 0.0f);
+            break;
+        case ColliderShape::TriangleMesh:
+            out.owned = std::make_unique<btScaledBvhTriangleMeshShape>(
+                static_cast<btBvhTriangleMeshShape*>(data.bullet.get()), bt(scale));
+            break;
+        case ColliderShape::HeightField: {
+            auto field = std::make_unique<btHeightfieldTerrainShape>(
+                static_cast<int>(data.columns), static_cast<int>(data.rows), data.heights.data(), 1.0f, data.min_height,
+                data.max_height, 1, PHY_FLOAT, false);
+            field->setLocalScaling(data.bullet->getLocalScaling() * bt(scale));
+            out.offset = data.offset * scale;
+            out.owned = std::move(field);
+            break;
+        }
+    }
+    out.shape = out.owned.get();
+    return out;
 }
 
 }  // namespace detail
@@ -230,6 +293,8 @@ tl::expected<Collider, ColliderError> Collider::height_field(std::uint32_t rows,
                                                              PHY_FLOAT, false);
     field->setLocalScaling(
         btVector3(scale.x / static_cast<float>(columns - 1), scale.y, scale.z / static_cast<float>(rows - 1)));
+    data->min_height = min_height;
+    data->max_height = max_height;
     data->offset = glm::vec3(0.0f, (min_height + max_height) * 0.5f * scale.y, 0.0f);
     data->bullet = std::move(field);
     return Collider(std::move(data));

@@ -38,7 +38,7 @@ namespace detail {
 struct ColliderData;
 }
 
-// A built collision shape, shared by copies. Two colliders are equal when they are the same built shape, so a
+// A built collision shape, shared by copies. On an entity it takes the entity's scale in the world. Two colliders are equal when they are the same built shape, so a
 // body is rebuilt only when a collider is replaced, not when one is merely read.
 class Collider {
 public:

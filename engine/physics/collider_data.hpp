@@ -23,6 +23,8 @@ struct ColliderData {
     std::vector<float> heights;  // height fields, row by row, unscaled
     std::uint32_t rows = 0;
     std::uint32_t columns = 0;
+    float min_height = 0.0f;  // the range handed to Bullet, unscaled
+    float max_height = 0.0f;
     glm::vec3 scale{1.0f};
     std::vector<glm::vec3> vertices;
     std::vector<std::uint32_t> indices;
@@ -38,5 +40,16 @@ struct ColliderData {
                shape != ColliderShape::HeightField;
     }
 };
+
+// A collider's shape at the scale of the entity that carries it: the shared shape itself at scale 1, else a
+// shape of its own (mirroring is dropped; a sphere takes the largest axis, a capsule the larger horizontal one).
+struct ScaledShape {
+    btCollisionShape* shape = nullptr;
+    glm::vec3 offset{0.0f};  // ColliderData::offset at this scale
+    glm::vec3 normal{0.0f};  // half-spaces: the outward unit normal at this scale
+    std::unique_ptr<btCollisionShape> owned;
+};
+
+ScaledShape scale_shape(const ColliderData& data, glm::vec3 scale);
 
 }  // namespace engine::detail

@@ -68,8 +68,8 @@ GlobalTransform world_transform(const PhysicsNodes& nodes, Entity entity) {
 }
 
 // Adds the colliders of `entity` and of the entities below it that belong to the same body.
-void gather_colliders(const PhysicsNodes& nodes, Entity entity, const GlobalTransform& relative, bool is_root,
-                      BodyDescription& out, int depth) {
+void gather_colliders(const PhysicsNodes& nodes, Entity entity, glm::vec3 world_scale, const GlobalTransform& relative,
+                      bool is_root, BodyDescription& out, int depth) {
     const auto node = nodes.get(entity);
     if (!node)
         return;
@@ -77,9 +77,11 @@ void gather_colliders(const PhysicsNodes& nodes, Entity entity, const GlobalTran
     if (!is_root && has_body)
         return;
     if (collider) {
-        // The body's own collider sits at its origin; the relative transform there is only the body's scale.
-        const Pose pose = is_root ? Pose{} : decompose(relative);
-        ColliderPart part{entity, *collider, pose.translation, pose.rotation, layers ? *layers : CollisionLayers{},
+        // The body's own collider sits at its origin; the relative transform there is only the world scale.
+        const Pose pose =
+            is_root ? Pose{glm::vec3(0.0f), glm::quat(1.0f, 0.0f, 0.0f, 0.0f), world_scale} : decompose(relative);
+        ColliderPart part{entity,        *collider,  pose.translation,
+                          pose.rotation, pose.scale, layers ? *layers : CollisionLayers{},
                           events};
         (sensor ? out.sensors : out.solid).push_back(std::move(part));
     }
@@ -91,7 +93,7 @@ void gather_colliders(const PhysicsNodes& nodes, Entity entity, const GlobalTran
             continue;
         const Transform* child_transform = std::get<0>(*child_node);
         const GlobalTransform child_relative = child_transform ? relative.mul_transform(*child_transform) : relative;
-        gather_colliders(nodes, child, child_relative, false, out, depth + 1);
+        gather_colliders(nodes, child, world_scale, child_relative, false, out, depth + 1);
     }
 }
 
@@ -146,7 +148,9 @@ bool finite(glm::quat q) {
 
 // Whether Bullet can take what the ECS says: a NaN or infinity would spread through the whole simulation.
 bool finite_input(const BodyInput& input) {
-    const auto finite_part = [](const ColliderPart& p) { return finite(p.translation) && finite(p.rotation); };
+    const auto finite_part = [](const ColliderPart& p) {
+        return finite(p.translation) && finite(p.rotation) && finite(p.scale);
+    };
     return finite(input.world.translation) && finite(input.world.rotation) &&
            std::all_of(input.description.solid.begin(), input.description.solid.end(), finite_part) &&
            std::all_of(input.description.sensors.begin(), input.description.sensors.end(), finite_part) &&
@@ -363,8 +367,8 @@ void prepare_physics_world(ResMut<PhysicsWorld> physics, PhysicsBodies bodies, P
               ccd ? std::optional(*ccd) : std::nullopt);
         BodyInput input{entity, true, scratch};
         input.world = world_pose(nodes, entity);
-        gather_colliders(nodes, entity, GlobalTransform::from(Transform::from_scale(input.world.scale)), true,
-                         input.description, 0);
+        gather_colliders(nodes, entity, input.world.scale,
+                         GlobalTransform::from(Transform::from_scale(input.world.scale)), true, input.description, 0);
         input.local = local;
         input.linear = linear;
         input.angular = angular;
@@ -378,8 +382,9 @@ void prepare_physics_world(ResMut<PhysicsWorld> physics, PhysicsBodies bodies, P
         reset(RigidBody::Static, 0.0f, std::nullopt);
         BodyInput input{entity, false, scratch};
         input.world = world_pose(nodes, entity);
-        gather_colliders(nodes, entity, GlobalTransform::from(Transform::from_scale(input.world.scale)), true,
-                         input.description, kMaxDepth);
+        gather_colliders(nodes, entity, input.world.scale,
+                         GlobalTransform::from(Transform::from_scale(input.world.scale)), true, input.description,
+                         kMaxDepth);
         if (accept_input(state, input))
             sync_body(state, input);
     }

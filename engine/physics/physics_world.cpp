@@ -20,9 +20,15 @@ int bullet_mask(std::uint32_t mask) {
 
 }  // namespace
 
+void PhysicsObject::scale_shapes() {
+    shapes.clear();
+    for (const ColliderPart& part : parts)
+        shapes.push_back(scale_shape(part.shape.data(), part.scale));
+}
+
 btTransform PhysicsObject::part_transform(std::size_t i) const {
     const ColliderPart& part = parts[i];
-    const glm::vec3 offset = part.rotation * part.shape.data().offset;
+    const glm::vec3 offset = part.rotation * shapes[i].offset;
     return to_bt(part.translation + offset, part.rotation);
 }
 
@@ -73,19 +79,19 @@ btCollisionShape* object_shape(PhysicsObject& object) {
     }
     const ColliderPart& first = object.parts.front();
     if (object.parts.size() == 1 && first.translation == glm::vec3(0.0f) &&
-        first.rotation == glm::quat(1.0f, 0.0f, 0.0f, 0.0f) && first.shape.data().offset == glm::vec3(0.0f))
-        return first.shape.data().bullet.get();
+        first.rotation == glm::quat(1.0f, 0.0f, 0.0f, 0.0f) && object.shapes.front().offset == glm::vec3(0.0f))
+        return object.shapes.front().shape;
     auto compound = std::make_unique<btCompoundShape>(object.parts.size() > 4);
     for (std::size_t i = 0; i < object.parts.size(); ++i)
-        compound->addChildShape(object.part_transform(i), object.parts[i].shape.data().bullet.get());
+        compound->addChildShape(object.part_transform(i), object.shapes[i].shape);
     object.own_shape = std::move(compound);
     return object.own_shape.get();
 }
 
 btVector3 local_inertia(const PhysicsObject& object, btCollisionShape* shape, float mass) {
     btVector3 inertia(0.0f, 0.0f, 0.0f);
-    const bool single_convex = object.parts.size() == 1 && shape == object.parts.front().shape.data().bullet.get() &&
-                               object.parts.front().shape.data().convex();
+    const bool single_convex =
+        object.parts.size() == 1 && shape == object.shapes.front().shape && object.parts.front().shape.data().convex();
     if (single_convex || (object.parts.size() > 1 && shape->isCompound())) {
         shape->calculateLocalInertia(mass, inertia);
     } else {
@@ -97,6 +103,7 @@ btVector3 local_inertia(const PhysicsObject& object, btCollisionShape* shape, fl
 }
 
 std::unique_ptr<btRigidBody> make_rigid(PhysicsObject& object, RigidBody kind, float mass, const btTransform& pose) {
+    object.scale_shapes();
     btCollisionShape* shape = object_shape(object);
     const bool dynamic = kind == RigidBody::Dynamic && !object.sensor;
     const float body_mass = dynamic ? mass : 0.0f;
@@ -259,12 +266,11 @@ std::optional<std::pair<float, glm::vec3>> ray_shape(const btVector3& from, cons
 }
 
 // Whether a point lies inside a solid shape (triangle meshes have no inside).
-bool contains_point(const ColliderPart& part, const btCollisionObject* owner, const btTransform& pose,
-                    glm::vec3 point) {
-    const detail::ColliderData& data = part.shape.data();
-    switch (data.shape) {
+bool contains_point(ColliderShape kind, const detail::ScaledShape& shape, const btCollisionObject* owner,
+                    const btTransform& pose, glm::vec3 point) {
+    switch (kind) {
         case ColliderShape::HalfSpace: {
-            const glm::vec3 normal = to_glm(pose.getBasis() * to_bt(data.normal));
+            const glm::vec3 normal = to_glm(pose.getBasis() * to_bt(shape.normal));
             return glm::dot(normal, point - to_glm(pose.getOrigin())) < 0.0f;
         }
         case ColliderShape::TriangleMesh:
@@ -272,15 +278,14 @@ bool contains_point(const ColliderPart& part, const btCollisionObject* owner, co
         case ColliderShape::HeightField: {
             // Below the surface: a ray up the field's own axis meets it from beneath.
             btVector3 low, high;
-            data.bullet->getAabb(pose, low, high);
+            shape.shape->getAabb(pose, low, high);
             const btVector3 up = pose.getBasis() * btVector3(0.0f, 1.0f, 0.0f);
             const btVector3 from = to_bt(point);
-            return ray_shape(from, from + up * ((high - low).length() + 1.0f), owner, data.bullet.get(), pose)
-                .has_value();
+            return ray_shape(from, from + up * ((high - low).length() + 1.0f), owner, shape.shape, pose).has_value();
         }
         default: {
             btGjkEpaSolver2::sResults results;
-            const auto* convex = static_cast<const btConvexShape*>(data.bullet.get());
+            const auto* convex = static_cast<const btConvexShape*>(shape.shape);
             return btGjkEpaSolver2::SignedDistance(to_bt(point), 0.0f, convex, pose, results) < 0.0f;
         }
     }
@@ -290,27 +295,28 @@ std::optional<Candidate> ray_part(const PhysicsObject& object, std::size_t i, gl
                                   float max_distance, bool solid) {
     const ColliderPart& part = object.parts[i];
     const detail::ColliderData& data = part.shape.data();
+    const detail::ScaledShape& shape = object.shapes[i];
     const btTransform pose = part_world(object, i);
     const glm::vec3 end = origin + direction * max_distance;
     const auto hit_at = [&](float distance, glm::vec3 normal) {
         return Candidate{distance, part.collider, origin + direction * distance, normal};
     };
 
-    if (contains_point(part, object.rigid.get(), pose, origin)) {
+    if (contains_point(data.shape, shape, object.rigid.get(), pose, origin)) {
         if (solid)
             return hit_at(0.0f, glm::vec3(0.0f));
         if (data.convex()) {
             // Leaving a convex shape: the same ray cast back from its far end meets the exit first.
-            if (contains_point(part, object.rigid.get(), pose, end))
+            if (contains_point(data.shape, shape, object.rigid.get(), pose, end))
                 return std::nullopt;
-            const auto back = ray_shape(to_bt(end), to_bt(origin), object.rigid.get(), data.bullet.get(), pose);
+            const auto back = ray_shape(to_bt(end), to_bt(origin), object.rigid.get(), shape.shape, pose);
             if (!back)
                 return std::nullopt;
             return hit_at(max_distance * (1.0f - back->first), back->second);
         }
     }
     if (data.shape == ColliderShape::HalfSpace) {
-        const glm::vec3 normal = to_glm(pose.getBasis() * to_bt(data.normal));
+        const glm::vec3 normal = to_glm(pose.getBasis() * to_bt(shape.normal));
         const float side = glm::dot(normal, origin - to_glm(pose.getOrigin()));
         const float approach = glm::dot(normal, direction);
         if (approach == 0.0f || (side >= 0.0f) == (approach > 0.0f))
@@ -320,7 +326,7 @@ std::optional<Candidate> ray_part(const PhysicsObject& object, std::size_t i, gl
             return std::nullopt;
         return hit_at(distance, side >= 0.0f ? normal : -normal);
     }
-    const auto hit = ray_shape(to_bt(origin), to_bt(end), object.rigid.get(), data.bullet.get(), pose);
+    const auto hit = ray_shape(to_bt(origin), to_bt(end), object.rigid.get(), shape.shape, pose);
     if (!hit)
         return std::nullopt;
     return hit_at(max_distance * hit->first, hit->second);
@@ -328,7 +334,7 @@ std::optional<Candidate> ray_part(const PhysicsObject& object, std::size_t i, gl
 
 Aabb part_aabb(const PhysicsObject& object, std::size_t i) {
     btVector3 low, high;
-    object.parts[i].shape.data().bullet->getAabb(part_world(object, i), low, high);
+    object.shapes[i].shape->getAabb(part_world(object, i), low, high);
     return Aabb{to_glm(low), to_glm(high)};
 }
 
@@ -455,7 +461,7 @@ std::vector<Entity> PhysicsWorld::colliders_intersecting_shape(const Collider& s
             if (!accepts_groups(part, filter))
                 continue;
             btCollisionObject other;
-            other.setCollisionShape(part.shape.data().bullet.get());
+            other.setCollisionShape(object->shapes[i].shape);
             other.setWorldTransform(part_world(*object, i));
             TouchResult touch;
             state_->world.contactPairTest(&probe, &other, touch);

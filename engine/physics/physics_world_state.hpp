@@ -28,6 +28,7 @@ struct ColliderPart {
     Collider shape;
     glm::vec3 translation{0.0f};
     glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 scale{1.0f};  // the collider entity's scale in the world, which its shape takes
     CollisionLayers layers;
     bool events = false;
 
@@ -51,10 +52,13 @@ struct PhysicsObject {
     std::optional<Entity> body;  // set when the owner is a body
     bool sensor = false;
     std::vector<ColliderPart> parts;
+    std::vector<ScaledShape> shapes;                    // one per part
     btTransform relative = btTransform::getIdentity();  // a sensor's pose relative to its body
     std::unique_ptr<btCollisionShape> own_shape;        // a compound or empty shape made for this object
     std::unique_ptr<btRigidBody> rigid;
 
+    // Makes the parts' shapes at their scales.
+    void scale_shapes();
     // A part's transform relative to the object, including the shape's own offset.
     btTransform part_transform(std::size_t i) const;
     // The part a contact or ray names by its child index; a single part answers for every index.

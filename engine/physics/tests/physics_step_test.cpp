@@ -55,6 +55,20 @@ TEST(PhysicsStep, ABodyFallingOntoAHeightFieldRestsOnItsSurface) {
     EXPECT_FALSE(app.get<engine::Sleeping>(box).sleeping);
 }
 
+TEST(PhysicsStep, CollidersTakeTheScaleOfTheirEntities) {
+    PhysicsTestApp app;
+    spawn_box(app, {0, 0, 0}, RigidBody::Static, {20, 1, 20});
+    // A unit box on a body scaled twice, and one on a child scaled three times under an unscaled body.
+    const Entity big = app.world().spawn(RigidBody::Dynamic, *Collider::cuboid(glm::vec3(1)),
+                                         Transform::from_xyz(-4, 3, 0).with_scale(glm::vec3(2)));
+    const Entity holder = app.world().spawn(RigidBody::Dynamic, Transform::from_xyz(4, 4, 0));
+    app.world().spawn(*Collider::cuboid(glm::vec3(1)), Transform::from_scale(glm::vec3(3)), engine::ChildOf(holder));
+    app.step(120);
+    EXPECT_NEAR(app.get<Transform>(big).translation.y, 1.5f, 0.01f);
+    EXPECT_NEAR(app.get<Transform>(holder).translation.y, 2.0f, 0.01f);
+    EXPECT_EQ(app.get<Transform>(big).scale, glm::vec3(2));  // write-back keeps the scale
+}
+
 TEST(PhysicsStep, ABodyUnderAParentKeepsItsTransformLocal) {
     PhysicsTestApp app;
     spawn_box(app, {10.0f, 0.0f, 0.0f}, RigidBody::Static, {4.0f, 1.0f, 4.0f});
