@@ -38,8 +38,9 @@ namespace detail {
 struct ColliderData;
 }
 
-// A built collision shape, shared by copies. On an entity it takes the entity's scale in the world. Two colliders are equal when they are the same built shape, so a
-// body is rebuilt only when a collider is replaced, not when one is merely read.
+// A built collision shape, shared by copies. On an entity it takes the entity's scale in the world. Two colliders are
+// equal when they are the same built shape, so a body is rebuilt only when a collider is replaced, not when one is
+// merely read.
 class Collider {
 public:
     // A box of the given full side lengths, centred on the collider's origin.

@@ -239,6 +239,8 @@ void sync_body(PhysicsWorldState& state, const BodyInput& input) {
         record.pushed_rotation = input.world.rotation;
         if (dynamic)
             rigid.activate(true);
+        else
+            state.wake_touching(&rigid);
         state.world.updateSingleAabb(&rigid);
     }
     place_sensors(state, record);

@@ -51,7 +51,21 @@ PhysicsWorldState::~PhysicsWorldState() {
         remove_objects(*record);
 }
 
+void PhysicsWorldState::wake_touching(const btCollisionObject* object) {
+    for (int m = 0; m < dispatcher.getNumManifolds(); ++m) {
+        btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(m);
+        const btCollisionObject* other = manifold->getBody0() == object   ? manifold->getBody1()
+                                         : manifold->getBody1() == object ? manifold->getBody0()
+                                                                          : nullptr;
+        if (other && !other->isStaticOrKinematicObject())
+            const_cast<btCollisionObject*>(other)->activate(true);
+    }
+}
+
 void PhysicsWorldState::remove_objects(BodyRecord& record) {
+    // Bodies resting on one that goes, or is rebuilt, must not stay asleep in the air.
+    if (record.main.rigid)
+        wake_touching(record.main.rigid.get());
     if (record.main.rigid)
         world.removeRigidBody(record.main.rigid.get());
     for (auto& sensor : record.sensors)

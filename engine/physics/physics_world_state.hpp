@@ -105,6 +105,8 @@ struct PhysicsWorldState {
     ~PhysicsWorldState();
 
     void remove_objects(BodyRecord& record);
+    // Wakes the dynamic bodies in contact with an object that moves or goes.
+    void wake_touching(const btCollisionObject* object);
     void add_objects(BodyRecord& record);
     void refresh_aabbs() {
         if (!aabbs_stale)

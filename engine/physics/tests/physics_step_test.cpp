@@ -69,6 +69,24 @@ TEST(PhysicsStep, CollidersTakeTheScaleOfTheirEntities) {
     EXPECT_EQ(app.get<Transform>(big).scale, glm::vec3(2));  // write-back keeps the scale
 }
 
+TEST(PhysicsStep, SleepingBodiesWakeWhenTheirSupportMovesOrGoes) {
+    for (const bool despawn : {true, false}) {
+        SCOPED_TRACE(despawn ? "despawned" : "moved");
+        PhysicsTestApp app;
+        const Entity ground = spawn_box(app, {0, 0, 0}, RigidBody::Static, {10, 1, 10});
+        const Entity box = app.world().spawn(RigidBody::Dynamic, *Collider::cuboid(glm::vec3(1)),
+                                             Transform::from_xyz(0, 1.5f, 0), engine::Sleeping{});
+        app.step(200);
+        ASSERT_TRUE(app.get<engine::Sleeping>(box).sleeping);
+        if (despawn)
+            app.world().despawn(ground);
+        else
+            app.world().get_mut<Transform>(ground).set(Transform::from_xyz(0, -3, 0));
+        app.step(60);
+        EXPECT_LT(app.get<Transform>(box).translation.y, despawn ? -1.0f : 0.0f);
+    }
+}
+
 TEST(PhysicsStep, ABodyUnderAParentKeepsItsTransformLocal) {
     PhysicsTestApp app;
     spawn_box(app, {10.0f, 0.0f, 0.0f}, RigidBody::Static, {4.0f, 1.0f, 4.0f});
