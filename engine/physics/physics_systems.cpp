@@ -115,7 +115,7 @@ bool under_body(const PhysicsNodes& nodes, Entity entity) {
 }
 
 void place_sensors(PhysicsWorldState& state, BodyRecord& record) {
-    const btTransform& body = record.main.rigid->getWorldTransform();
+    const btTransform body = record.main.origin_pose();
     for (auto& sensor : record.sensors) {
         const btTransform pose = body * sensor->relative;
         sensor->rigid->setWorldTransform(pose);
@@ -179,7 +179,7 @@ void rebuild(PhysicsWorldState& state, BodyRecord& record, const BodyDescription
     if (record.main.rigid) {
         linear = record.main.rigid->getLinearVelocity();
         angular = record.main.rigid->getAngularVelocity();
-        const btTransform& current = record.main.rigid->getWorldTransform();
+        const btTransform current = record.main.origin_pose();
         record.pushed_translation = to_glm(current.getOrigin());
         record.pushed_rotation = to_glm(current.getRotation());
         state.remove_objects(record);
@@ -231,10 +231,8 @@ void sync_body(PhysicsWorldState& state, const BodyInput& input) {
         place = input.world.translation != record.pushed_translation || input.world.rotation != record.pushed_rotation;
     }
     if (place) {
-        const btTransform pose = to_bt(input.world.translation, input.world.rotation);
-        rigid.setWorldTransform(pose);
-        if (record.description.kind != RigidBody::Kinematic)
-            rigid.setInterpolationWorldTransform(pose);
+        record.main.set_origin_pose(to_bt(input.world.translation, input.world.rotation),
+                                    record.description.kind != RigidBody::Kinematic);
         record.pushed_translation = input.world.translation;
         record.pushed_rotation = input.world.rotation;
         if (dynamic)
@@ -440,7 +438,7 @@ void write_back_physics_world(ResMut<PhysicsWorld> physics, PhysicsWriteback bod
             continue;
         auto& [e, transform, child_of, linear, angular, sleeping] = *item;
         const btRigidBody& rigid = *record->main.rigid;
-        const btTransform& world = rigid.getWorldTransform();
+        const btTransform world = record->main.origin_pose();
         glm::vec3 translation = to_glm(world.getOrigin());
         glm::quat rotation = to_glm(world.getRotation());
         if (child_of) {

@@ -29,7 +29,18 @@ void PhysicsObject::scale_shapes() {
 btTransform PhysicsObject::part_transform(std::size_t i) const {
     const ColliderPart& part = parts[i];
     const glm::vec3 offset = part.rotation * shapes[i].offset;
-    return to_bt(part.translation + offset, part.rotation);
+    return to_bt(part.translation + offset - centre_of_mass, part.rotation);
+}
+
+btTransform PhysicsObject::origin_pose() const {
+    return rigid->getWorldTransform() * btTransform(btQuaternion::getIdentity(), to_bt(-centre_of_mass));
+}
+
+void PhysicsObject::set_origin_pose(const btTransform& pose, bool interpolate) {
+    const btTransform placed = pose * btTransform(btQuaternion::getIdentity(), to_bt(centre_of_mass));
+    rigid->setWorldTransform(placed);
+    if (interpolate)
+        rigid->setInterpolationWorldTransform(placed);
 }
 
 const ColliderPart* PhysicsObject::part_at(int index) const {
@@ -92,7 +103,7 @@ btCollisionShape* object_shape(PhysicsObject& object) {
         return object.own_shape.get();
     }
     const ColliderPart& first = object.parts.front();
-    if (object.parts.size() == 1 && first.translation == glm::vec3(0.0f) &&
+    if (object.parts.size() == 1 && object.centre_of_mass == glm::vec3(0.0f) && first.translation == glm::vec3(0.0f) &&
         first.rotation == glm::quat(1.0f, 0.0f, 0.0f, 0.0f) && object.shapes.front().offset == glm::vec3(0.0f))
         return object.shapes.front().shape;
     auto compound = std::make_unique<btCompoundShape>(object.parts.size() > 4);
@@ -106,24 +117,48 @@ btVector3 local_inertia(const PhysicsObject& object, btCollisionShape* shape, fl
     btVector3 inertia(0.0f, 0.0f, 0.0f);
     const bool single_convex =
         object.parts.size() == 1 && shape == object.shapes.front().shape && object.parts.front().shape.data().convex();
-    if (single_convex || (object.parts.size() > 1 && shape->isCompound())) {
+    if (single_convex || shape->isCompound()) {
         shape->calculateLocalInertia(mass, inertia);
     } else {
-        // No collider, or a lone concave one: the inertia of a unit cube of that mass.
+        // No collider, or a lone concave one at the origin: the inertia of a unit cube of that mass.
         const float i = mass / 6.0f;
         inertia = btVector3(i, i, i);
     }
     return inertia;
 }
 
+// The centre of the solid colliders, each weighted by the volume of its bounding box (concave shapes weigh
+// nothing), from the owner's origin.
+glm::vec3 centre_of_mass(const PhysicsObject& object) {
+    btVector3 sum(0.0f, 0.0f, 0.0f);
+    float total = 0.0f;
+    for (std::size_t i = 0; i < object.parts.size(); ++i) {
+        if (!object.parts[i].shape.data().convex())
+            continue;
+        btVector3 low, high;
+        object.shapes[i].shape->getAabb(object.part_transform(i), low, high);
+        const btVector3 size = high - low;
+        const float volume = size.x() * size.y() * size.z();
+        sum += (low + high) * 0.5f * volume;
+        total += volume;
+    }
+    if (!(total > 0.0f) || !std::isfinite(total))
+        return glm::vec3(0.0f);
+    return to_glm(sum / total);
+}
+
+// `pose` places the owner's origin.
 std::unique_ptr<btRigidBody> make_rigid(PhysicsObject& object, RigidBody kind, float mass, const btTransform& pose) {
-    object.scale_shapes();
-    btCollisionShape* shape = object_shape(object);
     const bool dynamic = kind == RigidBody::Dynamic && !object.sensor;
+    object.scale_shapes();
+    object.centre_of_mass = glm::vec3(0.0f);
+    if (dynamic)
+        object.centre_of_mass = centre_of_mass(object);
+    btCollisionShape* shape = object_shape(object);
     const float body_mass = dynamic ? mass : 0.0f;
     const btVector3 inertia = dynamic ? local_inertia(object, shape, mass) : btVector3(0.0f, 0.0f, 0.0f);
     btRigidBody::btRigidBodyConstructionInfo info(body_mass, nullptr, shape, inertia);
-    info.m_startWorldTransform = pose;
+    info.m_startWorldTransform = pose * btTransform(btQuaternion::getIdentity(), to_bt(object.centre_of_mass));
     auto rigid = std::make_unique<btRigidBody>(info);
     int flags = rigid->getCollisionFlags();
     if (!dynamic && kind != RigidBody::Static) {

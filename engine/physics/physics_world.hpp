@@ -54,7 +54,7 @@ public:
                                                      const QueryFilter& filter = {}) const;
 
     // Applies a linear impulse at a world point to a dynamic body at once: its velocity changes by the impulse
-    // over its mass, and an impulse off its centre of mass (the body's origin) also turns it. A zero impulse
+    // over its mass, and an impulse off its centre of mass also turns it. A zero impulse
     // changes nothing and leaves a sleeping body asleep.
     tl::expected<void, ImpulseError> apply_impulse_at_point(Entity body, glm::vec3 impulse, glm::vec3 point);
 

@@ -56,10 +56,16 @@ struct PhysicsObject {
     btTransform relative = btTransform::getIdentity();  // a sensor's pose relative to its body
     std::unique_ptr<btCollisionShape> own_shape;        // a compound or empty shape made for this object
     std::unique_ptr<btRigidBody> rigid;
+    // Where the centre of mass lies from the owner's origin: Bullet places a body by its centre of mass.
+    glm::vec3 centre_of_mass{0.0f};
+
+    // The pose of the owner's origin, and placing the object by it.
+    btTransform origin_pose() const;
+    void set_origin_pose(const btTransform& pose, bool interpolate);
 
     // Makes the parts' shapes at their scales.
     void scale_shapes();
-    // A part's transform relative to the object, including the shape's own offset.
+    // A part's transform relative to the object's centre of mass, including the shape's own offset.
     btTransform part_transform(std::size_t i) const;
     // The part a contact or ray names by its child index; a single part answers for every index.
     const ColliderPart* part_at(int index) const;

@@ -239,6 +239,21 @@ TEST(PhysicsStep, ChildCollidersMoveWithTheirBody) {
         EXPECT_NEAR(box->min.y, 0.5f, 0.02f);
     }
 
+    // A body whose only collider hangs off to one side balances on it: its centre of mass is the collider's.
+    spawn_box(app, {0, 0, 10}, RigidBody::Static, {2, 1, 2});
+    const Entity lopsided = app.world().spawn(RigidBody::Dynamic, Transform::from_xyz(-3, 3, 10),
+                                              engine::LinearVelocity{}, engine::AngularVelocity{});
+    app.world().spawn(*Collider::cuboid(glm::vec3(1)), Transform::from_xyz(3, 0, 0), engine::ChildOf(lopsided));
+    app.step(120);
+    EXPECT_NEAR(app.get<Transform>(lopsided).translation.y, 1.0f, 0.02f);
+    EXPECT_NEAR(glm::angle(app.get<Transform>(lopsided).rotation), 0.0f, 1e-3f);
+    // An impulse through that centre pushes it without turning it (but for a trace from the ground it leaves);
+    // one at the body's origin, 3 m away, would spin it at tens of radians per second.
+    ASSERT_TRUE(app.physics().apply_impulse_at_point(lopsided, {0, 3, 0}, {0, 1, 10}));
+    app.step();
+    EXPECT_GT(app.get<engine::LinearVelocity>(lopsided).value.y, 1.0f);
+    EXPECT_LT(glm::length(app.get<engine::AngularVelocity>(lopsided).value), 0.01f);
+
     // Moving a kinematic body carries its children's colliders.
     const Entity kinematic = app.world().spawn(RigidBody::Kinematic, Transform::from_xyz(20, 0, 0));
     const Entity arm =
