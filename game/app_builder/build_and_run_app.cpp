@@ -10,6 +10,7 @@
 #include "engine/default_plugins/default_plugins.hpp"
 #include "engine/input/sdl_gamepad.hpp"
 #include "engine/picking/mesh_picking.hpp"
+#include "engine/physics/physics_plugin.hpp"
 #include "engine/render/render_plugin.hpp"
 #include "engine/window/sdl_window_plugin.hpp"
 #include "engine/window/window_plugin.hpp"
@@ -126,6 +127,9 @@ tl::expected<engine::App, BuildFailure> build_game_app(launch::DiscoveryOutcome 
     virt.set_wrap_period(std::chrono::seconds(3600));
 
     program_schedules::configure_program_system_sets(app);
+
+    // The physics step runs in FixedPostUpdate, in the physics plugin's own sets.
+    app.add_plugins(engine::PhysicsPlugin{});
 
     app.add_plugins(kelvane_game_assets::kelvane_asset_loading_plugin_group::KelvaneAssetLoadingPluginGroup{});
     app.add_plugins(kelvane_game::kelvane_game_plugin_group::KelvaneGamePluginGroup{});

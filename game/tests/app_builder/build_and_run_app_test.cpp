@@ -4,7 +4,11 @@
 #include "engine/app/time.hpp"
 #include "engine/asset/asset_plugin.hpp"
 #include "engine/picking/mesh_picking.hpp"
+#include "engine/physics/collider.hpp"
+#include "engine/physics/physics_plugin.hpp"
+#include "engine/physics/rigid_body.hpp"
 #include "engine/render/mesh.hpp"
+#include "engine/transform/transform.hpp"
 #include "engine/window/window.hpp"
 #include "game-assets/application_lifecycle/game_phase.hpp"
 #include "game/app_builder/build_and_run_app.hpp"
@@ -57,6 +61,22 @@ TEST(ApplicationBuilder, AHeadlessRunStartsInBootWithTheProgramClocks) {
     engine::WorldQuery<const engine::Window&> windows(world);
     ASSERT_EQ(windows.get().count(), 1u);
     EXPECT_EQ(windows.get().single()->get().title, "Mirefold");
+}
+
+TEST(ApplicationBuilder, PhysicsStepsInTheFixedStepPostUpdate) {
+    TempDir dir;
+    auto built = build_game_app(write_required_archives(dir), map_load_run());
+    ASSERT_TRUE(built.has_value()) << built.error().error.text;
+    engine::App& app = *built;
+    EXPECT_TRUE(app.is_plugin_added<engine::PhysicsPlugin>());
+    engine::World& world = app.world();
+    world.spawn(engine::RigidBody::Static, *engine::Collider::cuboid({10, 1, 10}), engine::Transform{});
+    const engine::Entity box = world.spawn(engine::RigidBody::Dynamic, *engine::Collider::cuboid({1, 1, 1}),
+                                           engine::Transform::from_xyz(0, 3, 0));
+    // Two seconds of 30 Hz fixed steps: the box has fallen onto the ground.
+    for (int i = 0; i < 120; ++i)
+        app.update();
+    EXPECT_NEAR(world.get<engine::Transform>(box)->translation.y, 1.0f, 0.02f);
 }
 
 TEST(ApplicationBuilder, GltfModelsInTheArchivesLoadWithTheSixCustomVertexAttributes) {
