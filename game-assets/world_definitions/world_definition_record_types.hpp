@@ -286,7 +286,79 @@ struct PathDefinition {
     friend bool operator==(const PathDefinition&, const PathDefinition&) = default;
 };
 
-using BiomeDefinition = IdOnlyDefinitionRecord<11>;
+// One weighted choice of a biome's automatic-placement range; no object places nothing.
+struct BiomeAutomaticPlacementChoice {
+    std::uint32_t weight = 0;
+    std::optional<DefinitionId> object_id{};
+
+    friend bool operator==(const BiomeAutomaticPlacementChoice&, const BiomeAutomaticPlacementChoice&) = default;
+};
+
+// The choices used where the placement value reaches the range's threshold.
+struct BiomeAutomaticPlacementRange {
+    std::vector<BiomeAutomaticPlacementChoice> choices{};
+    std::uint8_t threshold = 0;
+
+    friend bool operator==(const BiomeAutomaticPlacementRange&, const BiomeAutomaticPlacementRange&) = default;
+};
+
+// Kind 0 foliage mix, 1 foliage mix on terrain, 2 water; ranges in ascending range number.
+struct BiomeAutomaticPlacementVariation {
+    std::vector<BiomeAutomaticPlacementRange> ranges{};
+    std::uint8_t kind = 0;
+
+    friend bool operator==(const BiomeAutomaticPlacementVariation&, const BiomeAutomaticPlacementVariation&) = default;
+};
+
+// A detail model that may be scattered; an all-zero scene places nothing.
+struct BiomeDetailChoice {
+    DefinitionId scene_id{};
+    // 1 or more.
+    std::uint32_t probability = 0;
+
+    friend bool operator==(const BiomeDetailChoice&, const BiomeDetailChoice&) = default;
+};
+
+enum class BiomeDetailSurface : std::uint8_t { Ground = 0, Cover = 1, Shore = 2 };
+enum class BiomeDetailLevel : std::uint8_t { Lowest = 0, Low = 1, Medium = 2, High = 3, Decorative = 4 };
+
+struct BiomeDetailLayer {
+    std::vector<BiomeDetailChoice> choices{};
+    // Objects per cell, 1 or more.
+    std::uint16_t density = 1;
+    BiomeDetailSurface surface = BiomeDetailSurface::Ground;
+    BiomeDetailLevel level = BiomeDetailLevel::Lowest;
+
+    friend bool operator==(const BiomeDetailLayer&, const BiomeDetailLayer&) = default;
+};
+
+// How the terrain paints a biome, what it scatters and grows on it, how the overview map colours it and its
+// climate. Ids are all-zero when not written.
+struct BiomeDefinition {
+    DefinitionId id{};
+    std::vector<BiomeAutomaticPlacementVariation> automatic_placement_variations{};
+    std::vector<DefinitionId> foliage_object_ids{};
+    std::vector<BiomeDetailLayer> detail_layers{};
+    DefinitionId name_text_id{};
+    DefinitionId icon_id{};
+    DefinitionId terrain_material_id{};
+    DefinitionId cliff_horizontal_id{};
+    DefinitionId cliff_vertical_id{};
+    DefinitionId cliff_diagonal_1_id{};
+    DefinitionId cliff_diagonal_2_id{};
+    DefinitionId cliff_unaligned_id{};
+    DefinitionId water_material_id{};
+    DefinitionId object_mask_id{};
+    // Red, green, blue, alpha.
+    std::array<std::uint8_t, 4> overview_cover_rgba{0, 0, 0, 255};
+    std::array<std::uint8_t, 4> overview_uncover_rgba{0, 0, 0, 255};
+    std::array<std::uint8_t, 4> overview_cliff_rgba{0, 0, 0, 255};
+    // Minimum, maximum.
+    std::array<std::int16_t, 2> temperature_c{};
+    std::array<std::uint16_t, 2> humidity_permille{};
+
+    friend bool operator==(const BiomeDefinition&, const BiomeDefinition&) = default;
+};
 // A location a zoo can be set in.
 struct LocationDefinition {
     DefinitionId id{};
@@ -297,7 +369,28 @@ struct LocationDefinition {
 
     friend bool operator==(const LocationDefinition&, const LocationDefinition&) = default;
 };
-using BrushDefinition = IdOnlyDefinitionRecord<13>;
+enum class BrushOperation : std::uint8_t {
+    Raise = 0,
+    Lower = 1,
+    Flatten = 2,
+    Smooth = 3,
+    PaintBiome = 4,
+    AddWater = 5,
+    RemoveWater = 6,
+};
+enum class BrushFalloff : std::uint8_t { Constant = 0, Linear = 1, Smooth = 2 };
+
+// A terrain tool, as authored: a minimum radius above the maximum or a strength above 1000 is kept.
+struct BrushDefinition {
+    DefinitionId id{};
+    std::uint16_t minimum_radius_cm = 0;
+    std::uint16_t maximum_radius_cm = 0;
+    std::uint16_t strength_permille = 0;
+    BrushOperation operation = BrushOperation::Raise;
+    BrushFalloff falloff = BrushFalloff::Linear;
+
+    friend bool operator==(const BrushDefinition&, const BrushDefinition&) = default;
+};
 // Per-tick amounts are Q16 fixed point as written in the source; tick counts are simulation ticks.
 struct DiseaseDefinition {
     std::vector<DefinitionId> eligible_species_ids{};
@@ -439,27 +532,118 @@ struct BestiaryEntryDefinition {
     friend bool operator==(const BestiaryEntryDefinition&, const BestiaryEntryDefinition&) = default;
 };
 using BestiaryEntry = BestiaryEntryDefinition;
-using ResearchDefinition = IdOnlyDefinitionRecord<20>;
+// How long a research project takes: simulation ticks, nanoseconds, or no time at all.
+struct ResearchDuration {
+    enum class Kind : std::uint8_t { Ticks = 0, Nanos = 1, None = 2 };
+    Kind kind = Kind::None;
+    std::uint64_t value = 0;
+
+    static ResearchDuration ticks(std::uint64_t value) { return {Kind::Ticks, value}; }
+    static ResearchDuration nanos(std::uint64_t value) { return {Kind::Nanos, value}; }
+
+    friend bool operator==(const ResearchDuration&, const ResearchDuration&) = default;
+};
+
+struct ResearchDefinition {
+    DefinitionId id{};
+    ResearchDuration duration{};
+    // Research that must be finished first.
+    std::vector<DefinitionId> prerequisites{};
+    // Definitions released on completion.
+    std::vector<DefinitionId> unlocks{};
+    // All-zero for none.
+    DefinitionId name_id{};
+    std::int64_t cost_cents = 0;
+    // 0 to 65535.
+    float fame_requirement = 0.0F;
+
+    friend bool operator==(const ResearchDefinition&, const ResearchDefinition&) = default;
+};
+
+// What releases an unlock: always, a fame level, or a finished research project, scenario or award (its id in
+// `requirement_id`, all-zero when not written).
+struct UnlockRequirement {
+    enum class Kind : std::uint8_t { Always = 0, Fame = 1, Research = 2, Scenario = 3, Award = 4 };
+    Kind kind = Kind::Always;
+    std::uint16_t minimum_fame = 0;
+    DefinitionId requirement_id{};
+
+    friend bool operator==(const UnlockRequirement&, const UnlockRequirement&) = default;
+};
 
 struct UnlockDefinition {
     DefinitionId id;
-    // The definition that the unlock makes available.
+    // The definition that the unlock makes available; all-zero for none.
     DefinitionId target;
+    UnlockRequirement requirement{};
 
     friend bool operator==(const UnlockDefinition&, const UnlockDefinition&) = default;
 };
 
-using RatingDefinition = IdOnlyDefinitionRecord<22>;
+enum class RatingInput : std::uint8_t {
+    AnimalWelfare = 0,
+    GuestSatisfaction = 1,
+    Education = 2,
+    Variety = 3,
+    Scenery = 4,
+    Finance = 5,
+    Cleanliness = 6,
+};
 
-// Indexed under a derived id (see `fame_threshold_index_id`), not under `id`.
+struct RatingInputWeight {
+    std::int32_t minimum = 0;
+    std::int32_t maximum = 0;
+    std::int16_t weight = 0;
+    RatingInput input = RatingInput::AnimalWelfare;
+
+    friend bool operator==(const RatingInputWeight&, const RatingInputWeight&) = default;
+};
+
+// Weighted rating inputs combined into one bounded rating, smoothed over time; values as authored.
+struct RatingDefinition {
+    DefinitionId id{};
+    std::vector<RatingInputWeight> inputs{};
+    std::uint32_t smoothing_ticks = 0;
+    std::uint16_t minimum = 0;
+    std::uint16_t maximum = 0;
+
+    friend bool operator==(const RatingDefinition&, const RatingDefinition&) = default;
+};
+
+// The star level (in half stars) a zoo reaches with the rating and guest count, and what the level unlocks. Has no
+// id of its own: the set indexes it under `fame_threshold_index_id` of its level.
 struct FameThreshold {
-    DefinitionId id;
-    std::uint16_t threshold = 0;
+    std::vector<DefinitionId> unlocks{};
+    std::uint32_t minimum_guests = 0;
+    std::uint16_t level_half_stars = 0;
+    std::uint16_t minimum_rating = 0;
 
     friend bool operator==(const FameThreshold&, const FameThreshold&) = default;
 };
 
-using AwardDefinition = IdOnlyDefinitionRecord<24>;
+enum class RatingComparison : std::uint8_t { AtLeast = 0, AtMost = 1, Equal = 2 };
+
+// A rating input compared with a threshold, held for a number of ticks.
+struct AwardCondition {
+    std::uint64_t duration_ticks = 0;
+    std::int32_t threshold = 0;
+    RatingInput input = RatingInput::AnimalWelfare;
+    RatingComparison comparison = RatingComparison::AtLeast;
+
+    friend bool operator==(const AwardCondition&, const AwardCondition&) = default;
+};
+
+struct AwardDefinition {
+    DefinitionId id{};
+    std::vector<AwardCondition> conditions{};
+    std::vector<DefinitionId> unlocks{};
+    // All-zero for none.
+    DefinitionId name_id{};
+    DefinitionId description_id{};
+    std::int64_t reward_cents = 0;
+
+    friend bool operator==(const AwardDefinition&, const AwardDefinition&) = default;
+};
 struct TankDefinition {
     DefinitionId id{};
     DefinitionId wall_definition_id{};
@@ -512,9 +696,97 @@ struct ShowPresentationIcon {
 
     friend bool operator==(const ShowPresentationIcon&, const ShowPresentationIcon&) = default;
 };
-using StationDefinition = IdOnlyDefinitionRecord<33>;
-using TrackDefinition = IdOnlyDefinitionRecord<34>;
-using VehicleDefinition = IdOnlyDefinitionRecord<35>;
+enum class TransportationMode : std::uint8_t { Ground = 0, Sky = 1 };
+
+// Where a transport object meets a track piece, as authored.
+using TransportOffset = std::array<float, 3>;
+
+// Entry, then exit.
+using TransportOffsetPair = std::array<TransportOffset, 2>;
+
+struct TransportStationDefinition {
+    DefinitionId id{};
+    // The same as `id`.
+    DefinitionId object_definition_id{};
+    // Ground stations only.
+    std::optional<TransportOffsetPair> cardinal_offsets{};
+    std::optional<TransportOffsetPair> diagonal_offsets{};
+    // The first two numbers of each boarding point, in centimetres.
+    std::array<std::int16_t, 2> passenger_enter_a_cm{};
+    std::array<std::int16_t, 2> passenger_enter_b_cm{};
+    // 1 or more.
+    std::uint16_t queue_capacity = 0;
+    TransportationMode mode = TransportationMode::Ground;
+
+    friend bool operator==(const TransportStationDefinition&, const TransportStationDefinition&) = default;
+};
+using StationDefinition = TransportStationDefinition;
+
+// The decal and elevated-path textures of one ground-track piece type and appearance.
+struct GroundTrackTexture {
+    std::uint8_t piece_type = 0;
+    std::uint8_t appearance = 0;
+    DefinitionId ground_decal_texture_id{};
+    // Both positive.
+    std::array<float, 2> ground_decal_size{};
+    std::array<float, 2> ground_decal_offset{};
+    float ground_decal_rotation_radians = 0.0F;
+    DefinitionId elevated_path_texture_id{};
+    float elevated_path_rotation_radians = 0.0F;
+
+    friend bool operator==(const GroundTrackTexture&, const GroundTrackTexture&) = default;
+};
+
+// A rope strung between towers. Every number is finite and positive.
+struct SkyTrackDefinition {
+    // Built from the top pieces "TopPiece2", "TopPiece1" and "TopPiece3", in that order.
+    std::array<ExpandoColumn, 3> columns{};
+    float tower_height = 0.0F;
+    float tower_min_height = 0.0F;
+    DefinitionId rope_texture_id{};
+    float rope_line_radius = 0.0F;
+    float rope_droop_distance = 0.0F;
+    float rope_droop_distance_max_length = 0.0F;
+    float rope_points_per_meter = 0.0F;
+    float max_distance_to_connect = 0.0F;
+    float rope_clearance = 0.0F;
+
+    friend bool operator==(const SkyTrackDefinition&, const SkyTrackDefinition&) = default;
+};
+
+// A track kind: ground tracks carry textures and connection offsets, sky tracks their rope and towers.
+struct TransportTrackDefinition {
+    DefinitionId id{};
+    // The same as `id`.
+    DefinitionId object_definition_id{};
+    TransportationMode mode = TransportationMode::Ground;
+    std::uint16_t max_slope_permille = 0;
+    std::int32_t cost_cents = 0;
+    std::vector<GroundTrackTexture> ground_textures{};
+    TransportOffset entry_cardinal_offset{};
+    TransportOffset exit_cardinal_offset{};
+    TransportOffset entry_diagonal_offset{};
+    TransportOffset exit_diagonal_offset{};
+    std::optional<SkyTrackDefinition> sky{};
+
+    friend bool operator==(const TransportTrackDefinition&, const TransportTrackDefinition&) = default;
+};
+using TrackDefinition = TransportTrackDefinition;
+
+struct TransportVehicleDefinition {
+    DefinitionId id{};
+    // The same as `id`.
+    DefinitionId object_definition_id{};
+    std::int64_t cost_cents = 0;
+    // Positive.
+    float base_speed = 0.0F;
+    // 1 or more.
+    std::uint16_t seat_count = 0;
+    TransportationMode mode = TransportationMode::Ground;
+
+    friend bool operator==(const TransportVehicleDefinition&, const TransportVehicleDefinition&) = default;
+};
+using VehicleDefinition = TransportVehicleDefinition;
 
 // An emote a riding guest shows while the seat's view score lies in min..max.
 struct VehicleSeatEmoteBand {
@@ -552,7 +824,18 @@ struct VehicleSeatDefinition {
     friend bool operator==(const VehicleSeatDefinition&, const VehicleSeatDefinition&) = default;
 };
 
-using TourViewDefinition = IdOnlyDefinitionRecord<37>;
+// A sight along a tour that scores the ride.
+struct TourViewDefinition {
+    DefinitionId id{};
+    // All-zero for none.
+    DefinitionId subject_id{};
+    std::uint32_t radius_cm = 0;
+    std::int16_t base_score = 0;
+    std::uint32_t dwell_ticks = 0;
+    bool occlusion_required = true;
+
+    friend bool operator==(const TourViewDefinition&, const TourViewDefinition&) = default;
+};
 using FossilSetDefinition = IdOnlyDefinitionRecord<38>;
 using FossilPieceDefinition = IdOnlyDefinitionRecord<39>;
 using FossilSlotDefinition = IdOnlyDefinitionRecord<40>;
