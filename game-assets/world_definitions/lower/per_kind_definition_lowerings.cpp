@@ -192,6 +192,17 @@ DefinitionLoweringResult lower_definition_of_kind(DefinitionLoweringKind kind, c
             return lower_brush_definition(context.definition, fragment);
         case Kind::Biome:
             return lower_biome_definition(context.definition, fragment);
+        case Kind::Track: {
+            static const ModelSceneTable kNoModelScenes;
+            return lower_transport_track(
+                context.definition, context.model_scene_table ? *context.model_scene_table : kNoModelScenes, fragment);
+        }
+        case Kind::Station:
+            return lower_transport_station(context.definition, fragment);
+        case Kind::Vehicle:
+            return lower_transport_vehicle(context.definition, fragment);
+        case Kind::TourView:
+            return lower_tour_view(context.definition, fragment);
         default:
             record_unbuilt_definition_lowering(
                 context.definition, fmt::format("of kind {}", definition_lowering_kind_name(kind)), fragment);
