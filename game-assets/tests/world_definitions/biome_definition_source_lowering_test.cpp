@@ -172,7 +172,7 @@ TEST(SceneModelPathTest, ReferencesBecomeLowerCaseSlashedScenePaths) {
 
 TEST(TerrainDetailDistanceTest, MetresBecomeWholeCentimetres) {
     const LoweringSourceSet set{{"terrain/terrain.xml", R"(<TQTerrain><DetailObjects a="2.5f" b="655.35" c="655.36"
-        d="0.004" e="-1" f="far" g="Infinity" h="NaN" i=" +1e1FF " j="0.005" k="1,5"/></TQTerrain>)"}};
+        d="0.004" e="-1" f="far" g="Infinity" h="NaN" l="-inf" m="INF" i=" +1e1FF " j="0.005" k="1,5"/></TQTerrain>)"}};
     const auto& document = set.document(0);
     const OrderedSourceElement& element = *document.root.child_elements().begin();
     EXPECT_EQ(read_terrain_detail_distance_cm(element, document, "a"), 250);
@@ -185,6 +185,9 @@ TEST(TerrainDetailDistanceTest, MetresBecomeWholeCentimetres) {
         {"e", "TQTerrain DetailObjects e is outside the supported range"},
         {"g", "TQTerrain DetailObjects g is outside the supported range"},
         {"h", "TQTerrain DetailObjects h is outside the supported range"},
+        // The words are numbers even though a trailing "f" is otherwise dropped.
+        {"l", "TQTerrain DetailObjects l is outside the supported range"},
+        {"m", "TQTerrain DetailObjects m is outside the supported range"},
         {"f", "TQTerrain DetailObjects f is not numeric"},
         {"k", "TQTerrain DetailObjects k is not numeric"},
         {"A", "TQTerrain DetailObjects has no A"},

@@ -283,24 +283,25 @@ std::vector<std::pair<std::string_view, const OrderedSourceElement*>> variation_
     return pairs;
 }
 
-// Parses a terrain distance: trimmed, trailing "f"/"F" removed, an optional sign, then a decimal float or one of the
-// words inf, infinity and nan.
+// Parses a terrain distance: trimmed, an optional sign, then one of the words inf, infinity and nan, or a decimal
+// float from which every trailing "f"/"F" is removed first. The words are recognised before the removal, which would
+// otherwise turn "inf" into "in".
 std::optional<double> parse_terrain_distance(std::string_view text) {
     text = trim_ascii(text);
-    while (!text.empty() && (text.back() == 'f' || text.back() == 'F'))
-        text.remove_suffix(1);
     bool negative = false;
     if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
         negative = text.front() == '-';
         text.remove_prefix(1);
     }
-    if (text.empty() || text.front() == '+' || text.front() == '-')
-        return std::nullopt;
     const std::string lowered = ascii_lowered(text);
     if (lowered == "inf" || lowered == "infinity")
         return negative ? -HUGE_VAL : HUGE_VAL;
     if (lowered == "nan")
         return std::nan("");
+    while (!text.empty() && (text.back() == 'f' || text.back() == 'F'))
+        text.remove_suffix(1);
+    if (text.empty() || text.front() == '+' || text.front() == '-')
+        return std::nullopt;
     if (!std::all_of(text.begin(), text.end(), [](char c) {
             return (c >= '0' && c <= '9') || c == '.' || c == 'e' || c == 'E' || c == '+' || c == '-';
         }))
