@@ -1,6 +1,6 @@
 // The lowering of a definition set over arbitrary bytes: NUL-separated documents, each "path\nxml" (a chunk without
 // a line feed is an entity document of its own number), parsed, indexed with their base chains, every definition
-// lowered by the hub and the fragments merged into one checked world definition.
+// lowered by the hub, the fragments merged, the biome object documents applied and the result checked.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -11,6 +11,7 @@
 
 #include "fuzz/source_document_set_input.hpp"
 #include "game-assets/source_document/source_document.hpp"
+#include "game-assets/world_definitions/lower/biome_definition_source_lowering.hpp"
 #include "game-assets/world_definitions/lower/definition_lowering_hub.hpp"
 #include "game-assets/world_definitions/lower/definition_queries_across_declared_types.hpp"
 #include "game-assets/world_definitions/lower/lowered_definition_fragment_merge.hpp"
@@ -52,6 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!lower::merge_lowered_definition_fragment(merged, std::move(*fragment)))
             return 0;
     }
+    if (!lower::apply_biome_object_documents(borrowed, merged.definition.biomes))
+        return 0;
     if (lower::reject_duplicate_definition_ids(merged))
         lower::finalize_lowered_world_definition(std::move(merged));
     return 0;

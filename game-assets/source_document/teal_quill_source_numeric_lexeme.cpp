@@ -71,7 +71,7 @@ std::optional<T> parse_signed(std::string_view text) {
     if (!value)
         return std::nullopt;
     if (value->negative)
-        return static_cast<T>(-static_cast<std::int64_t>(value->magnitude));
+        return static_cast<T>(std::uint64_t{0} - value->magnitude);
     if (value->magnitude > static_cast<std::uint64_t>(std::numeric_limits<T>::max()))
         return std::nullopt;
     return static_cast<T>(value->magnitude);
@@ -218,6 +218,9 @@ std::optional<std::int16_t> parse_source_i16(std::string_view text) {
 }
 std::optional<std::int32_t> parse_source_i32(std::string_view text) {
     return parse_signed<std::int32_t>(text);
+}
+std::optional<std::int64_t> parse_source_i64(std::string_view text) {
+    return parse_signed<std::int64_t>(text);
 }
 std::optional<float> parse_source_f32(std::string_view text) {
     return parse_floating<float>(text);

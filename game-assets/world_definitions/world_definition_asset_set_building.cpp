@@ -35,7 +35,8 @@ void index_list(const WorldDefinitionAsset& document, const WorldDefinitionHandl
     using List = WorldDefinitionRecordList<Kind>;
     for (const auto& record : List::of(document)) {
         if constexpr (Kind == static_cast<std::uint8_t>(WorldDefinitionRecordKind::FameThresholds))
-            records.insert_or_assign(WorldDefinitionIndexKey{Kind, fame_threshold_index_id(record.threshold)}, handle);
+            records.insert_or_assign(WorldDefinitionIndexKey{Kind, fame_threshold_index_id(record.level_half_stars)},
+                                     handle);
         else
             records.insert_or_assign(WorldDefinitionIndexKey{Kind, List::key_of(record)}, handle);
     }

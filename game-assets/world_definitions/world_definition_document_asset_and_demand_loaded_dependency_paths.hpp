@@ -220,7 +220,10 @@ struct WorldDefinitionRecordList;
     struct WorldDefinitionRecordList<kind> {                                                                 \
         using Record = RecordType;                                                                           \
         static const std::vector<Record>& of(const WorldDefinitionAsset& document) { return document.list; } \
-        static const DefinitionId& key_of(const Record& record) { return record.id; }                        \
+        template <class R = Record>                                                                          \
+        static const DefinitionId& key_of(const R& record) {                                                 \
+            return record.id;                                                                                \
+        }                                                                                                    \
     };
 KELVANE_WORLD_DEFINITION_RECORD_LISTS(KELVANE_WORLD_DEFINITION_LIST_TRAITS)
 #undef KELVANE_WORLD_DEFINITION_LIST_TRAITS

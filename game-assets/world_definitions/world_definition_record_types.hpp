@@ -81,31 +81,364 @@ struct AuthoredTransaction {
     friend bool operator==(const AuthoredTransaction&, const AuthoredTransaction&) = default;
 };
 
-// An object's record. The lowerings of fences and typed-binder paths fill the members below; the object lowering
-// adds the rest of the object's layout.
+// ---- objects, placeables and facilities ----
+
+// What an object is, as authored words and declared types name it.
+enum class ObjectKind : std::uint8_t {
+    Scenery = 0,
+    Shelter = 1,
+    Food = 2,
+    Water = 3,
+    Enrichment = 4,
+    DonationBox = 5,
+    Bin = 6,
+    Bench = 7,
+    Facility = 8,
+    Fence = 9,
+    Gate = 10,
+    Path = 11,
+    Staff = 12,
+    Guest = 13,
+    Animal = 14,
+    Tank = 15,
+    ShowStage = 16,
+    Station = 17,
+    Vehicle = 18,
+    Laboratory = 19,
+};
+
+// How placement treats an object.
+enum class ObjectPlacementClass : std::uint8_t {
+    Building = 0,
+    Entrance = 1,
+    Fence = 2,
+    Curb = 3,
+    ZooWall = 4,
+    Foliage = 5,
+    Other = 6,
+};
+
+enum class StaffJobKind : std::uint8_t {
+    Feed = 0,
+    RefillWater = 1,
+    CleanHabitat = 2,
+    EmptyBin = 3,
+    SweepLitter = 4,
+    Repair = 5,
+    Treat = 6,
+    Educate = 7,
+    Entertain = 8,
+    Tranquilize = 9,
+    Capture = 10,
+    MaintainTank = 11,
+    OperateShow = 12,
+};
+
+enum class StaffRoleKind : std::uint8_t {
+    None = 0,
+    Keeper = 1,
+    Maintenance = 2,
+    Educator = 3,
+    Veterinarian = 4,
+    Entertainer = 5,
+    Trainer = 6,
+    Presenter = 7,
+    Paleontologist = 8,
+    Recovery = 9,
+};
+
+// Tag bits of `ObjectDefinition::declared_properties`.
+namespace object_tag_flags {
+inline constexpr std::uint16_t kAnimalUsable = 1;
+inline constexpr std::uint16_t kGuestUsable = 2;
+inline constexpr std::uint16_t kStaffOnly = 4;
+inline constexpr std::uint16_t kIndoor = 8;
+inline constexpr std::uint16_t kOutdoor = 16;
+inline constexpr std::uint16_t kWaterPlaceable = 32;
+inline constexpr std::uint16_t kWallPlaceable = 64;
+inline constexpr std::uint16_t kPathRequired = 128;
+inline constexpr std::uint16_t kDonationAcceptor = 256;
+inline constexpr std::uint16_t kViewable = 512;
+inline constexpr std::uint16_t kDeletable = 1024;
+inline constexpr std::uint16_t kSaveRelevant = 2048;
+inline constexpr std::uint16_t kWaterBoundary = 4096;
+inline constexpr std::uint16_t kAnimalWaste = 8192;
+}  // namespace object_tag_flags
+
+// Bits of `PlaceableDefinition::constraint_flags`; bit 8 flattens the terrain under the object.
+namespace placement_constraint_flags {
+inline constexpr std::uint32_t kRequirePath = 1;
+inline constexpr std::uint32_t kRequireHabitat = 2;
+inline constexpr std::uint32_t kRequireWater = 4;
+inline constexpr std::uint32_t kRequireLand = 8;
+inline constexpr std::uint32_t kRequireWall = 16;
+inline constexpr std::uint32_t kRequireFlat = 32;
+inline constexpr std::uint32_t kAllowOverlapScenery = 64;
+inline constexpr std::uint32_t kFlattenTerrain = 256;
+inline constexpr std::uint32_t kAll = 0x17F;
+}  // namespace placement_constraint_flags
+
+// A user-interface request sent when the object is selected.
+struct SelectedUiBroadcast {
+    // As written.
+    std::string target_name;
+    // Activation rather than visibility.
+    bool activation = false;
+    // On or shown.
+    bool enable = false;
+
+    friend bool operator==(const SelectedUiBroadcast&, const SelectedUiBroadcast&) = default;
+};
+
+// Where a detached object goes: killed, dropped, falling, or to a named target (all-zero when none is named).
+struct DetachDestination {
+    enum class Kind : std::uint8_t { Kill = 0, Drop = 1, Fall = 2, Target = 3 };
+
+    Kind kind = Kind::Target;
+    DefinitionId target{};
+
+    friend bool operator==(const DetachDestination&, const DetachDestination&) = default;
+};
+
+struct DetachCreatedObject {
+    DefinitionId object_id{};
+    DetachDestination destination{};
+
+    friend bool operator==(const DetachCreatedObject&, const DetachCreatedObject&) = default;
+};
+
+// One named detach action of an object.
+struct DetachActionRecord {
+    DefinitionId action_id{};
+    DetachDestination destination{};
+    std::vector<DetachCreatedObject> created_objects{};
+
+    friend bool operator==(const DetachActionRecord&, const DetachActionRecord&) = default;
+};
+
+// A sub-model of an object hung on a named binder.
+struct NamedPhysicalPresentation {
+    // Trimmed, case kept; only for binders attached to a node of the main model.
+    std::optional<std::string> attach_node{};
+    DefinitionId binder_id{};
+    // All-zero when the binder has no resolved scene.
+    DefinitionId scene_id{};
+    float scale = 1.0F;
+    bool required = true;
+    bool initially_visible = true;
+    bool use_node_rotation = false;
+
+    friend bool operator==(const NamedPhysicalPresentation&, const NamedPhysicalPresentation&) = default;
+};
+
+struct NamedBinderRecord {
+    DefinitionId binder_id{};
+    bool no_caustics = false;
+    bool has_decal = false;
+
+    friend bool operator==(const NamedBinderRecord&, const NamedBinderRecord&) = default;
+};
+
+// One place of an interaction container where an entity enters, uses and leaves the object.
+struct InteractionSlotRecord {
+    // All-zero for an unnamed binder.
+    DefinitionId binder_id{};
+    DefinitionId exclusive_id{};
+    DefinitionId enter_behavior_set_id{};
+    DefinitionId use_behavior_set_id{};
+    DefinitionId exit_behavior_set_id{};
+    std::string target_node{};
+    bool queue = false;
+    bool own_contents = false;
+    bool hide_contents = false;
+    std::uint8_t capacity = 1;
+
+    friend bool operator==(const InteractionSlotRecord&, const InteractionSlotRecord&) = default;
+};
+
+struct RealPhysicsParameters {
+    float shape_radius = 0.0F;
+    float max_splash_speed = 0.0F;
+    float max_splash_strength = 0.0F;
+
+    friend bool operator==(const RealPhysicsParameters&, const RealPhysicsParameters&) = default;
+};
+
+struct FoodContainerData {
+    // 16 fractional bits.
+    std::int32_t food_level_q16 = 0;
+    std::optional<DefinitionId> prop_id{};
+    bool holds_water = false;
+
+    friend bool operator==(const FoodContainerData&, const FoodContainerData&) = default;
+};
+
+struct ObjectDestructionData {
+    DefinitionId explosion_effect_id{};
+    DefinitionId explosion_sound_cue_id{};
+    DefinitionId rubble_binder_id{};
+    DefinitionId ruin_binder_id{};
+    std::uint64_t remove_after_nanos = 0;
+    std::uint16_t particle_count = 0;
+    bool apply_physics_to_rubble = false;
+    float rubble_force_min = 0.0F;
+    float rubble_force_max = 0.0F;
+    float rubble_pitch_angle = 0.0F;
+    std::int32_t rubble_start_height_cm = 0;
+
+    friend bool operator==(const ObjectDestructionData&, const ObjectDestructionData&) = default;
+};
+
+// An object's record. The first members are those every object lowering fills (fences and typed-binder paths
+// among them); the rest is the placeable object's layout.
 struct ObjectDefinition {
+    // The definition id.
     DefinitionId id{};
     // The key, then up to two primary declared types.
     std::vector<std::string> names{};
     // Ascending.
     std::vector<DefinitionId> type_ids{};
+    // The definition or a declared type carries a trick component.
     bool has_tricks = false;
     std::vector<AuthoredTransaction> transactions{};
-    // All-zero for none.
+    // The text key of the name and help text; all-zero for none.
     DefinitionId help_id{};
+    // The catalogue image; all-zero for none.
     DefinitionId icon_id{};
-    std::int32_t price_cents = 0;
-    // Fence 9, gate 10, path 11.
+    // Placement or adoption price.
+    std::int64_t price_cents = 0;
+    // An `ObjectKind` value.
     std::uint8_t object_kind = 0;
     // In subject id order.
     std::vector<ObjectViewScore> view_scores{};
-    // Bits 0 to 13 are defined.
+    // `object_tag_flags` bits; no others.
     std::uint16_t declared_properties = 0;
+
+    // Always empty here.
+    std::vector<std::array<std::uint8_t, 4>> reserved_list{};
+    std::vector<DetachActionRecord> detach_actions{};
+    std::vector<SelectedUiBroadcast> selected_ui_broadcasts{};
+    std::vector<NamedPhysicalPresentation> named_physical_presentations{};
+    // Ascending by binder name.
+    std::vector<NamedBinderRecord> named_binders{};
+    std::vector<InteractionSlotRecord> interaction_slots{};
+    std::vector<DefinitionId> biome_ids{};
+    std::optional<float> main_splash_scale{};
+    std::optional<RealPhysicsParameters> real_physics{};
+    std::optional<FoodContainerData> food_container{};
+    std::optional<ObjectDestructionData> destruction{};
+    DefinitionId information_view_class_id{};
+    DefinitionId description_text_id{};
+    DefinitionId bestiary_entry_id{};
+    DefinitionId scene_id{};
+    DefinitionId biome_location_id{};
+    // Affordance bits 0 to 15.
+    std::uint64_t affordances = 0;
+    float scale = 1.0F;
+    float icon_scale = 1.0F;
+    std::int32_t upkeep_cents_per_month = 0;
+    std::array<std::int16_t, 3> icon_offset_cm{};
+    std::optional<DefinitionId> icon_object_scene_id{};
+    bool ground_fit = false;
+    // 0 tree, 1 plant or marine plant, 2 rock, 3 none.
+    std::uint8_t foliage_kind = 3;
+    ObjectPlacementClass placement_class = ObjectPlacementClass::Other;
 
     friend bool operator==(const ObjectDefinition&, const ObjectDefinition&) = default;
 };
-using PlaceableDefinition = IdOnlyDefinitionRecord<1>;
-using FacilityDefinition = TwoIdDefinitionRecord<2>;
+
+// Bits of `FootprintCell::flags`.
+namespace footprint_cell_flags {
+inline constexpr std::uint16_t kOccupied = 1;
+inline constexpr std::uint16_t kWalkable = 2;
+inline constexpr std::uint16_t kEntrance = 4;
+inline constexpr std::uint16_t kWater = 8;
+inline constexpr std::uint16_t kFoundationRequired = 16;
+inline constexpr std::uint16_t kAll = 31;
+}  // namespace footprint_cell_flags
+
+// One metre-square cell, counted from the footprint's minimum corner; may be negative.
+struct FootprintCell {
+    std::int16_t x = 0;
+    std::int16_t y = 0;
+    std::uint16_t flags = 0;
+
+    friend bool operator==(const FootprintCell&, const FootprintCell&) = default;
+};
+
+enum class EntrancePurpose : std::uint8_t { Guest = 0, Staff = 1, Service = 2, Vehicle = 3, Animal = 4 };
+
+struct PlaceableEntrance {
+    std::array<std::int16_t, 3> position{};
+    // Full scale 32767; neither normalised nor validated.
+    std::array<std::int16_t, 3> forward{0, 0, 32767};
+    EntrancePurpose purpose = EntrancePurpose::Guest;
+
+    friend bool operator==(const PlaceableEntrance&, const PlaceableEntrance&) = default;
+};
+
+// Where and how an object may be placed.
+struct PlaceableDefinition {
+    // The definition id, equal to the object's.
+    DefinitionId id{};
+    std::vector<FootprintCell> footprint_cells{};
+    std::vector<FootprintCell> diagonal_footprint_cells{};
+    std::vector<PlaceableEntrance> entrances{};
+    std::int64_t price_cents = 0;
+    // All-zero when nothing unlocks it.
+    DefinitionId unlock_requirement_id{};
+    float weight = 1.0F;
+    // Pivot offset of the cells from the footprint's minimum corner.
+    std::array<std::int16_t, 2> origin_cm{};
+    std::array<std::int16_t, 2> diagonal_origin_cm{};
+    // `placement_constraint_flags` bits.
+    std::uint32_t constraint_flags = 0;
+    // Metres.
+    float minimum_headroom = 0.0F;
+    std::uint16_t rotation_step_degrees = 90;
+    std::uint16_t max_slope_permille = 0;
+    bool apply_height_modifier = true;
+    bool moving_entity_with_grid_footprint = false;
+    bool automatic_footprint = false;
+    bool stomp_prevented = false;
+
+    friend bool operator==(const PlaceableDefinition&, const PlaceableDefinition&) = default;
+};
+
+enum class FacilityServiceKind : std::uint8_t {
+    Food = 0,
+    Drink = 1,
+    Toilet = 2,
+    Gift = 3,
+    Education = 4,
+    Adoption = 5,
+    Transport = 6,
+    Maintenance = 7,
+    Show = 8,
+    Laboratory = 9,
+};
+
+// The service facts of a facility, keyed by its object as well.
+struct FacilityServiceRecord {
+    // The definition id.
+    DefinitionId id{};
+    // The object the facility serves through; all-zero for none.
+    DefinitionId secondary_id{};
+    std::uint32_t service_ticks = 0;
+    std::int32_t fee_cents = 0;
+    std::uint16_t capacity = 0;
+    // Stock is kept only when not 0.
+    std::uint16_t inventory_capacity = 0;
+    std::uint16_t inventory_units_per_service = 0;
+    std::uint16_t inventory_restock_per_zoo_day = 0;
+    FacilityServiceKind service_kind = FacilityServiceKind::Food;
+    StaffRoleKind required_staff_kind = StaffRoleKind::None;
+    // False for the classic commerce buildings.
+    bool service_enabled = true;
+
+    friend bool operator==(const FacilityServiceRecord&, const FacilityServiceRecord&) = default;
+};
+using FacilityDefinition = FacilityServiceRecord;
 using MaintenanceDefinition = TwoIdDefinitionRecord<3>;
 using StaffDefinition = TwoIdDefinitionRecord<4>;
 using StaffJobDefinition = IdOnlyDefinitionRecord<5>;
@@ -286,7 +619,79 @@ struct PathDefinition {
     friend bool operator==(const PathDefinition&, const PathDefinition&) = default;
 };
 
-using BiomeDefinition = IdOnlyDefinitionRecord<11>;
+// One weighted choice of a biome's automatic-placement range; no object places nothing.
+struct BiomeAutomaticPlacementChoice {
+    std::uint32_t weight = 0;
+    std::optional<DefinitionId> object_id{};
+
+    friend bool operator==(const BiomeAutomaticPlacementChoice&, const BiomeAutomaticPlacementChoice&) = default;
+};
+
+// The choices used where the placement value reaches the range's threshold.
+struct BiomeAutomaticPlacementRange {
+    std::vector<BiomeAutomaticPlacementChoice> choices{};
+    std::uint8_t threshold = 0;
+
+    friend bool operator==(const BiomeAutomaticPlacementRange&, const BiomeAutomaticPlacementRange&) = default;
+};
+
+// Kind 0 foliage mix, 1 foliage mix on terrain, 2 water; ranges in ascending range number.
+struct BiomeAutomaticPlacementVariation {
+    std::vector<BiomeAutomaticPlacementRange> ranges{};
+    std::uint8_t kind = 0;
+
+    friend bool operator==(const BiomeAutomaticPlacementVariation&, const BiomeAutomaticPlacementVariation&) = default;
+};
+
+// A detail model that may be scattered; an all-zero scene places nothing.
+struct BiomeDetailChoice {
+    DefinitionId scene_id{};
+    // 1 or more.
+    std::uint32_t probability = 0;
+
+    friend bool operator==(const BiomeDetailChoice&, const BiomeDetailChoice&) = default;
+};
+
+enum class BiomeDetailSurface : std::uint8_t { Ground = 0, Cover = 1, Shore = 2 };
+enum class BiomeDetailLevel : std::uint8_t { Lowest = 0, Low = 1, Medium = 2, High = 3, Decorative = 4 };
+
+struct BiomeDetailLayer {
+    std::vector<BiomeDetailChoice> choices{};
+    // Objects per cell, 1 or more.
+    std::uint16_t density = 1;
+    BiomeDetailSurface surface = BiomeDetailSurface::Ground;
+    BiomeDetailLevel level = BiomeDetailLevel::Lowest;
+
+    friend bool operator==(const BiomeDetailLayer&, const BiomeDetailLayer&) = default;
+};
+
+// How the terrain paints a biome, what it scatters and grows on it, how the overview map colours it and its
+// climate. Ids are all-zero when not written.
+struct BiomeDefinition {
+    DefinitionId id{};
+    std::vector<BiomeAutomaticPlacementVariation> automatic_placement_variations{};
+    std::vector<DefinitionId> foliage_object_ids{};
+    std::vector<BiomeDetailLayer> detail_layers{};
+    DefinitionId name_text_id{};
+    DefinitionId icon_id{};
+    DefinitionId terrain_material_id{};
+    DefinitionId cliff_horizontal_id{};
+    DefinitionId cliff_vertical_id{};
+    DefinitionId cliff_diagonal_1_id{};
+    DefinitionId cliff_diagonal_2_id{};
+    DefinitionId cliff_unaligned_id{};
+    DefinitionId water_material_id{};
+    DefinitionId object_mask_id{};
+    // Red, green, blue, alpha.
+    std::array<std::uint8_t, 4> overview_cover_rgba{0, 0, 0, 255};
+    std::array<std::uint8_t, 4> overview_uncover_rgba{0, 0, 0, 255};
+    std::array<std::uint8_t, 4> overview_cliff_rgba{0, 0, 0, 255};
+    // Minimum, maximum.
+    std::array<std::int16_t, 2> temperature_c{};
+    std::array<std::uint16_t, 2> humidity_permille{};
+
+    friend bool operator==(const BiomeDefinition&, const BiomeDefinition&) = default;
+};
 // A location a zoo can be set in.
 struct LocationDefinition {
     DefinitionId id{};
@@ -297,7 +702,28 @@ struct LocationDefinition {
 
     friend bool operator==(const LocationDefinition&, const LocationDefinition&) = default;
 };
-using BrushDefinition = IdOnlyDefinitionRecord<13>;
+enum class BrushOperation : std::uint8_t {
+    Raise = 0,
+    Lower = 1,
+    Flatten = 2,
+    Smooth = 3,
+    PaintBiome = 4,
+    AddWater = 5,
+    RemoveWater = 6,
+};
+enum class BrushFalloff : std::uint8_t { Constant = 0, Linear = 1, Smooth = 2 };
+
+// A terrain tool, as authored: a minimum radius above the maximum or a strength above 1000 is kept.
+struct BrushDefinition {
+    DefinitionId id{};
+    std::uint16_t minimum_radius_cm = 0;
+    std::uint16_t maximum_radius_cm = 0;
+    std::uint16_t strength_permille = 0;
+    BrushOperation operation = BrushOperation::Raise;
+    BrushFalloff falloff = BrushFalloff::Linear;
+
+    friend bool operator==(const BrushDefinition&, const BrushDefinition&) = default;
+};
 // Per-tick amounts are Q16 fixed point as written in the source; tick counts are simulation ticks.
 struct DiseaseDefinition {
     std::vector<DefinitionId> eligible_species_ids{};
@@ -420,6 +846,8 @@ struct CatalogueEntry {
     // `catalogue_filter_flags` bits.
     std::uint16_t filter_flags = 0;
     CatalogueCategory category = CatalogueCategory::Animals;
+    // 4 for an animal offered for adoption, 8 for a staff family, 3 for a transport track; 0 otherwise.
+    std::uint16_t entry_kind = 0;
 
     friend bool operator==(const CatalogueEntry&, const CatalogueEntry&) = default;
 };
@@ -439,27 +867,118 @@ struct BestiaryEntryDefinition {
     friend bool operator==(const BestiaryEntryDefinition&, const BestiaryEntryDefinition&) = default;
 };
 using BestiaryEntry = BestiaryEntryDefinition;
-using ResearchDefinition = IdOnlyDefinitionRecord<20>;
+// How long a research project takes: simulation ticks, nanoseconds, or no time at all.
+struct ResearchDuration {
+    enum class Kind : std::uint8_t { Ticks = 0, Nanos = 1, None = 2 };
+    Kind kind = Kind::None;
+    std::uint64_t value = 0;
+
+    static ResearchDuration ticks(std::uint64_t value) { return {Kind::Ticks, value}; }
+    static ResearchDuration nanos(std::uint64_t value) { return {Kind::Nanos, value}; }
+
+    friend bool operator==(const ResearchDuration&, const ResearchDuration&) = default;
+};
+
+struct ResearchDefinition {
+    DefinitionId id{};
+    ResearchDuration duration{};
+    // Research that must be finished first.
+    std::vector<DefinitionId> prerequisites{};
+    // Definitions released on completion.
+    std::vector<DefinitionId> unlocks{};
+    // All-zero for none.
+    DefinitionId name_id{};
+    std::int64_t cost_cents = 0;
+    // 0 to 65535.
+    float fame_requirement = 0.0F;
+
+    friend bool operator==(const ResearchDefinition&, const ResearchDefinition&) = default;
+};
+
+// What releases an unlock: always, a fame level, or a finished research project, scenario or award (its id in
+// `requirement_id`, all-zero when not written).
+struct UnlockRequirement {
+    enum class Kind : std::uint8_t { Always = 0, Fame = 1, Research = 2, Scenario = 3, Award = 4 };
+    Kind kind = Kind::Always;
+    std::uint16_t minimum_fame = 0;
+    DefinitionId requirement_id{};
+
+    friend bool operator==(const UnlockRequirement&, const UnlockRequirement&) = default;
+};
 
 struct UnlockDefinition {
     DefinitionId id;
-    // The definition that the unlock makes available.
+    // The definition that the unlock makes available; all-zero for none.
     DefinitionId target;
+    UnlockRequirement requirement{};
 
     friend bool operator==(const UnlockDefinition&, const UnlockDefinition&) = default;
 };
 
-using RatingDefinition = IdOnlyDefinitionRecord<22>;
+enum class RatingInput : std::uint8_t {
+    AnimalWelfare = 0,
+    GuestSatisfaction = 1,
+    Education = 2,
+    Variety = 3,
+    Scenery = 4,
+    Finance = 5,
+    Cleanliness = 6,
+};
 
-// Indexed under a derived id (see `fame_threshold_index_id`), not under `id`.
+struct RatingInputWeight {
+    std::int32_t minimum = 0;
+    std::int32_t maximum = 0;
+    std::int16_t weight = 0;
+    RatingInput input = RatingInput::AnimalWelfare;
+
+    friend bool operator==(const RatingInputWeight&, const RatingInputWeight&) = default;
+};
+
+// Weighted rating inputs combined into one bounded rating, smoothed over time; values as authored.
+struct RatingDefinition {
+    DefinitionId id{};
+    std::vector<RatingInputWeight> inputs{};
+    std::uint32_t smoothing_ticks = 0;
+    std::uint16_t minimum = 0;
+    std::uint16_t maximum = 0;
+
+    friend bool operator==(const RatingDefinition&, const RatingDefinition&) = default;
+};
+
+// The star level (in half stars) a zoo reaches with the rating and guest count, and what the level unlocks. Has no
+// id of its own: the set indexes it under `fame_threshold_index_id` of its level.
 struct FameThreshold {
-    DefinitionId id;
-    std::uint16_t threshold = 0;
+    std::vector<DefinitionId> unlocks{};
+    std::uint32_t minimum_guests = 0;
+    std::uint16_t level_half_stars = 0;
+    std::uint16_t minimum_rating = 0;
 
     friend bool operator==(const FameThreshold&, const FameThreshold&) = default;
 };
 
-using AwardDefinition = IdOnlyDefinitionRecord<24>;
+enum class RatingComparison : std::uint8_t { AtLeast = 0, AtMost = 1, Equal = 2 };
+
+// A rating input compared with a threshold, held for a number of ticks.
+struct AwardCondition {
+    std::uint64_t duration_ticks = 0;
+    std::int32_t threshold = 0;
+    RatingInput input = RatingInput::AnimalWelfare;
+    RatingComparison comparison = RatingComparison::AtLeast;
+
+    friend bool operator==(const AwardCondition&, const AwardCondition&) = default;
+};
+
+struct AwardDefinition {
+    DefinitionId id{};
+    std::vector<AwardCondition> conditions{};
+    std::vector<DefinitionId> unlocks{};
+    // All-zero for none.
+    DefinitionId name_id{};
+    DefinitionId description_id{};
+    std::int64_t reward_cents = 0;
+
+    friend bool operator==(const AwardDefinition&, const AwardDefinition&) = default;
+};
 struct TankDefinition {
     DefinitionId id{};
     DefinitionId wall_definition_id{};
@@ -512,9 +1031,97 @@ struct ShowPresentationIcon {
 
     friend bool operator==(const ShowPresentationIcon&, const ShowPresentationIcon&) = default;
 };
-using StationDefinition = IdOnlyDefinitionRecord<33>;
-using TrackDefinition = IdOnlyDefinitionRecord<34>;
-using VehicleDefinition = IdOnlyDefinitionRecord<35>;
+enum class TransportationMode : std::uint8_t { Ground = 0, Sky = 1 };
+
+// Where a transport object meets a track piece, as authored.
+using TransportOffset = std::array<float, 3>;
+
+// Entry, then exit.
+using TransportOffsetPair = std::array<TransportOffset, 2>;
+
+struct TransportStationDefinition {
+    DefinitionId id{};
+    // The same as `id`.
+    DefinitionId object_definition_id{};
+    // Ground stations only.
+    std::optional<TransportOffsetPair> cardinal_offsets{};
+    std::optional<TransportOffsetPair> diagonal_offsets{};
+    // The first two numbers of each boarding point, in centimetres.
+    std::array<std::int16_t, 2> passenger_enter_a_cm{};
+    std::array<std::int16_t, 2> passenger_enter_b_cm{};
+    // 1 or more.
+    std::uint16_t queue_capacity = 0;
+    TransportationMode mode = TransportationMode::Ground;
+
+    friend bool operator==(const TransportStationDefinition&, const TransportStationDefinition&) = default;
+};
+using StationDefinition = TransportStationDefinition;
+
+// The decal and elevated-path textures of one ground-track piece type and appearance.
+struct GroundTrackTexture {
+    std::uint8_t piece_type = 0;
+    std::uint8_t appearance = 0;
+    DefinitionId ground_decal_texture_id{};
+    // Both positive.
+    std::array<float, 2> ground_decal_size{};
+    std::array<float, 2> ground_decal_offset{};
+    float ground_decal_rotation_radians = 0.0F;
+    DefinitionId elevated_path_texture_id{};
+    float elevated_path_rotation_radians = 0.0F;
+
+    friend bool operator==(const GroundTrackTexture&, const GroundTrackTexture&) = default;
+};
+
+// A rope strung between towers. Every number is finite and positive.
+struct SkyTrackDefinition {
+    // Built from the top pieces "TopPiece2", "TopPiece1" and "TopPiece3", in that order.
+    std::array<ExpandoColumn, 3> columns{};
+    float tower_height = 0.0F;
+    float tower_min_height = 0.0F;
+    DefinitionId rope_texture_id{};
+    float rope_line_radius = 0.0F;
+    float rope_droop_distance = 0.0F;
+    float rope_droop_distance_max_length = 0.0F;
+    float rope_points_per_meter = 0.0F;
+    float max_distance_to_connect = 0.0F;
+    float rope_clearance = 0.0F;
+
+    friend bool operator==(const SkyTrackDefinition&, const SkyTrackDefinition&) = default;
+};
+
+// A track kind: ground tracks carry textures and connection offsets, sky tracks their rope and towers.
+struct TransportTrackDefinition {
+    DefinitionId id{};
+    // The same as `id`.
+    DefinitionId object_definition_id{};
+    TransportationMode mode = TransportationMode::Ground;
+    std::uint16_t max_slope_permille = 0;
+    std::int32_t cost_cents = 0;
+    std::vector<GroundTrackTexture> ground_textures{};
+    TransportOffset entry_cardinal_offset{};
+    TransportOffset exit_cardinal_offset{};
+    TransportOffset entry_diagonal_offset{};
+    TransportOffset exit_diagonal_offset{};
+    std::optional<SkyTrackDefinition> sky{};
+
+    friend bool operator==(const TransportTrackDefinition&, const TransportTrackDefinition&) = default;
+};
+using TrackDefinition = TransportTrackDefinition;
+
+struct TransportVehicleDefinition {
+    DefinitionId id{};
+    // The same as `id`.
+    DefinitionId object_definition_id{};
+    std::int64_t cost_cents = 0;
+    // Positive.
+    float base_speed = 0.0F;
+    // 1 or more.
+    std::uint16_t seat_count = 0;
+    TransportationMode mode = TransportationMode::Ground;
+
+    friend bool operator==(const TransportVehicleDefinition&, const TransportVehicleDefinition&) = default;
+};
+using VehicleDefinition = TransportVehicleDefinition;
 
 // An emote a riding guest shows while the seat's view score lies in min..max.
 struct VehicleSeatEmoteBand {
@@ -552,7 +1159,18 @@ struct VehicleSeatDefinition {
     friend bool operator==(const VehicleSeatDefinition&, const VehicleSeatDefinition&) = default;
 };
 
-using TourViewDefinition = IdOnlyDefinitionRecord<37>;
+// A sight along a tour that scores the ride.
+struct TourViewDefinition {
+    DefinitionId id{};
+    // All-zero for none.
+    DefinitionId subject_id{};
+    std::uint32_t radius_cm = 0;
+    std::int16_t base_score = 0;
+    std::uint32_t dwell_ticks = 0;
+    bool occlusion_required = true;
+
+    friend bool operator==(const TourViewDefinition&, const TourViewDefinition&) = default;
+};
 using FossilSetDefinition = IdOnlyDefinitionRecord<38>;
 using FossilPieceDefinition = IdOnlyDefinitionRecord<39>;
 using FossilSlotDefinition = IdOnlyDefinitionRecord<40>;

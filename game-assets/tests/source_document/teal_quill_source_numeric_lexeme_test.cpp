@@ -107,6 +107,10 @@ TEST(SourceNumericLexemeTest, SignsAndRangesFollowTheWidth) {
     EXPECT_EQ(parse_source_i16("-32769"), std::nullopt);
     EXPECT_EQ(parse_source_i32("-2147483648"), std::numeric_limits<std::int32_t>::min());
     EXPECT_EQ(parse_source_i32("2147483648"), std::nullopt);
+    EXPECT_EQ(parse_source_i64("-9223372036854775808"), std::numeric_limits<std::int64_t>::min());
+    EXPECT_EQ(parse_source_i64("9223372036854775807"), std::numeric_limits<std::int64_t>::max());
+    EXPECT_EQ(parse_source_i64("9223372036854775808"), std::nullopt);
+    EXPECT_EQ(parse_source_i64("-9223372036854775809"), std::nullopt);
     EXPECT_EQ(parse_source_u32("4294967295"), 4294967295u);
     EXPECT_EQ(parse_source_u32("4294967296"), std::nullopt);
     EXPECT_EQ(parse_source_u64("18446744073709551615"), std::numeric_limits<std::uint64_t>::max());

@@ -106,7 +106,8 @@ TEST(DuplicateDefinitionIdTest, ListsAreCheckedInTheirFixedOrderAfterSorting) {
     definition.definition.cameras = {{a}, {b}};
     definition.definition.staff_request_controllers = {
         {id_with_first_byte(2, 1)}, {a}, {b}, {id_with_first_byte(2, 1)}};
-    definition.definition.fame_thresholds = {{a, 1}, {a, 2}};
+    definition.definition.fame_thresholds = {{.unlocks = {a}, .level_half_stars = 1},
+                                             {.unlocks = {a}, .level_half_stars = 1}};
     definition.definition.aquatic_requirements = {{a}, {a}};
     ASSERT_TRUE(reject_duplicate_definition_ids(definition));
     EXPECT_EQ(definition.definition.cameras, (std::vector<CameraDefinition>{{b}, {a}}));

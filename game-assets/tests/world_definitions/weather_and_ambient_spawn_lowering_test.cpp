@@ -142,5 +142,54 @@ TEST(AmbientSpawnTest, RadiiEffectsMissingProbabilityAndBadWordsFail) {
         expect_lowering_error(lower_spawn(c.attributes), c.path, c.message, c.attributes);
 }
 
+// One "ambientSpawn" element of an environment, lowered directly with the environment's id.
+tl::expected<LoweredDefinitionFragment, WorldDefinitionLoweringError> lower_element(std::string_view xml) {
+    const LoweringSourceSet set{{"environments/coast.xml", xml}};
+    LoweredDefinitionFragment fragment;
+    if (auto lowered = lower_ambient_spawn(key_id("coast"), set.document(0).root, fragment); !lowered)
+        return tl::unexpected(lowered.error());
+    return fragment;
+}
+
+TEST(EnvironmentAmbientSpawnTest, AnElementWithAnIdClassPrefabsAndProbability) {
+    const auto lowered =
+        lower_element(R"(<ambientSpawn id="Seagulls" class="AIR" prefabs="gull1, gull2" probability="250"/>)");
+    ASSERT_TRUE(lowered) << lowered.error().display();
+    AmbientSpawnDefinition expected;
+    expected.prefab_ids = {key_id("gull1"), key_id("gull2")};
+    expected.id = key_id("seagulls");
+    expected.environment_id = key_id("coast");
+    expected.maximum_day_fraction = 65535;
+    expected.probability = 250;
+    expected.ambient_class = AmbientClass::Air;
+    EXPECT_EQ(lowered->ambient_spawns, std::vector{expected});
+}
+
+TEST(EnvironmentAmbientSpawnTest, TheIdMayBeTheTextAndTheClassDefaultsToGround) {
+    const auto lowered =
+        lower_element(R"(<ambientSpawn probability="1" minimumRadiusCm="0" effect=" ">crickets</ambientSpawn>)");
+    ASSERT_TRUE(lowered) << lowered.error().display();
+    ASSERT_EQ(lowered->ambient_spawns.size(), 1U);
+    EXPECT_EQ(lowered->ambient_spawns[0].id, key_id("crickets"));
+    EXPECT_EQ(lowered->ambient_spawns[0].ambient_class, AmbientClass::Ground);
+}
+
+TEST(EnvironmentAmbientSpawnTest, RefusalsAndReaderErrorsCarryThePlaceholder) {
+    const std::pair<std::string_view, std::string_view> cases[] = {
+        {R"(<ambientSpawn id="a" probability="1" maximumRadiusCm="500"/>)", "ambient spawn radius requires an origin"},
+        // The radius is checked before anything else.
+        {R"(<ambientSpawn maximumRadiusCm="500"/>)", "ambient spawn radius requires an origin"},
+        {R"(<ambientSpawn id="a" probability="1" particle="splash"/>)",
+         "ambient effect reference does not identify both the effect asset and its emitter"},
+        {R"(<ambientSpawn probability="1"/>)", "missing required child field id"},
+        {R"(<ambientSpawn id="a" probability="1" class="tree"/>)", "unknown ambient class tree"},
+        {R"(<ambientSpawn id="a" probability="1" maximumDayFraction="70000"/>)",
+         "invalid child field maximumDayFraction: 70000"},
+        {R"(<ambientSpawn id="a" prefabs="gull"/>)", "missing required child field probability"},
+    };
+    for (const auto& [xml, message] : cases)
+        expect_lowering_error(lower_element(xml), "<world-definition-document>", message, xml);
+}
+
 }  // namespace
 }  // namespace kelvane_game_assets::world_definitions::lower

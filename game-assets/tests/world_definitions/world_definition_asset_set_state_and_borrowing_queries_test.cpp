@@ -33,8 +33,8 @@ TEST(WorldDefinitionIndexing, OneDocumentContributesEveryKindUnderItsOwnKey) {
     document.staff.push_back({id("keeper"), id("vet")});
     document.facilities.push_back({id("vet"), id("keeper")});
     document.maintenance_definitions.push_back({id("sweep"), id("sweep-alt")});
-    document.fame_thresholds.push_back({id("ignored"), 0});
-    document.fame_thresholds.push_back({id("ignored-too"), 5});
+    document.fame_thresholds.push_back({.unlocks = {id("ignored")}, .level_half_stars = 0});
+    document.fame_thresholds.push_back({.unlocks = {id("ignored-too")}, .level_half_stars = 5});
     document.texture_paths.push_back({"textures/a.dds", id("textures/a.dds")});
     StandaloneDefinitionSet definitions;
     const WorldDefinitionHandle handle = definitions.add(document);

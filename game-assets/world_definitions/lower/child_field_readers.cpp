@@ -173,6 +173,20 @@ tl::expected<std::array<std::uint32_t, 2>, WorldDefinitionLoweringError> read_ch
         return read_child_field_u32(element, name, fallback);
     });
 }
+tl::expected<std::array<std::uint8_t, 4>, WorldDefinitionLoweringError> read_child_field_rgba8(
+    const OrderedSourceElement& element, std::array<std::string_view, 4> names) {
+    std::array<std::uint8_t, 4> channels{0, 0, 0, 255};
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const auto text = find_source_attribute_value(element, names[i]);
+        if (!text)
+            continue;
+        const auto value = source_document::parse_source_u8(*text);
+        if (!value)
+            return tl::unexpected(invalid_child_field(names[i], *text));
+        channels[i] = *value;
+    }
+    return channels;
+}
 
 tl::expected<bool, WorldDefinitionLoweringError> read_child_field_bool(const OrderedSourceElement& element,
                                                                        std::span<const std::string_view> candidates,
@@ -186,7 +200,7 @@ tl::expected<bool, WorldDefinitionLoweringError> read_child_field_bool(const Ord
     if (word == "0" || word == "no" || word == "false")
         return false;
     return tl::unexpected(
-        new_world_definition_document_error_from_string(fmt::format("invalid child boolean {}", field->text)));
+        new_world_definition_document_error_from_string(fmt::format("invalid child boolean {}", word)));
 }
 
 std::optional<kelvane_game_data::stable_id::StableId> read_child_field_stable_id(

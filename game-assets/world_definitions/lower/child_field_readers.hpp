@@ -72,6 +72,9 @@ tl::expected<std::array<std::uint16_t, 2>, WorldDefinitionLoweringError> read_ch
 tl::expected<std::array<std::uint32_t, 2>, WorldDefinitionLoweringError> read_child_field_u32_pair(
     const source_document::OrderedSourceElement& element, std::array<std::string_view, 2> names,
     std::array<std::uint32_t, 2> defaults);
+// Red, green, blue and alpha bytes of one name each; 0, 0, 0 and 255 when absent.
+tl::expected<std::array<std::uint8_t, 4>, WorldDefinitionLoweringError> read_child_field_rgba8(
+    const source_document::OrderedSourceElement& element, std::array<std::string_view, 4> names);
 
 // "1", "yes", "true" / "0", "no", "false" in normal key form; the default when absent; "invalid child boolean {text}".
 tl::expected<bool, WorldDefinitionLoweringError> read_child_field_bool(

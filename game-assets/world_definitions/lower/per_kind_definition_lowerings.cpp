@@ -9,6 +9,7 @@
 #include "game-assets/world_definitions/lower/animal_health_definition_lowering.hpp"
 #include "game-assets/world_definitions/lower/authored_fence_source_lowering.hpp"
 #include "game-assets/world_definitions/lower/bestiary_source_lowering.hpp"
+#include "game-assets/world_definitions/lower/biome_definition_source_lowering.hpp"
 #include "game-assets/world_definitions/lower/camera/camera_tuning_definitions.hpp"
 #include "game-assets/world_definitions/lower/catalogue_entry_lowering.hpp"
 #include "game-assets/world_definitions/lower/definition_queries_across_declared_types.hpp"
@@ -25,6 +26,8 @@
 #include "game-assets/world_definitions/lower/immersive_mode_policy_lowering.hpp"
 #include "game-assets/world_definitions/lower/object_water_boundary_source_lowering.hpp"
 #include "game-assets/world_definitions/lower/path_definition_lowering.hpp"
+#include "game-assets/world_definitions/lower/rating_award_and_fame_source_lowering.hpp"
+#include "game-assets/world_definitions/lower/research_and_unlock_source_lowering.hpp"
 #include "game-assets/world_definitions/lower/show_editor_presentation_and_show_timer_lowering.hpp"
 #include "game-assets/world_definitions/lower/show_manager_policy_lowering.hpp"
 #include "game-assets/world_definitions/lower/source_field_readers_and_unit_conversions.hpp"
@@ -32,6 +35,7 @@
 #include "game-assets/world_definitions/lower/staff_request_controller_source_lowering.hpp"
 #include "game-assets/world_definitions/lower/tank_and_aquatic_requirement_lowering.hpp"
 #include "game-assets/world_definitions/lower/tank_manager_and_manipulation_policy_lowering.hpp"
+#include "game-assets/world_definitions/lower/terrain_brush_source_lowering.hpp"
 #include "game-assets/world_definitions/lower/tour_data_policy_lowering.hpp"
 #include "game-assets/world_definitions/lower/transportation_and_tour_definition_source_lowering.hpp"
 #include "game-assets/world_definitions/lower/typed_binder_path_lowering.hpp"
@@ -174,6 +178,31 @@ DefinitionLoweringResult lower_definition_of_kind(DefinitionLoweringKind kind, c
                                          context.derived_definitions);
         case Kind::Guest:
             return lower_guest_definition(context.definition, fragment);
+        case Kind::Research:
+            return lower_research_definition(context.definition, fragment);
+        case Kind::Unlock:
+            return lower_unlock_definition(context.definition, fragment);
+        case Kind::Rating:
+            return lower_rating_definition(context.definition, fragment);
+        case Kind::FameThreshold:
+            return lower_fame_threshold(context.definition, fragment);
+        case Kind::Award:
+            return lower_award_definition(context.definition, fragment);
+        case Kind::Brush:
+            return lower_brush_definition(context.definition, fragment);
+        case Kind::Biome:
+            return lower_biome_definition(context.definition, fragment);
+        case Kind::Track: {
+            static const ModelSceneTable kNoModelScenes;
+            return lower_transport_track(
+                context.definition, context.model_scene_table ? *context.model_scene_table : kNoModelScenes, fragment);
+        }
+        case Kind::Station:
+            return lower_transport_station(context.definition, fragment);
+        case Kind::Vehicle:
+            return lower_transport_vehicle(context.definition, fragment);
+        case Kind::TourView:
+            return lower_tour_view(context.definition, fragment);
         default:
             record_unbuilt_definition_lowering(
                 context.definition, fmt::format("of kind {}", definition_lowering_kind_name(kind)), fragment);
@@ -241,9 +270,10 @@ DefinitionLoweringResult lower_cloning_center(const LoweringContext& context, Lo
     return lower_cloning_center_component(context.definition, fragment);
 }
 
-DefinitionLoweringResult lower_profile_lock_and_research(const LoweringContext&, LoweredDefinitionFragment&) {
-    // The profile-lock and research-attribute lowerings come with the catalogue and placement subsystems.
-    return {};
+DefinitionLoweringResult lower_profile_lock_and_research(const LoweringContext& context,
+                                                         LoweredDefinitionFragment& fragment) {
+    // The profile-lock lowering comes with the placement subsystem.
+    return lower_researchable_entity(context.definition, fragment);
 }
 
 DefinitionLoweringResult set_object_view_scores_and_water_boundary(const LoweringContext& context,

@@ -171,6 +171,12 @@ tl::expected<double, WorldDefinitionLoweringError> parse_typed_field_f64(std::st
                                                                          std::string_view label) {
     return parse_labelled<double>(text, document, element, label, kParseF64);
 }
+tl::expected<std::int64_t, WorldDefinitionLoweringError> parse_typed_field_price_cents(
+    std::string_view text, const OrderedSourceDocument& document, const OrderedSourceElement& element,
+    std::string_view label) {
+    return parse_labelled<std::int64_t>(text, document, element, label,
+                                        [](std::string_view t) { return source_document::parse_source_i64(t); });
+}
 
 tl::expected<std::string_view, WorldDefinitionLoweringError> read_required_typed_field_text(
     const SourceDefinition& definition, std::span<const std::string_view> candidates) {

@@ -63,6 +63,10 @@ tl::expected<float, WorldDefinitionLoweringError> parse_typed_field_f32(
 tl::expected<double, WorldDefinitionLoweringError> parse_typed_field_f64(
     std::string_view text, const source_document::OrderedSourceDocument& document,
     const source_document::OrderedSourceElement& element, std::string_view label);
+// A price written in whole cents, as a signed 64-bit integer.
+tl::expected<std::int64_t, WorldDefinitionLoweringError> parse_typed_field_price_cents(
+    std::string_view text, const source_document::OrderedSourceDocument& document,
+    const source_document::OrderedSourceElement& element, std::string_view label);
 
 // The property (first present candidate) or "missing required typed field {first candidate}"; numbers as above,
 // labelled with the first candidate.

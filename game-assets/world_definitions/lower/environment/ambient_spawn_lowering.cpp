@@ -113,8 +113,8 @@ tl::expected<void, WorldDefinitionLoweringError> lower_ambient_spawn_definition(
     return {};
 }
 
-tl::expected<void, WorldDefinitionLoweringError> lower_inline_ambient_spawn(
-    const source_document::OrderedSourceElement& element, const DefinitionId& environment_id,
+tl::expected<void, WorldDefinitionLoweringError> lower_ambient_spawn(
+    const DefinitionId& environment_id, const source_document::OrderedSourceElement& element,
     LoweredDefinitionFragment& fragment) {
     const auto radius = radius_written(read_child_field_u32_pair(element, kRadius, {0, 0}));
     if (!radius)

@@ -19,9 +19,9 @@ tl::expected<void, WorldDefinitionLoweringError> lower_ambient_spawn_definition(
                                                                                 LoweredDefinitionFragment& fragment);
 
 // An "ambientSpawn" element written inside an environment, from its own attributes, appended to the fragment's
-// ambient spawns; errors carry the placeholder path.
-tl::expected<void, WorldDefinitionLoweringError> lower_inline_ambient_spawn(
-    const source_document::OrderedSourceElement& element, const DefinitionId& environment_id,
+// ambient spawns under its required "id" or "name" (else its text); errors carry the placeholder path.
+tl::expected<void, WorldDefinitionLoweringError> lower_ambient_spawn(
+    const DefinitionId& environment_id, const source_document::OrderedSourceElement& element,
     LoweredDefinitionFragment& fragment);
 
 }  // namespace kelvane_game_assets::world_definitions::lower

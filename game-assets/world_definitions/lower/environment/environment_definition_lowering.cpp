@@ -232,7 +232,7 @@ tl::expected<void, WorldDefinitionLoweringError> lower_environment_definition(co
         return tl::unexpected(weather_transitions.error());
     const std::size_t spawns_before = fragment.ambient_spawns.size();
     for (const OrderedSourceElement* element : elements_named(definition, "ambientSpawn"))
-        if (auto spawned = lower_inline_ambient_spawn(*element, id, fragment); !spawned)
+        if (auto spawned = lower_ambient_spawn(id, *element, fragment); !spawned)
             return spawned;
     std::vector<DefinitionId> ambient_spawn_ids;
     for (std::size_t i = spawns_before; i < fragment.ambient_spawns.size(); ++i)
