@@ -34,11 +34,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     sink =
         sink + world_definitions::declares_viewing_area(documents) + world_definitions::declares_sky_track(documents);
 
-    world_definitions::BehaviorAuxiliaryErrors diagnostics;
-    world_definitions::TrickLevelReader reader{document->root.children, &*document, "fuzzed trick", &diagnostics};
+    world_definitions::BehaviorAuxiliaryErrors errors;
+    world_definitions::TrickLevelReader reader{document->root.children, &*document, "fuzzed trick", &errors};
     while (world_definitions::read_trick_level(reader))
         sink = sink + 1;
-    sink = sink + diagnostics.size();
+    sink = sink + errors.size();
     (void)sink;
     return 0;
 }
