@@ -152,14 +152,18 @@ TEST(PuzzleManager, AFailedModeAlsoReportsTheMissingMode) {
     EXPECT_EQ(result.error()[1].path, "ui/modes/modes.xml");
 }
 
-TEST(StableIdsFromWhitespaceList, WordsInOrder) {
-    EXPECT_EQ(stable_ids_from_whitespace_list("a  b\tc"),
-              (std::vector{stable_id_from_name("a"), stable_id_from_name("b"), stable_id_from_name("c")}));
-    EXPECT_TRUE(stable_ids_from_whitespace_list("").empty());
-    EXPECT_TRUE(stable_ids_from_whitespace_list(" \n\t ").empty());
+TEST(PuzzleManager, ObjectListsSplitAtUnicodeWhiteSpace) {
+    const auto modes = parse(modes_with(kMode), "ui/modes/modes.xml");
+    const auto manager = parse(
+        "<FAPuzzleMgr puzzleRoot='p' entityRoot='e' placeableObjects=' \n\t ' "
+        "nonPlaceableObjects='Caf\xc3\xa9\xc2\xa0"
+        "B,c'/>",
+        "ai/puzzlemgr.xml");
+    const auto result = lower_behavior_auxiliary_documents(&manager, &modes);
+    ASSERT_TRUE(result.has_value());
+    EXPECT_TRUE(result->puzzle_manager->placeable_object_ids.empty());
     // A no-break space separates words; other bytes are kept as written.
-    EXPECT_EQ(stable_ids_from_whitespace_list("Caf\xc3\xa9\xc2\xa0"
-                                              "B,c"),
+    EXPECT_EQ(result->puzzle_manager->non_placeable_object_ids,
               (std::vector{stable_id_from_name("Caf\xc3\xa9"), stable_id_from_name("B,c")}));
 }
 

@@ -5,14 +5,12 @@
 
 #include <optional>
 #include <string_view>
-#include <vector>
 
 #include <tl/expected.hpp>
 
 #include "game-assets/source_document/source_document.hpp"
 #include "game-assets/world_definitions/behavior_auxiliary_source_document_lowering/behavior_auxiliary_definitions.hpp"
 #include "game-assets/world_definitions/behavior_auxiliary_source_document_lowering/behavior_auxiliary_lowering_errors.hpp"
-#include "game-data/stable_id/stable_id.hpp"
 
 namespace kelvane_game_assets::world_definitions {
 
@@ -35,8 +33,5 @@ std::optional<float> read_fossil_finding_mode_number(const source_document::Orde
 std::optional<PuzzleManagerDefinition> lower_puzzle_manager_document(
     const source_document::OrderedSourceDocument& document, const std::optional<FossilFindingModeDefinition>& mode,
     BehaviorAuxiliaryErrors& errors);
-
-// The stable id of each word of the text, words separated by Unicode white space, in text order.
-std::vector<kelvane_game_data::stable_id::StableId> stable_ids_from_whitespace_list(std::string_view text);
 
 }  // namespace kelvane_game_assets::world_definitions
