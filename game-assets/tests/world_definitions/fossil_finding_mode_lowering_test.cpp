@@ -115,6 +115,14 @@ TEST(PuzzleManager, ModeComesFromTheModesDocumentWhenThereIsOne) {
     EXPECT_EQ(alone.error()[0].kind,
               (BehaviorAuxiliaryErrorKind{UnsupportedChild{"FAPuzzleMgr", "FAFossilFindingMode"}}));
 
+    // Without a modes document and without a mode of its own, the mode is missing.
+    const auto bare = parse(kManager, "ai/puzzlemgr.xml");
+    const auto no_mode = lower_behavior_auxiliary_documents(&bare, nullptr);
+    ASSERT_FALSE(no_mode.has_value());
+    EXPECT_EQ(no_mode.error().at(0).kind,
+              (BehaviorAuxiliaryErrorKind{
+                  MissingField{"FAFossilFindingMode", "minDistance/maxDistance/sonarViewCone/digDistance"}}));
+
     // A modes document without the element: the manager's element is ignored and the mode is missing.
     const auto modes = parse("<modes/>", "ui/modes/modes.xml");
     const auto plain = parse(kManager, "ai/puzzlemgr.xml");
