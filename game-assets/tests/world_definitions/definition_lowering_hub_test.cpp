@@ -112,7 +112,7 @@ TEST(DefinitionLoweringHubTest, LoweringsNotYetAvailableFailTheDocumentVisibly) 
         {"fence_base.xml", R"(<TQTypedBinder id="fence0" abstract="TRUE"><types><fence/></types></TQTypedBinder>)"},
     };
     const std::pair<std::string_view, std::optional<std::string>> cases[] = {
-        {"fossil", "unsupported world-definition lowering of kind FossilSet"},
+        {"fossil", std::nullopt},
         {"fence1", std::nullopt},
         {"fence0", std::nullopt},
     };

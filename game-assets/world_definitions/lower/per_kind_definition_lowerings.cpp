@@ -21,6 +21,7 @@
 #include "game-assets/world_definitions/lower/environment/location_and_person_name_lowering.hpp"
 #include "game-assets/world_definitions/lower/environment/weather_definition_lowering.hpp"
 #include "game-assets/world_definitions/lower/extinct_animal_recovery_source_lowering.hpp"
+#include "game-assets/world_definitions/lower/fossil_set_piece_slot_and_puzzle_lowering.hpp"
 #include "game-assets/world_definitions/lower/ground_viewing_policy_lowering.hpp"
 #include "game-assets/world_definitions/lower/guest_definition_lowering.hpp"
 #include "game-assets/world_definitions/lower/immersive_mode_policy_lowering.hpp"
@@ -28,6 +29,7 @@
 #include "game-assets/world_definitions/lower/path_definition_lowering.hpp"
 #include "game-assets/world_definitions/lower/rating_award_and_fame_source_lowering.hpp"
 #include "game-assets/world_definitions/lower/research_and_unlock_source_lowering.hpp"
+#include "game-assets/world_definitions/lower/show_and_training_source_lowering/show_stage_trick_and_show_rule_lowering.hpp"
 #include "game-assets/world_definitions/lower/show_editor_presentation_and_show_timer_lowering.hpp"
 #include "game-assets/world_definitions/lower/show_manager_policy_lowering.hpp"
 #include "game-assets/world_definitions/lower/source_field_readers_and_unit_conversions.hpp"
@@ -203,6 +205,20 @@ DefinitionLoweringResult lower_definition_of_kind(DefinitionLoweringKind kind, c
             return lower_transport_vehicle(context.definition, fragment);
         case Kind::TourView:
             return lower_tour_view(context.definition, fragment);
+        case Kind::ShowStage:
+            return lower_show_stage(context.definition, fragment);
+        case Kind::Trick:
+            return lower_trick_definition(context.definition, fragment);
+        case Kind::ShowRule:
+            return lower_show_rule(context.definition, fragment);
+        case Kind::FossilSet:
+            return lower_fossil_set(context.definition, fragment);
+        case Kind::FossilPiece:
+            return lower_fossil_piece(context.definition, fragment);
+        case Kind::FossilSlot:
+            return lower_fossil_slot(context.definition, fragment);
+        case Kind::FossilPuzzle:
+            return lower_fossil_puzzle(context.definition.document(), context.definition.element(), fragment);
         default:
             record_unbuilt_definition_lowering(
                 context.definition, fmt::format("of kind {}", definition_lowering_kind_name(kind)), fragment);
