@@ -27,6 +27,7 @@
 #include "game-assets/world_definitions/lower/path_definition_lowering.hpp"
 #include "game-assets/world_definitions/lower/show_editor_presentation_and_show_timer_lowering.hpp"
 #include "game-assets/world_definitions/lower/show_manager_policy_lowering.hpp"
+#include "game-assets/world_definitions/lower/simulation_timing_source_lowering.hpp"
 #include "game-assets/world_definitions/lower/source_field_readers_and_unit_conversions.hpp"
 #include "game-assets/world_definitions/lower/staff_manager_policy_source_lowering.hpp"
 #include "game-assets/world_definitions/lower/staff_request_controller_source_lowering.hpp"
@@ -174,6 +175,13 @@ DefinitionLoweringResult lower_definition_of_kind(DefinitionLoweringKind kind, c
                                          context.derived_definitions);
         case Kind::Guest:
             return lower_guest_definition(context.definition, fragment);
+        case Kind::SimulationTiming: {
+            auto timing = lower_simulation_timing(context.definition);
+            if (!timing)
+                return tl::unexpected(std::move(timing.error()));
+            fragment.simulation_timing = std::move(*timing);
+            return {};
+        }
         default:
             record_unbuilt_definition_lowering(
                 context.definition, fmt::format("of kind {}", definition_lowering_kind_name(kind)), fragment);

@@ -69,6 +69,7 @@ std::optional<bool> boolean_word(std::string_view text) {
     return std::nullopt;
 }
 
+constexpr auto kParseU8 = [](std::string_view text) { return source_document::parse_source_u8(text); };
 constexpr auto kParseU16 = [](std::string_view text) { return source_document::parse_source_u16(text); };
 constexpr auto kParseI16 = [](std::string_view text) { return source_document::parse_source_i16(text); };
 constexpr auto kParseU32 = [](std::string_view text) { return source_document::parse_source_u32(text); };
@@ -76,6 +77,35 @@ constexpr auto kParseI32 = [](std::string_view text) { return source_document::p
 constexpr auto kParseU64 = [](std::string_view text) { return source_document::parse_source_u64(text); };
 constexpr auto kParseF32 = [](std::string_view text) { return source_document::parse_source_f32(text); };
 constexpr auto kParseF64 = [](std::string_view text) { return source_document::parse_source_f64(text); };
+
+// Exactly N numbers separated by the separator bytes; "invalid float {what} {text}" otherwise.
+template <std::size_t N>
+tl::expected<std::array<float, N>, WorldDefinitionLoweringError> parse_source_float_tuple(std::string_view text,
+                                                                                          std::string_view what,
+                                                                                          std::string_view separators) {
+    std::array<float, N> values{};
+    std::size_t count = 0;
+    std::size_t pos = 0;
+    while (true) {
+        pos = text.find_first_not_of(separators, pos);
+        if (pos == std::string_view::npos)
+            break;
+        std::size_t end = text.find_first_of(separators, pos);
+        if (end == std::string_view::npos)
+            end = text.size();
+        const auto value = source_document::parse_source_f32(text.substr(pos, end - pos));
+        if (!value || count == N) {
+            count = N + 1;
+            break;
+        }
+        values[count++] = *value;
+        pos = end;
+    }
+    if (count != N)
+        return tl::unexpected(
+            new_world_definition_document_error_from_string(fmt::format("invalid float {} {}", what, text)));
+    return values;
+}
 
 }  // namespace
 
@@ -111,30 +141,19 @@ tl::expected<std::uint64_t, WorldDefinitionLoweringError> seconds_to_stored_dura
 }
 
 tl::expected<std::array<float, 2>, WorldDefinitionLoweringError> parse_source_float_pair(std::string_view text) {
-    constexpr std::string_view kSeparators = " \t\n\r";
-    std::array<float, 2> pair{};
-    std::size_t count = 0;
-    std::size_t pos = 0;
-    while (true) {
-        pos = text.find_first_not_of(kSeparators, pos);
-        if (pos == std::string_view::npos)
-            break;
-        std::size_t end = text.find_first_of(kSeparators, pos);
-        if (end == std::string_view::npos)
-            end = text.size();
-        const auto value = source_document::parse_source_f32(text.substr(pos, end - pos));
-        if (!value || count == pair.size()) {
-            count = pair.size() + 1;
-            break;
-        }
-        pair[count++] = *value;
-        pos = end;
-    }
-    if (count != pair.size())
-        return tl::unexpected(new_world_definition_document_error(fmt::format("invalid float pair {}", text)));
-    return pair;
+    return parse_source_float_tuple<2>(text, "pair", " \t\n\r");
 }
 
+tl::expected<std::array<float, 3>, WorldDefinitionLoweringError> parse_source_f32_triplet(std::string_view text) {
+    return parse_source_float_tuple<3>(text, "triplet", " \t\n\f\r");
+}
+
+tl::expected<std::uint8_t, WorldDefinitionLoweringError> parse_typed_field_u8(std::string_view text,
+                                                                              const OrderedSourceDocument& document,
+                                                                              const OrderedSourceElement& element,
+                                                                              std::string_view label) {
+    return parse_labelled<std::uint8_t>(text, document, element, label, kParseU8);
+}
 tl::expected<std::uint16_t, WorldDefinitionLoweringError> parse_typed_field_u16(std::string_view text,
                                                                                 const OrderedSourceDocument& document,
                                                                                 const OrderedSourceElement& element,
@@ -179,6 +198,10 @@ tl::expected<std::string_view, WorldDefinitionLoweringError> read_required_typed
     return tl::unexpected(missing_typed_field(definition, candidates));
 }
 
+tl::expected<std::uint8_t, WorldDefinitionLoweringError> read_required_typed_field_u8(
+    const SourceDefinition& definition, std::span<const std::string_view> candidates) {
+    return read_required_number<std::uint8_t>(definition, candidates, kParseU8);
+}
 tl::expected<std::uint16_t, WorldDefinitionLoweringError> read_required_typed_field_u16(
     const SourceDefinition& definition, std::span<const std::string_view> candidates) {
     return read_required_number<std::uint16_t>(definition, candidates, kParseU16);

@@ -40,11 +40,16 @@ tl::expected<std::uint64_t, WorldDefinitionLoweringError> seconds_to_stored_dura
 // Exactly two numbers (`parse_source_f32`) separated by blanks, tabs, line feeds or carriage returns; otherwise
 // "invalid float pair {text}" with the placeholder path and the span (0, 0). No range check.
 tl::expected<std::array<float, 2>, WorldDefinitionLoweringError> parse_source_float_pair(std::string_view text);
+// The same for exactly three numbers (form feeds separate too): "invalid float triplet {text}".
+tl::expected<std::array<float, 3>, WorldDefinitionLoweringError> parse_source_f32_triplet(std::string_view text);
 
 // ---- typed fields ----
 
 // The text by the classic number rules; "invalid {label}: {text}" when it is no number of the width. Floats that
 // parse are returned even when not finite.
+tl::expected<std::uint8_t, WorldDefinitionLoweringError> parse_typed_field_u8(
+    std::string_view text, const source_document::OrderedSourceDocument& document,
+    const source_document::OrderedSourceElement& element, std::string_view label);
 tl::expected<std::uint16_t, WorldDefinitionLoweringError> parse_typed_field_u16(
     std::string_view text, const source_document::OrderedSourceDocument& document,
     const source_document::OrderedSourceElement& element, std::string_view label);
@@ -67,6 +72,8 @@ tl::expected<double, WorldDefinitionLoweringError> parse_typed_field_f64(
 // The property (first present candidate) or "missing required typed field {first candidate}"; numbers as above,
 // labelled with the first candidate.
 tl::expected<std::string_view, WorldDefinitionLoweringError> read_required_typed_field_text(
+    const SourceDefinition& definition, std::span<const std::string_view> candidates);
+tl::expected<std::uint8_t, WorldDefinitionLoweringError> read_required_typed_field_u8(
     const SourceDefinition& definition, std::span<const std::string_view> candidates);
 tl::expected<std::uint16_t, WorldDefinitionLoweringError> read_required_typed_field_u16(
     const SourceDefinition& definition, std::span<const std::string_view> candidates);
