@@ -31,11 +31,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     volatile std::size_t sink = world_definitions::collect_source_references(documents).size();
     sink = sink + world_definitions::collect_binder_family_references(documents).size();
     sink = sink + world_definitions::collect_presentation_file_references(documents).size();
-    sink = sink + world_definitions::declares_viewing_area(documents) + world_definitions::declares_sky_track(documents);
+    sink =
+        sink + world_definitions::declares_viewing_area(documents) + world_definitions::declares_sky_track(documents);
 
-    std::vector<world_definitions::LoweringDiagnostic> diagnostics;
+    world_definitions::BehaviorAuxiliaryErrors diagnostics;
     world_definitions::TrickLevelReader reader{document->root.children, &*document, "fuzzed trick", &diagnostics};
-    while (world_definitions::next_trick_level(reader))
+    while (world_definitions::read_trick_level(reader))
         sink = sink + 1;
     sink = sink + diagnostics.size();
     (void)sink;

@@ -111,32 +111,41 @@ std::optional<Int> parse_integer(std::string_view text, bool allow_minus) {
     return static_cast<Int>(value);
 }
 
-}  // namespace
-
-std::optional<float> parse_standard_f32(std::string_view text, ShortInfinityWord short_infinity) {
+template <class Float>
+std::optional<Float> parse_standard_float(std::string_view text, ShortInfinityWord short_infinity) {
     bool negative = false;
     if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
         negative = text.front() == '-';
         text.remove_prefix(1);
     }
-    const float sign = negative ? -1.0f : 1.0f;
+    const Float sign = negative ? Float{-1} : Float{1};
     if ((short_infinity == ShortInfinityWord::Accepted && equals_ignore_case(text, "inf")) ||
         equals_ignore_case(text, "infinity"))
-        return sign * std::numeric_limits<float>::infinity();
+        return sign * std::numeric_limits<Float>::infinity();
     if (equals_ignore_case(text, "nan"))
-        return std::copysign(std::numeric_limits<float>::quiet_NaN(), sign);
+        return std::copysign(std::numeric_limits<Float>::quiet_NaN(), sign);
     if (!is_decimal_body(text))
         return std::nullopt;
 
-    float value = 0.0f;
+    Float value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (error == std::errc::result_out_of_range) {
         // Out of range either way: the magnitude tells overflow (infinity) from underflow (zero).
-        return sign * (decimal_order_is_non_negative(text) ? std::numeric_limits<float>::infinity() : 0.0f);
+        return sign * (decimal_order_is_non_negative(text) ? std::numeric_limits<Float>::infinity() : Float{0});
     }
     if (error != std::errc() || end != text.data() + text.size())
         return std::nullopt;
     return sign * value;
+}
+
+}  // namespace
+
+std::optional<float> parse_standard_f32(std::string_view text, ShortInfinityWord short_infinity) {
+    return parse_standard_float<float>(text, short_infinity);
+}
+
+std::optional<double> parse_standard_f64(std::string_view text, ShortInfinityWord short_infinity) {
+    return parse_standard_float<double>(text, short_infinity);
 }
 
 std::optional<std::int16_t> parse_standard_i16(std::string_view text) {

@@ -16,6 +16,10 @@ enum class ShortInfinityWord : std::uint8_t { Accepted, Refused };
 std::optional<float> parse_standard_f32(std::string_view text,
                                         ShortInfinityWord short_infinity = ShortInfinityWord::Accepted);
 
+// The same syntax read as a double.
+std::optional<double> parse_standard_f64(std::string_view text,
+                                         ShortInfinityWord short_infinity = ShortInfinityWord::Accepted);
+
 // An optional "+" or "-" and decimal digits within the signed 16-bit range. Pure.
 std::optional<std::int16_t> parse_standard_i16(std::string_view text);
 

@@ -1,4 +1,4 @@
-// Reading the levels of a trick: required and optional values, the diagnostics of dropped levels, and levels that
+// Reading the levels of a trick: required and optional values, the errors of dropped levels, and levels that
 // survive around them.
 #include <gtest/gtest.h>
 
@@ -18,14 +18,14 @@ using parsed_source_fixture::parse;
 constexpr const char* kValid = "minScore='10' chanceFail='5' chanceSucceed='80' chanceCritical='15'";
 
 struct ReadLevels {
-    std::vector<TrickLevel> levels;
-    std::vector<LoweringDiagnostic> diagnostics;
+    std::vector<BehaviorAuxiliaryTrickLevel> levels;
+    BehaviorAuxiliaryErrors errors;
 };
 
 ReadLevels read_levels(const kelvane_game_assets::source_document::OrderedSourceDocument& document) {
     ReadLevels read;
-    TrickLevelReader reader{document.root.children, &document, "Jump", &read.diagnostics};
-    while (auto level = next_trick_level(reader))
+    TrickLevelReader reader{document.root.children, &document, "Jump", &read.errors};
+    while (auto level = read_trick_level(reader))
         read.levels.push_back(*level);
     return read;
 }
@@ -34,15 +34,15 @@ ReadLevels read_levels(const std::string& levels_xml) {
     return read_levels(parse("<Levels>" + levels_xml + "</Levels>", "AI/Tricks/Jump.xml"));
 }
 
-// The attribute named by the one diagnostic, and its text ("" for a missing attribute).
-std::pair<std::string, std::string> only_diagnostic(const ReadLevels& read) {
-    EXPECT_EQ(read.diagnostics.size(), 1U);
-    if (read.diagnostics.empty())
+// The attribute named by the one error, and its text ("" for a missing attribute).
+std::pair<std::string, std::string> only_error(const ReadLevels& read) {
+    EXPECT_EQ(read.errors.size(), 1U);
+    if (read.errors.empty())
         return {};
-    if (const auto* missing = std::get_if<MissingAttributeDiagnostic>(&read.diagnostics.front()))
-        return {missing->attribute_name, ""};
-    const auto& invalid = std::get<InvalidAttributeValueDiagnostic>(read.diagnostics.front());
-    return {invalid.attribute_name, invalid.text};
+    if (const auto* missing = std::get_if<MissingField>(&read.errors.front().kind))
+        return {missing->field, ""};
+    const auto& invalid = std::get<InvalidField>(read.errors.front().kind);
+    return {invalid.field, invalid.value};
 }
 
 TEST(TrickLevelReading, AFullLevelAndItsDefaults) {
@@ -56,17 +56,18 @@ TEST(TrickLevelReading, AFullLevelAndItsDefaults) {
         *document.root.child_elements().begin());
     first.attributes.push_back({"gesture", "other"});
     const ReadLevels read = read_levels(document);
-    ASSERT_TRUE(read.diagnostics.empty());
+    ASSERT_TRUE(read.errors.empty());
     ASSERT_EQ(read.levels.size(), 2U);
-    EXPECT_EQ(read.levels[0], (TrickLevel{10, 7, 5, 80, 15, stable_id_from_name("Wave Paw"), true, false}));
-    EXPECT_EQ(read.levels[1], (TrickLevel{10, 0, 5, 80, 15, std::nullopt, false, false}));
+    EXPECT_EQ(read.levels[0],
+              (BehaviorAuxiliaryTrickLevel{10, 7, 5, 80, 15, stable_id_from_name("Wave Paw"), true, false}));
+    EXPECT_EQ(read.levels[1], (BehaviorAuxiliaryTrickLevel{10, 0, 5, 80, 15, std::nullopt, false, false}));
 }
 
-TEST(TrickLevelReading, DroppedLevelsReportOneDiagnosticEach) {
+TEST(TrickLevelReading, DroppedLevelsReportOneErrorEach) {
     struct Case {
         const char* what;
         std::string attributes;
-        std::pair<std::string, std::string> diagnostic;
+        std::pair<std::string, std::string> error;
     };
     const Case cases[] = {
         {"no attributes at all", "", {"minScore", ""}},
@@ -94,7 +95,7 @@ TEST(TrickLevelReading, DroppedLevelsReportOneDiagnosticEach) {
     for (const Case& c : cases) {
         const ReadLevels read = read_levels("<FAAITrickLevel " + c.attributes + "/><FAAITrickLevel " + kValid + "/>");
         EXPECT_EQ(read.levels.size(), 1U) << c.what;
-        EXPECT_EQ(only_diagnostic(read), c.diagnostic) << c.what;
+        EXPECT_EQ(only_error(read), c.error) << c.what;
     }
 }
 
@@ -102,31 +103,30 @@ TEST(TrickLevelReading, BoundaryValuesAreAccepted) {
     const ReadLevels read = read_levels(
         "<FAAITrickLevel minScore='65535' chanceFail='100' chanceSucceed='0' chanceCritical='000100' "
         "learningDelta='65535'/>");
-    ASSERT_TRUE(read.diagnostics.empty());
+    ASSERT_TRUE(read.errors.empty());
     ASSERT_EQ(read.levels.size(), 1U);
     EXPECT_EQ(read.levels[0].min_score, 65535);
-    EXPECT_EQ(read.levels[0].chance_fail, 100);
-    EXPECT_EQ(read.levels[0].chance_critical, 100);
+    EXPECT_EQ(read.levels[0].chance_fail_percent, 100);
+    EXPECT_EQ(read.levels[0].chance_critical_percent, 100);
 }
 
-TEST(TrickLevelReading, DiagnosticsNameTheDocumentElementAndOwner) {
+TEST(TrickLevelReading, ErrorsNameTheDocumentElementAndOwner) {
     const ReadLevels read = read_levels(
         "<FAAITrickLevel minScore='1' chanceFail='x' chanceSucceed='1' chanceCritical='1'/>"
         "<FAAITrickLevel chanceFail='1'/>");
-    ASSERT_EQ(read.diagnostics.size(), 2U);
-    const auto& invalid = std::get<InvalidAttributeValueDiagnostic>(read.diagnostics[0]);
-    EXPECT_EQ(invalid.document_path, "ai/tricks/jump.xml");
-    EXPECT_EQ(invalid.owner_label, "Jump");
-    EXPECT_NE(invalid.span.end, 0U);
-    const auto& missing = std::get<MissingAttributeDiagnostic>(read.diagnostics[1]);
-    EXPECT_EQ(missing.element_name, "FAAITrickLevel");
-    EXPECT_EQ(missing.document_path, "ai/tricks/jump.xml");
+    ASSERT_EQ(read.errors.size(), 2U);
+    EXPECT_EQ(read.errors[0].path, "ai/tricks/jump.xml");
+    EXPECT_EQ(read.errors[0].kind, (BehaviorAuxiliaryErrorKind{InvalidField{"Jump", "chanceFail", "x"}}));
+    ASSERT_TRUE(read.errors[0].span.has_value());
+    EXPECT_NE(read.errors[0].span->end, 0U);
+    EXPECT_EQ(read.errors[1].path, "ai/tricks/jump.xml");
+    EXPECT_EQ(read.errors[1].kind, (BehaviorAuxiliaryErrorKind{MissingField{"FAAITrickLevel", "minScore"}}));
 }
 
 TEST(TrickLevelReading, NoLevelElementsYieldNothing) {
     const ReadLevels read = read_levels("<Level/><other minScore='1'/>");
     EXPECT_TRUE(read.levels.empty());
-    EXPECT_TRUE(read.diagnostics.empty());
+    EXPECT_TRUE(read.errors.empty());
 }
 
 }  // namespace
