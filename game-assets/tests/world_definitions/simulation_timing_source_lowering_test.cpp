@@ -127,7 +127,9 @@ TEST(SimulationTimingLowering, AuthoredForm) {
 }
 
 TEST(SimulationTimingLowering, SpeedsComeFromTheNearestBaseThatHasThem) {
-    LoweringSourceSet set({{"config/base.xml", authored(kAuthoredFields, "<speed numerator='4'/>")},
+    std::string base = authored(kAuthoredFields, "<speed numerator='4'/>");
+    base.replace(base.find("id='clock'"), 10, "id='base'");
+    LoweringSourceSet set({{"config/base.xml", base},
                            {"config/clock.xml", "<SimulationTimingDefinition id='clock' extends='base'/>"}});
     const auto timing = lower_simulation_timing(set.definition("clock"));
     ASSERT_TRUE(timing) << timing.error().display();

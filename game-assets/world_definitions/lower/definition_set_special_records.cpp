@@ -11,6 +11,7 @@
 #include "fpk/archive/archive_path_key.hpp"
 #include "game-assets/source_document/path.hpp"
 #include "game-assets/world_definitions/lower/source_field_readers_and_unit_conversions.hpp"
+#include "game-assets/world_definitions/lower/source_text_parsers_and_word_tables.hpp"
 #include "game-data/stable_id/source_key.hpp"
 
 namespace kelvane_game_assets::world_definitions::lower {
@@ -96,7 +97,10 @@ tl::expected<std::uint16_t, WorldDefinitionLoweringError> read_detail_distance_c
         number.remove_suffix(1);
     double metres = 0.0;
     const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), metres);
-    if (number.empty() || error != std::errc() || end != number.data() + number.size())
+    // A number too large for a double is out of range, not malformed.
+    if (error == std::errc::result_out_of_range && end == number.data() + number.size())
+        metres = std::numeric_limits<double>::infinity();
+    else if (number.empty() || error != std::errc() || end != number.data() + number.size())
         return tl::unexpected(new_source_element_error_from_string(
             document, element, fmt::format("TQTerrain DetailObjects {} is not numeric", attribute)));
     const double centimetres = std::round(metres * 100.0);

@@ -78,35 +78,6 @@ constexpr auto kParseU64 = [](std::string_view text) { return source_document::p
 constexpr auto kParseF32 = [](std::string_view text) { return source_document::parse_source_f32(text); };
 constexpr auto kParseF64 = [](std::string_view text) { return source_document::parse_source_f64(text); };
 
-// Exactly N numbers separated by the separator bytes; "invalid float {what} {text}" otherwise.
-template <std::size_t N>
-tl::expected<std::array<float, N>, WorldDefinitionLoweringError> parse_source_float_tuple(std::string_view text,
-                                                                                          std::string_view what,
-                                                                                          std::string_view separators) {
-    std::array<float, N> values{};
-    std::size_t count = 0;
-    std::size_t pos = 0;
-    while (true) {
-        pos = text.find_first_not_of(separators, pos);
-        if (pos == std::string_view::npos)
-            break;
-        std::size_t end = text.find_first_of(separators, pos);
-        if (end == std::string_view::npos)
-            end = text.size();
-        const auto value = source_document::parse_source_f32(text.substr(pos, end - pos));
-        if (!value || count == N) {
-            count = N + 1;
-            break;
-        }
-        values[count++] = *value;
-        pos = end;
-    }
-    if (count != N)
-        return tl::unexpected(
-            new_world_definition_document_error_from_string(fmt::format("invalid float {} {}", what, text)));
-    return values;
-}
-
 }  // namespace
 
 tl::expected<std::int32_t, WorldDefinitionLoweringError> dollars_to_stored_cents(double dollars,
@@ -141,11 +112,28 @@ tl::expected<std::uint64_t, WorldDefinitionLoweringError> seconds_to_stored_dura
 }
 
 tl::expected<std::array<float, 2>, WorldDefinitionLoweringError> parse_source_float_pair(std::string_view text) {
-    return parse_source_float_tuple<2>(text, "pair", " \t\n\r");
-}
-
-tl::expected<std::array<float, 3>, WorldDefinitionLoweringError> parse_source_f32_triplet(std::string_view text) {
-    return parse_source_float_tuple<3>(text, "triplet", " \t\n\f\r");
+    constexpr std::string_view kSeparators = " \t\n\r";
+    std::array<float, 2> pair{};
+    std::size_t count = 0;
+    std::size_t pos = 0;
+    while (true) {
+        pos = text.find_first_not_of(kSeparators, pos);
+        if (pos == std::string_view::npos)
+            break;
+        std::size_t end = text.find_first_of(kSeparators, pos);
+        if (end == std::string_view::npos)
+            end = text.size();
+        const auto value = source_document::parse_source_f32(text.substr(pos, end - pos));
+        if (!value || count == pair.size()) {
+            count = pair.size() + 1;
+            break;
+        }
+        pair[count++] = *value;
+        pos = end;
+    }
+    if (count != pair.size())
+        return tl::unexpected(new_world_definition_document_error(fmt::format("invalid float pair {}", text)));
+    return pair;
 }
 
 tl::expected<std::uint8_t, WorldDefinitionLoweringError> parse_typed_field_u8(std::string_view text,

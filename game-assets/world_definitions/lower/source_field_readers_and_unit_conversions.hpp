@@ -40,8 +40,6 @@ tl::expected<std::uint64_t, WorldDefinitionLoweringError> seconds_to_stored_dura
 // Exactly two numbers (`parse_source_f32`) separated by blanks, tabs, line feeds or carriage returns; otherwise
 // "invalid float pair {text}" with the placeholder path and the span (0, 0). No range check.
 tl::expected<std::array<float, 2>, WorldDefinitionLoweringError> parse_source_float_pair(std::string_view text);
-// The same for exactly three numbers (form feeds separate too): "invalid float triplet {text}".
-tl::expected<std::array<float, 3>, WorldDefinitionLoweringError> parse_source_f32_triplet(std::string_view text);
 
 // ---- typed fields ----
 
