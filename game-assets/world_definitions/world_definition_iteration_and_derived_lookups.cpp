@@ -40,7 +40,7 @@ const VehicleSeatDefinition* find_vehicle_seat_by_vehicle_and_index(const Borrow
 const ShowStageDefinition* find_show_stage_definition_by_secondary_id(const BorrowedWorldDefinitions& view,
                                                                       const DefinitionId& id) {
     for (const ShowStageDefinition& stage : WorldDefinitionRecordRange<27>(view))
-        if (stage.secondary_id == id)
+        if (stage.object_definition_id == id)
             return &stage;
     return nullptr;
 }

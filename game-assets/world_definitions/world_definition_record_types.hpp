@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "game-assets/world_definitions/behavior_auxiliary_source_document_lowering/behavior_auxiliary_definitions.hpp"
 #include "game-data/stable_id/stable_id.hpp"
 
 namespace kelvane_game_assets::world_definitions {
@@ -493,10 +494,63 @@ struct AquaticRequirement {
 
     friend bool operator==(const AquaticRequirement&, const AquaticRequirement&) = default;
 };
-using ShowStageDefinition = TwoIdDefinitionRecord<27>;
-using TrickDefinition = IdOnlyDefinitionRecord<28>;
-using TrickOutcomeToken = IdOnlyDefinitionRecord<29>;
-using ShowRule = IdOnlyDefinitionRecord<30>;
+struct ShowStageDefinition {
+    DefinitionId id{};
+    // The object that places the stage; all-zero when none.
+    DefinitionId object_definition_id{};
+    std::vector<DefinitionId> supported_tricks{};
+    std::int32_t admission_cents = 0;
+    std::uint16_t performer_slots = 0;
+    std::uint16_t audience_capacity = 0;
+    std::uint16_t schedule_slots = 0;
+
+    friend bool operator==(const ShowStageDefinition&, const ShowStageDefinition&) = default;
+};
+
+// A trick from a trick document, a compiled trick of the tricks document, or both merged under one id. Optional
+// ids are all-zero when absent.
+struct TrickDefinition {
+    DefinitionId id{};
+    std::vector<DefinitionId> eligible_species{};
+    std::vector<BehaviorAuxiliaryTrickLevel> levels{};
+    DefinitionId animation_id{};
+    DefinitionId name_id{};
+    DefinitionId icon_id{};
+    DefinitionId target_id{};
+    std::optional<TrickPrerequisite> prerequisite{};
+    std::uint32_t training_ticks = 0;
+    // 16.16 fixed point.
+    std::int32_t popularity_q16 = 65536;
+    // -1 for none.
+    std::int32_t display_order = -1;
+    std::uint16_t difficulty = 0;
+    std::uint16_t welfare_cost = 0;
+    std::uint16_t entertainment = 0;
+
+    friend bool operator==(const TrickDefinition&, const TrickDefinition&) = default;
+};
+
+// The outcome tokens of a compiled trick, keyed by the trick's id.
+struct TrickOutcomeToken {
+    DefinitionId id{};
+    DefinitionId failure_token_id{};
+    DefinitionId success_token_id{};
+    DefinitionId critical_token_id{};
+
+    friend bool operator==(const TrickOutcomeToken&, const TrickOutcomeToken&) = default;
+};
+
+struct ShowRuleDefinition {
+    DefinitionId id{};
+    std::uint32_t minimum_duration_ticks = 0;
+    std::uint32_t maximum_duration_ticks = 0;
+    std::uint32_t cooldown_ticks = 0;
+    std::int32_t payout_per_guest_cents = 0;
+    std::uint16_t minimum_tricks = 0;
+
+    friend bool operator==(const ShowRuleDefinition&, const ShowRuleDefinition&) = default;
+};
+using ShowRule = ShowRuleDefinition;
 // A song that can accompany a show.
 struct ShowAudioCue {
     // The song.
@@ -556,9 +610,37 @@ struct VehicleSeatDefinition {
 };
 
 using TourViewDefinition = IdOnlyDefinitionRecord<37>;
-using FossilSetDefinition = IdOnlyDefinitionRecord<38>;
-using FossilPieceDefinition = IdOnlyDefinitionRecord<39>;
-using FossilSlotDefinition = IdOnlyDefinitionRecord<40>;
+struct FossilSetDefinition {
+    DefinitionId id{};
+    std::vector<DefinitionId> piece_ids{};
+    // All-zero when absent.
+    DefinitionId species_id{};
+    DefinitionId completion_unlock_id{};
+
+    friend bool operator==(const FossilSetDefinition&, const FossilSetDefinition&) = default;
+};
+
+struct FossilPieceDefinition {
+    DefinitionId id{};
+    // All-zero when absent.
+    DefinitionId set_id{};
+    DefinitionId model_id{};
+    DefinitionId slot_id{};
+    std::uint16_t discovery_weight = 0;
+    std::uint16_t scale_permille = 1000;
+
+    friend bool operator==(const FossilPieceDefinition&, const FossilPieceDefinition&) = default;
+};
+
+struct FossilSlotDefinition {
+    DefinitionId id{};
+    // Row-major, m00 to m33.
+    std::array<float, 16> transform{};
+    std::uint16_t tolerance_cm = 0;
+    std::uint16_t tolerance_degrees = 0;
+
+    friend bool operator==(const FossilSlotDefinition&, const FossilSlotDefinition&) = default;
+};
 struct CloningDifficultyLevel {
     // In gesture number order.
     std::vector<DefinitionId> gesture_ids{};
@@ -1061,23 +1143,32 @@ struct BiomeDetailPlacementPolicy {
     friend bool operator==(const BiomeDetailPlacementPolicy&, const BiomeDetailPlacementPolicy&) = default;
 };
 
-struct ShowPlatformUpgrade {
-    // The object definition the upgrade places.
-    DefinitionId object;
-    std::int64_t price_cents = 0;
-    std::int64_t refund_cents = 0;
-
-    friend bool operator==(const ShowPlatformUpgrade&, const ShowPlatformUpgrade&) = default;
-};
-
-// Indexed by upgrade number.
+// The show platform's two upgrades with their prices in whole cents, each positive.
 struct ShowPlatformUpgrades {
-    std::vector<ShowPlatformUpgrade> upgrades;
+    // The stable ids of "Canopy", of nothing (always zero), of "BigScreenTV" and of "node_trick".
+    DefinitionId canopy_upgrade_id{};
+    DefinitionId unused_id{};
+    DefinitionId big_screen_upgrade_id{};
+    DefinitionId trick_node_id{};
+    std::int64_t purchase_canopy_cents = 0;
+    std::int64_t sell_canopy_cents = 0;
+    std::int64_t purchase_big_screen_cents = 0;
+    std::int64_t sell_big_screen_cents = 0;
 
     friend bool operator==(const ShowPlatformUpgrades&, const ShowPlatformUpgrades&) = default;
 };
 
-using FossilPlacementPolicy = WorldDefinitionPolicy<5>;
+// Where fossils may be placed: the puzzle manager's object lists (sorted, without repeats, disjoint), its roots and
+// the fossil-finding mode.
+struct FossilPlacementPolicy {
+    std::vector<DefinitionId> placeable_object_ids{};
+    std::vector<DefinitionId> non_placeable_object_ids{};
+    DefinitionId puzzle_root_id{};
+    DefinitionId entity_root_id{};
+    FossilFindingModeDefinition fossil_finding_mode{};
+
+    friend bool operator==(const FossilPlacementPolicy&, const FossilPlacementPolicy&) = default;
+};
 
 // One simulation speed: numerator / denominator times normal speed.
 struct SpeedMultiplier {

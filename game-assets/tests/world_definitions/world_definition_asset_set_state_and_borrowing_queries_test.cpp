@@ -138,7 +138,9 @@ TEST(SingletonWorldDefinitionLookups, AnswerFromTheIndexedDocumentOnly) {
     WorldDefinitionAsset staff = timing_document();
     staff.staff_manager = StaffManagerPolicy{};
     WorldDefinitionAsset shows;
-    shows.show_platform_upgrades = ShowPlatformUpgrades{{{id("stage-1"), 50'000, 25'000}}};
+    ShowPlatformUpgrades upgrades;
+    upgrades.purchase_canopy_cents = 50'000;
+    shows.show_platform_upgrades = upgrades;
     shows.staff_manager = StaffManagerPolicy{};
     definitions.add(staff);
     const WorldDefinitionHandle later = definitions.add(shows);
@@ -146,7 +148,7 @@ TEST(SingletonWorldDefinitionLookups, AnswerFromTheIndexedDocumentOnly) {
 
     const BorrowedWorldDefinitions view = definitions.view();
     EXPECT_EQ(&expect_simulation_timing_definition(view), find_simulation_timing_definition(view));
-    EXPECT_EQ(find_show_platform_upgrades(view)->upgrades.at(0).price_cents, 50'000);
+    EXPECT_EQ(find_show_platform_upgrades(view)->purchase_canopy_cents, 50'000);
     EXPECT_EQ(find_tour_scoring_policy(view), nullptr);
 
     definitions.documents().remove(later.id());

@@ -25,6 +25,7 @@
 #include "game-assets/world_definitions/lower/immersive_mode_policy_lowering.hpp"
 #include "game-assets/world_definitions/lower/object_water_boundary_source_lowering.hpp"
 #include "game-assets/world_definitions/lower/path_definition_lowering.hpp"
+#include "game-assets/world_definitions/lower/show_and_training_source_lowering/show_stage_trick_and_show_rule_lowering.hpp"
 #include "game-assets/world_definitions/lower/show_editor_presentation_and_show_timer_lowering.hpp"
 #include "game-assets/world_definitions/lower/show_manager_policy_lowering.hpp"
 #include "game-assets/world_definitions/lower/simulation_timing_source_lowering.hpp"
@@ -182,6 +183,12 @@ DefinitionLoweringResult lower_definition_of_kind(DefinitionLoweringKind kind, c
             fragment.simulation_timing = std::move(*timing);
             return {};
         }
+        case Kind::ShowStage:
+            return lower_show_stage(context.definition, fragment);
+        case Kind::Trick:
+            return lower_trick_definition(context.definition, fragment);
+        case Kind::ShowRule:
+            return lower_show_rule(context.definition, fragment);
         default:
             record_unbuilt_definition_lowering(
                 context.definition, fmt::format("of kind {}", definition_lowering_kind_name(kind)), fragment);
