@@ -194,6 +194,33 @@ TEST(WorldDefinitionLoweringTables, LowersOnlyTheRequestedDocument) {
               "ViewingArea is missing TQAIEntityDataShared");
 }
 
+std::string show_platform(std::string_view transactions) {
+    return "<TQTypedBinder binderType='showplatform_mm'><FAEconomyComponent>" + std::string(transactions) +
+           "</FAEconomyComponent></TQTypedBinder>";
+}
+
+TEST(WorldDefinitionLoweringTables, ShowPlatformUpgradesOfTheRequestedShowPlatform) {
+    constexpr std::string_view kPath = "entities/objects/buildings/ai/showplatform_mm.xml";
+    const std::string three = "<FATransaction name='PurchaseCanopy' cost='500'/>"
+                              "<FATransaction name='sellcanopy' cost='250'/>"
+                              "<FATransaction name='purchasetv' cost='1200'/>";
+    const LoweringSourceSet set({{std::string(kPath), show_platform(three + "<FATransaction name='selltv' cost='600'/>")},
+                                 {"config/timekeeper.xml", std::string(kClassicClock)}});
+    const auto asset = lower_tables(set, kPath);
+    ASSERT_TRUE(asset) << asset.error().display();
+    ASSERT_TRUE(asset->show_platform_upgrades);
+    EXPECT_EQ(asset->show_platform_upgrades->purchase_canopy_cents, 50000);
+    EXPECT_EQ(asset->show_platform_upgrades->sell_big_screen_cents, 60000);
+    EXPECT_EQ(asset->show_platform_upgrades->canopy_upgrade_id, stable_id_from_name("Canopy"));
+    EXPECT_FALSE(lower_tables(set, "config/timekeeper.xml")->show_platform_upgrades);
+
+    const LoweringSourceSet incomplete({{std::string(kPath), show_platform(three)}});
+    const auto failed = lower_tables(incomplete, kPath);
+    ASSERT_FALSE(failed);
+    EXPECT_EQ(failed.error().message, "show platform must define both purchasecanopy and purchaseTV transactions");
+    EXPECT_EQ(failed.error().path, kPath);
+}
+
 std::string authored_clock(std::string_view id, std::string_view rate) {
     return "<SimulationTimingDefinition id='" + std::string(id) + "' fixedHz='" + std::string(rate) +
            "' ticksPerDay='10' epochYear='1' epochMonth='1' epochDay='1' monthLengths='1 1 1 1 1 1 1 1 1 1 1 1'>"

@@ -14,7 +14,9 @@
 #include "game-assets/world_definitions/lower/definition_queries_across_declared_types.hpp"
 #include "game-assets/world_definitions/lower/definition_set_special_records.hpp"
 #include "game-assets/world_definitions/lower/lowered_definition_fragment_merge.hpp"
+#include "game-assets/world_definitions/lower/show_and_training_source_lowering/trick_catalogue_and_fossil_placement_assembly.hpp"
 #include "game-assets/world_definitions/lower/show_editor_presentation_and_show_timer_lowering.hpp"
+#include "game-assets/world_definitions/lower/show_platform_upgrade_source_lowering.hpp"
 #include "game-assets/world_definitions/lower/source_field_readers_and_unit_conversions.hpp"
 
 namespace kelvane_game_assets::world_definitions::lower {
@@ -89,6 +91,31 @@ LoweringResult read_show_manager_intervals(std::span<const SourceDefinition> def
     return {};
 }
 
+bool is_show_platform_document(std::string_view path) {
+    return path.ends_with("entities/objects/buildings/ai/showplatform_mm.xml");
+}
+
+// The upgrade prices of the requested show platform document; absent for any other request.
+tl::expected<std::optional<ShowPlatformUpgrades>, WorldDefinitionLoweringError> read_show_platform_upgrades(
+    std::span<const OrderedSourceDocument* const> primary_documents) {
+    ShowPlatformUpgradeCosts costs;
+    const OrderedSourceDocument* last = nullptr;
+    for (const OrderedSourceDocument* document : primary_documents) {
+        if (!is_show_platform_document(source_document::normalized_source_path_string(*document)))
+            continue;
+        if (auto collected = collect_show_platform_upgrade_costs(*document, document->root, costs); !collected)
+            return tl::unexpected(std::move(collected.error()));
+        last = document;
+    }
+    if (last == nullptr)
+        return std::nullopt;
+    auto upgrades = show_platform_upgrades_from_costs(costs);
+    if (!upgrades)
+        return tl::unexpected(new_source_element_error(
+            *last, last->root, "show platform must define both purchasecanopy and purchaseTV transactions"));
+    return upgrades;
+}
+
 WorldDefinitionLoweringError unbound_sources_error(const std::vector<UnsupportedDefinitionSource>& unbound) {
     std::string descriptions;
     for (const UnsupportedDefinitionSource& source : unbound) {
@@ -109,7 +136,7 @@ WorldDefinitionLoweringError unbound_sources_error(const std::vector<Unsupported
 
 tl::expected<WorldDefinitionAsset, WorldDefinitionLoweringError> lower_world_definition_tables(
     std::span<const OrderedSourceDocument* const> documents, std::string_view requested_path,
-    const BehaviorAuxiliaryDefinitions& /*auxiliary*/, const ModelSceneTable& model_scenes,
+    const BehaviorAuxiliaryDefinitions& auxiliary, const ModelSceneTable& model_scenes,
     std::array<std::uint64_t, 2> catalogue_source) {
     auto index = resolve_indexed_inherited_binding(documents, kNestedDefinitionTypes);
     if (!index)
@@ -138,6 +165,9 @@ tl::expected<WorldDefinitionAsset, WorldDefinitionLoweringError> lower_world_def
     const auto viewing_area = read_viewing_area_slots(definitions);
     if (!viewing_area)
         return tl::unexpected(viewing_area.error());
+    auto show_platform_upgrades = read_show_platform_upgrades(primary_documents);
+    if (!show_platform_upgrades)
+        return tl::unexpected(std::move(show_platform_upgrades.error()));
 
     // One index of derived definitions for the whole set keeps the searches for them linear.
     const DerivedDefinitionIndex derived(definitions);
@@ -175,6 +205,8 @@ tl::expected<WorldDefinitionAsset, WorldDefinitionLoweringError> lower_world_def
     const bool all_help_entries = requested_path.starts_with("ui/bestiary/entries/");
     if (auto help = lower_help_entry_documents(all_help_entries ? documents : primary_documents, merged); !help)
         return tl::unexpected(std::move(help.error()));
+    if (auto tricks = assemble_tricks_and_fossil_placement(auxiliary, merged.definition); !tricks)
+        return tl::unexpected(std::move(tricks.error()));
     merged.definition.tank_edit_policy = std::move(values.tank_edit_policy);
     if (!values.unbound.empty())
         return tl::unexpected(unbound_sources_error(values.unbound));
@@ -187,6 +219,7 @@ tl::expected<WorldDefinitionAsset, WorldDefinitionLoweringError> lower_world_def
     asset.ground_viewing = std::move(values.ground_viewing);
     asset.zoo_admission = std::move(values.zoo_admission);
     asset.tranquilizer_mode = std::move(*tranquilizer_mode);
+    asset.show_platform_upgrades = std::move(*show_platform_upgrades);
     return asset;
 }
 

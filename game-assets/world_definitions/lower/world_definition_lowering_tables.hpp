@@ -1,8 +1,9 @@
 // The world-definition assembly: one definition set and the path asked for become one checked world definition.
 // The set is indexed once; the definitions of the requested document are lowered by the hub into fragments, which
-// are merged in key order with the set-wide records (tranquilliser mode, viewing-area slots, initial locations,
-// terrain detail placement, show intervals, help entries); then unbound definitions, duplicate ids and the
-// singletons resolved outside the fragments are settled. All or nothing. Pure; any task.
+// are merged in key order with the set-wide records (tranquilliser mode, viewing-area slots, show-platform upgrades,
+// initial locations, terrain detail placement, show intervals, help entries) and the request's compiled tricks and
+// fossil placement; then unbound definitions, duplicate ids and the singletons resolved outside the fragments are
+// settled. All or nothing. Pure; any task.
 #pragma once
 
 #include <array>
@@ -26,7 +27,8 @@ inline constexpr std::array<std::string_view, 3> kNestedDefinitionTypes = {"FAFi
 
 // `requested_path` is the lower-case lookup key of the document asked for; `model_scenes` resolves model and actor
 // references for every lowering below; `catalogue_source` goes into every catalogue row. The first error of any
-// step is the result: among the assembly's own, "duplicate resolved TerrDeformationUI tank edit policy" and
+// step is the result: among the assembly's own, "duplicate resolved TerrDeformationUI tank edit policy",
+// "show platform must define both purchasecanopy and purchaseTV transactions" (any of the four prices missing) and
 // "{count} source roots/facts have no typed world-definition binding: {descriptions}" (type names in key order, each
 // followed by the lowering's own message in parentheses when it is not the plain unbound one). The definitions
 // that the simulation timing, cleanliness policy, ground viewing and zoo admission come from may repeat them: the
