@@ -98,8 +98,8 @@ IoError invalid_data(std::string message) {
 // The auxiliary lowering of the request. A modes document that is not itself requested does not fail the request:
 // its errors are reported and the request is lowered without it.
 tl::expected<BehaviorAuxiliaryDefinitions, IoError> lower_auxiliary(const OrderedSourceDocument* auxiliary,
-                                                                   const OrderedSourceDocument* modes,
-                                                                   bool modes_requested) {
+                                                                    const OrderedSourceDocument* modes,
+                                                                    bool modes_requested) {
     auto lowered = lower_behavior_auxiliary_documents(auxiliary, modes);
     if (lowered)
         return std::move(*lowered);

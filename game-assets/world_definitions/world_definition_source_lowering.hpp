@@ -50,8 +50,9 @@ bool world_definition_is_empty(const WorldDefinitionAsset& asset);
 // {message}". A broken fossil-finding mode in the set's modes document fails only a request of that document: any
 // other request logs a warning (fields `path`, `error`) and lowers without it.
 tl::expected<LoweredWorldDefinition, kelvane_fpk::io::IoError> lower_world_definition_source(
-    std::span<const source_document::OrderedSourceDocument> documents, const lower::ModelSceneTable& resolved_model_scenes,
-    std::string_view requested_path, std::array<std::uint64_t, 2> catalogue_source);
+    std::span<const source_document::OrderedSourceDocument> documents,
+    const lower::ModelSceneTable& resolved_model_scenes, std::string_view requested_path,
+    std::array<std::uint64_t, 2> catalogue_source);
 
 // The loader's service: the model scenes it resolved become the lowering's scene table (keys in normal key form),
 // and the winning archive entry, when there is one, the catalogue source of every catalogue row.

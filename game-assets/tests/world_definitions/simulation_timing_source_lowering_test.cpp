@@ -118,9 +118,9 @@ TEST(SimulationTimingLowering, AuthoredForm) {
     EXPECT_EQ(timing->calendar.leap_policy, CalendarLeapPolicy::Gregorian);
     EXPECT_EQ(timing->speed_multipliers, (std::vector<SpeedMultiplier>{{1, 1}, {3, 2}}));
 
-    const auto alternate = lower_xml(authored(
-        "updatesPerSecond='30' ticksPerDay='1' startYear='1' startMonth='1' startDay='1' leapPolicy=' None ' "
-        "monthLengths='1 1 1 1 1 1 1 1 1 1 1 1'"));
+    const auto alternate = lower_xml(
+        authored("updatesPerSecond='30' ticksPerDay='1' startYear='1' startMonth='1' startDay='1' leapPolicy=' None ' "
+                 "monthLengths='1 1 1 1 1 1 1 1 1 1 1 1'"));
     ASSERT_TRUE(alternate) << alternate.error().display();
     EXPECT_EQ(alternate->fixed_rate_hz, 30);
     EXPECT_EQ(alternate->calendar.leap_policy, CalendarLeapPolicy::None);
@@ -129,8 +129,8 @@ TEST(SimulationTimingLowering, AuthoredForm) {
 TEST(SimulationTimingLowering, SpeedsComeFromTheNearestBaseThatHasThem) {
     std::string base = authored(kAuthoredFields, "<speed numerator='4'/>");
     base.replace(base.find("id='clock'"), 10, "id='base'");
-    LoweringSourceSet set({{"config/base.xml", base},
-                           {"config/clock.xml", "<SimulationTimingDefinition id='clock' extends='base'/>"}});
+    LoweringSourceSet set(
+        {{"config/base.xml", base}, {"config/clock.xml", "<SimulationTimingDefinition id='clock' extends='base'/>"}});
     const auto timing = lower_simulation_timing(set.definition("clock"));
     ASSERT_TRUE(timing) << timing.error().display();
     EXPECT_EQ(timing->speed_multipliers, (std::vector<SpeedMultiplier>{{4, 1}}));

@@ -31,8 +31,10 @@ tl::expected<WorldDefinitionAsset, WorldDefinitionLoweringError> lower_tables(co
 std::string tranquilizer(std::string_view range, std::string_view use = "3e10",
                          std::string_view particle = "FX\\Tranq_Smoke ") {
     return "<FATranquilizeMode id='tranq' gunParticleSystem='" + std::string(particle) + "' gunMaxRangeInMeters='" +
-           std::string(range) + "' gunChargePointsPerSec='5' gunChargeDecreasePointsPerSec='2' "
-           "defaultTargetChargePoints='100' useDistance='" + std::string(use) +
+           std::string(range) +
+           "' gunChargePointsPerSec='5' gunChargeDecreasePointsPerSec='2' "
+           "defaultTargetChargePoints='100' useDistance='" +
+           std::string(use) +
            "' gunParticleDistance='-0.125' gunParticleXOffset='0.125' gunParticleZOffset='0' recoilDuration='0.5' "
            "misfireDuration='1.5'/>";
 }
@@ -153,8 +155,10 @@ TEST(WorldDefinitionSpecialRecords, TerrainDetailPlacement) {
     const Case failures[] = {
         {"RegionSize='1'" + std::string(kOthers), "TQTerrain DetailObjects has no regionSize"},
         {"regionSize='1,5'" + std::string(kOthers), "TQTerrain DetailObjects regionSize is not numeric"},
-        {"regionSize='655.36'" + std::string(kOthers), "TQTerrain DetailObjects regionSize is outside the supported range"},
-        {"regionSize='0.004'" + std::string(kOthers), "TQTerrain DetailObjects regionSize is outside the supported range"},
+        {"regionSize='655.36'" + std::string(kOthers),
+         "TQTerrain DetailObjects regionSize is outside the supported range"},
+        {"regionSize='0.004'" + std::string(kOthers),
+         "TQTerrain DetailObjects regionSize is outside the supported range"},
         {"regionSize='655.35' radius='1e999' solidDistance='1' fadeDistance='1'",
          "TQTerrain DetailObjects radius is outside the supported range"},
     };
@@ -201,11 +205,13 @@ std::string show_platform(std::string_view transactions) {
 
 TEST(WorldDefinitionLoweringTables, ShowPlatformUpgradesOfTheRequestedShowPlatform) {
     constexpr std::string_view kPath = "entities/objects/buildings/ai/showplatform_mm.xml";
-    const std::string three = "<FATransaction name='PurchaseCanopy' cost='500'/>"
-                              "<FATransaction name='sellcanopy' cost='250'/>"
-                              "<FATransaction name='purchasetv' cost='1200'/>";
-    const LoweringSourceSet set({{std::string(kPath), show_platform(three + "<FATransaction name='selltv' cost='600'/>")},
-                                 {"config/timekeeper.xml", std::string(kClassicClock)}});
+    const std::string three =
+        "<FATransaction name='PurchaseCanopy' cost='500'/>"
+        "<FATransaction name='sellcanopy' cost='250'/>"
+        "<FATransaction name='purchasetv' cost='1200'/>";
+    const LoweringSourceSet set(
+        {{std::string(kPath), show_platform(three + "<FATransaction name='selltv' cost='600'/>")},
+         {"config/timekeeper.xml", std::string(kClassicClock)}});
     const auto asset = lower_tables(set, kPath);
     ASSERT_TRUE(asset) << asset.error().display();
     ASSERT_TRUE(asset->show_platform_upgrades);

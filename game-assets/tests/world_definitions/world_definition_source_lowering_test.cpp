@@ -56,13 +56,12 @@ TEST(WorldDefinitionSourceLowering, AnAbstractTypedBinderIsAnEmptyWorldDefinitio
         bool empty_definition;
     };
     const Case cases[] = {
-        {"ABSTRACT='TRUE'", true}, {"abstract='1'", true},   {"abstract=' true'", false},
+        {"ABSTRACT='TRUE'", true}, {"abstract='1'", true},  {"abstract=' true'", false},
         {"abstract='yes'", false}, {"abstract='0'", false}, {"", false},
     };
     for (const Case& test : cases) {
-        const auto lowered =
-            lower({{"entities/base.xml", "<TQTypedBinder binderType='base' " + test.attribute + "/>"}},
-                  "entities/base.xml");
+        const auto lowered = lower({{"entities/base.xml", "<TQTypedBinder binderType='base' " + test.attribute + "/>"}},
+                                   "entities/base.xml");
         ASSERT_TRUE(lowered) << test.attribute << ": " << lowered.error().message;
         EXPECT_EQ(asset_of(lowered) != nullptr, test.empty_definition) << test.attribute;
         if (asset_of(lowered) != nullptr) {
@@ -91,9 +90,10 @@ TEST(WorldDefinitionSourceLowering, OnlyDefinitionBearingDocumentsAreAssembled) 
 }
 
 TEST(WorldDefinitionSourceLowering, AssemblyFailuresAreRenderedWithPathAndSpan) {
-    const auto duplicate = lower({{"locations/initiallocs.xml",
-                                   "<entries><FALocationEntry name='Africa'/><FALocationEntry name='africa'/></entries>"}},
-                                 "locations/initiallocs.xml");
+    const auto duplicate =
+        lower({{"locations/initiallocs.xml",
+                "<entries><FALocationEntry name='Africa'/><FALocationEntry name='africa'/></entries>"}},
+              "locations/initiallocs.xml");
     ASSERT_FALSE(duplicate);
     EXPECT_EQ(duplicate.error().kind, kelvane_fpk::io::IoErrorKind::InvalidData);
     EXPECT_EQ(duplicate.error().message, "<world-definition-document>:0..0: duplicate locations id");
@@ -103,7 +103,7 @@ constexpr std::string_view kBrokenModes = "<modes><mode><FAFossilFindingMode min
 
 TEST(WorldDefinitionSourceLowering, ABrokenFossilFindingModeFailsOnlyItsOwnRequest) {
     const std::vector<std::pair<std::string, std::string>> set = {{"ui/modes/modes.xml", std::string(kBrokenModes)},
-                                                                   {"config/timekeeper.xml", std::string(kClock)}};
+                                                                  {"config/timekeeper.xml", std::string(kClock)}};
     kelvane_testing::logging::LogCapture logs(engine::log::Level::Warn);
     const auto unrelated = lower(set, "config/timekeeper.xml");
     ASSERT_NE(asset_of(unrelated), nullptr) << unrelated.error().message;
@@ -128,9 +128,9 @@ TEST(WorldDefinitionSourceLowering, ABrokenFossilFindingModeFailsOnlyItsOwnReque
 
 TEST(WorldDefinitionSourceLowering, ARequestedAuxiliaryDocumentIsLoweredFirst) {
     // A requested tricks document that does not lower fails the request before any definition is assembled.
-    const auto lowered = lower({{"ai/tricks.xml", "<Tricks><FAAITrick/></Tricks>"},
-                                {"config/timekeeper.xml", std::string(kClock)}},
-                               "ai/tricks.xml");
+    const auto lowered =
+        lower({{"ai/tricks.xml", "<Tricks><FAAITrick/></Tricks>"}, {"config/timekeeper.xml", std::string(kClock)}},
+              "ai/tricks.xml");
     ASSERT_FALSE(lowered);
     EXPECT_EQ(lowered.error().message.rfind("ai/tricks.xml: ", 0), 0U) << lowered.error().message;
 }

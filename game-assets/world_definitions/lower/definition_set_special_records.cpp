@@ -42,10 +42,16 @@ tl::expected<TranquilizerModeSettings, WorldDefinitionLoweringError> read_tranqu
     const auto particle = read_required_typed_field_text(definition, std::span(&kParticle, 1));
     if (!particle)
         return tl::unexpected(particle.error());
-    constexpr std::array<std::string_view, 10> kNumbers = {
-        "gunMaxRangeInMeters", "gunChargePointsPerSec", "gunChargeDecreasePointsPerSec", "defaultTargetChargePoints",
-        "useDistance",         "gunParticleDistance",   "gunParticleXOffset",            "gunParticleZOffset",
-        "recoilDuration",      "misfireDuration"};
+    constexpr std::array<std::string_view, 10> kNumbers = {"gunMaxRangeInMeters",
+                                                           "gunChargePointsPerSec",
+                                                           "gunChargeDecreasePointsPerSec",
+                                                           "defaultTargetChargePoints",
+                                                           "useDistance",
+                                                           "gunParticleDistance",
+                                                           "gunParticleXOffset",
+                                                           "gunParticleZOffset",
+                                                           "recoilDuration",
+                                                           "misfireDuration"};
     std::array<float, kNumbers.size()> numbers{};
     for (std::size_t i = 0; i < kNumbers.size(); ++i) {
         const auto value = read_required_typed_field_f32(definition, std::span(&kNumbers[i], 1));
@@ -149,8 +155,8 @@ tl::expected<std::optional<ViewingAreaSlotTemplate>, WorldDefinitionLoweringErro
     if (viewing_area == nullptr)
         return std::nullopt;
     const auto fail = [&](std::string message) {
-        return tl::unexpected(
-            new_source_element_error_from_string(viewing_area->document(), viewing_area->element(), std::move(message)));
+        return tl::unexpected(new_source_element_error_from_string(viewing_area->document(), viewing_area->element(),
+                                                                   std::move(message)));
     };
     const OrderedSourceElement* shared = find_inherited_source_element(*viewing_area, "TQAIEntityDataShared");
     if (shared == nullptr)

@@ -124,8 +124,8 @@ tl::expected<SimulationTimingDefinition, WorldDefinitionLoweringError> lower_aut
     if (!lengths)
         return tl::unexpected(lengths.error());
 
-    const std::string leap = normalize_source_key(find_inherited_source_property(definition, "leapPolicy")
-                                                      .value_or(std::string_view("gregorian")));
+    const std::string leap = normalize_source_key(
+        find_inherited_source_property(definition, "leapPolicy").value_or(std::string_view("gregorian")));
     if (leap == "gregorian")
         timing.calendar.leap_policy = CalendarLeapPolicy::Gregorian;
     else if (leap == "none")

@@ -174,9 +174,9 @@ tl::expected<WorldDefinitionAsset, WorldDefinitionLoweringError> lower_world_def
     std::vector<LoweredDefinitionFragment> fragments;
     fragments.reserve(primary_definitions.size());
     for (const SourceDefinition& definition : primary_definitions) {
-        auto fragment = lower_source_definition(LoweringContext{definition, definitions,
-                                                                *viewing_area ? &**viewing_area : nullptr,
-                                                                &model_scenes, catalogue_source, &derived});
+        auto fragment =
+            lower_source_definition(LoweringContext{definition, definitions, *viewing_area ? &**viewing_area : nullptr,
+                                                    &model_scenes, catalogue_source, &derived});
         if (!fragment)
             return tl::unexpected(std::move(fragment.error()));
         fragments.push_back(std::move(*fragment));

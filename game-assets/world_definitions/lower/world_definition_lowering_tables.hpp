@@ -23,7 +23,7 @@ namespace kelvane_game_assets::world_definitions::lower {
 
 // The nested definition types indexed under their "name" alone.
 inline constexpr std::array<std::string_view, 3> kNestedDefinitionTypes = {"FAFirstPersonMode", "FAPhotoMode",
-                                                                          "FASuperStaffMode"};
+                                                                           "FASuperStaffMode"};
 
 // `requested_path` is the lower-case lookup key of the document asked for; `model_scenes` resolves model and actor
 // references for every lowering below; `catalogue_source` goes into every catalogue row. The first error of any
