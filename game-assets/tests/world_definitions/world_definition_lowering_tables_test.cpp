@@ -53,6 +53,11 @@ TEST(WorldDefinitionSpecialRecords, TranquilizerModeSettings) {
     EXPECT_EQ((*settings)->shot_cue_id, stable_id_from_name("audio-cue:tranqmode_shot"));
     EXPECT_EQ((*settings)->green_reticule_id, stable_id_from_name("ui/minigames/tranqgun_reticule_green.dds"));
 
+    const LoweringSourceSet not_a_number({{"ui/tranq.xml", tranquilizer("NaN")}});
+    const auto saturated = read_tranquilizer_mode_settings(not_a_number.definitions());
+    ASSERT_TRUE(saturated && *saturated) << saturated.error().display();
+    EXPECT_EQ((*saturated)->gun_max_range_cm, 0);
+
     const LoweringSourceSet none({{"ui/other.xml", "<Other id='x'/>"}});
     EXPECT_EQ(read_tranquilizer_mode_settings(none.definitions()), std::nullopt);
 
