@@ -483,6 +483,9 @@ struct StaffRequestControllerDefinition {
 // One slot of the viewing-area slot template that the lowering driver resolves for a definition set; its members
 // come with that driver.
 struct ViewingAreaSlot {
+    // As authored in the viewing area's "p_Dock_NN" attribute.
+    std::array<float, 3> position{};
+
     friend bool operator==(const ViewingAreaSlot&, const ViewingAreaSlot&) = default;
 };
 
@@ -1748,7 +1751,15 @@ struct AdoptionSlotPolicy {
 using AnimalAdoptionOfferConfiguration = AdoptionSlotPolicy;
 using CleanlinessPolicy = WorldDefinitionPolicy<1>;
 using GuestManagerPolicy = WorldDefinitionPolicy<2>;
-using BiomeDetailPlacementPolicy = WorldDefinitionPolicy<3>;
+// How detail objects are scattered around the camera, in whole centimetres, each 1 to 65535.
+struct BiomeDetailPlacementPolicy {
+    std::uint16_t region_size_cm = 0;
+    std::uint16_t radius_cm = 0;
+    std::uint16_t solid_distance_cm = 0;
+    std::uint16_t fade_distance_cm = 0;
+
+    friend bool operator==(const BiomeDetailPlacementPolicy&, const BiomeDetailPlacementPolicy&) = default;
+};
 
 // The show platform's two upgrades with their prices in whole cents, each positive.
 struct ShowPlatformUpgrades {
@@ -1815,7 +1826,32 @@ struct SimulationTimingDefinition {
 using GuestGenerationPolicy = WorldDefinitionPolicy<7>;
 using BehaviorSelectionPolicy = WorldDefinitionPolicy<8>;
 using NeedAdjustmentPolicy = WorldDefinitionPolicy<9>;
-using TranquilizerModePolicy = WorldDefinitionPolicy<10>;
+// The tranquilliser-gun mode: its fixed cues and reticules, the authored particle, and its numbers (distances in
+// centimetres, the rest as authored).
+struct TranquilizerModeSettings {
+    DefinitionId shot_cue_id;
+    DefinitionId misfire_cue_id;
+    DefinitionId begin_charge_cue_id;
+    DefinitionId charge_up_cue_id;
+    DefinitionId end_charge_cue_id;
+    DefinitionId lose_tracking_cue_id;
+    DefinitionId gun_particle_id;
+    DefinitionId red_reticule_id;
+    DefinitionId green_reticule_id;
+    std::int32_t gun_particle_x_offset_cm = 0;
+    std::int32_t gun_particle_z_offset_cm = 0;
+    std::int32_t gun_max_range_cm = 0;
+    float gun_charge_points_per_second = 0.0F;
+    float gun_charge_decrease_points_per_second = 0.0F;
+    float default_target_charge_points = 0.0F;
+    std::int32_t use_distance_cm = 0;
+    std::int32_t gun_particle_distance_cm = 0;
+    float recoil_duration = 0.0F;
+    float misfire_duration = 0.0F;
+
+    friend bool operator==(const TranquilizerModeSettings&, const TranquilizerModeSettings&) = default;
+};
+using TranquilizerModePolicy = TranquilizerModeSettings;
 // The three admission prices a zoo can charge.
 struct ZooAdmissionPriceDefinition {
     std::int32_t cheap_cents = 0;

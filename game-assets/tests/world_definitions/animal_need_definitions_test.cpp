@@ -12,13 +12,13 @@
 #include <utility>
 #include <vector>
 
-#include "game-assets/tests/world_definitions/lowering_source_documents_fixture.hpp"
+#include "game-assets/tests/world_definitions/lowering_source_set_fixture.hpp"
 
 namespace kelvane_game_assets::world_definitions::lower {
 namespace {
 
 using kelvane_game_data::stable_id::stable_id_from_name;
-using lowering_source_documents_fixture::SourceSet;
+using SourceSet = lowering_test::LoweringSourceSet;
 using std::nullopt;
 
 constexpr std::pair<AnimalNeedKind, std::string_view> kHunger = kAnimalNeedWords[0];

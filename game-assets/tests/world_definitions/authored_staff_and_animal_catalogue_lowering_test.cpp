@@ -10,14 +10,14 @@
 #include <string_view>
 #include <vector>
 
-#include "game-assets/tests/world_definitions/lowering_source_documents_fixture.hpp"
+#include "game-assets/tests/world_definitions/lowering_source_set_fixture.hpp"
 #include "testing/logging/log_capture.hpp"
 
 namespace kelvane_game_assets::world_definitions::lower {
 namespace {
 
 using kelvane_game_data::stable_id::stable_id_from_name;
-using lowering_source_documents_fixture::SourceSet;
+using SourceSet = lowering_test::LoweringSourceSet;
 
 const ModelSceneTable kScenes = {
     {"models/keeper_a.nif", "Scenes/KeeperA"},

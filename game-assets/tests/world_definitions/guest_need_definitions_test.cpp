@@ -14,12 +14,12 @@
 #include <vector>
 
 #include "game-assets/tests/source_document/parsed_source_fixture.hpp"
-#include "game-assets/tests/world_definitions/lowering_source_documents_fixture.hpp"
+#include "game-assets/tests/world_definitions/lowering_source_set_fixture.hpp"
 
 namespace kelvane_game_assets::world_definitions::lower {
 namespace {
 
-using lowering_source_documents_fixture::SourceSet;
+using SourceSet = lowering_test::LoweringSourceSet;
 using parsed_source_fixture::child_element_pointers;
 using source_document::OrderedSourceElement;
 

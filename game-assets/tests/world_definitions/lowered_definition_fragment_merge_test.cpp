@@ -116,6 +116,22 @@ TEST(DuplicateDefinitionIdTest, ListsAreCheckedInTheirFixedOrderAfterSorting) {
                   {b}, {id_with_first_byte(2, 1)}, {id_with_first_byte(2, 1)}, {a}}));
 }
 
+TEST(DuplicateDefinitionIdTest, EveryKeyedListNamesItself) {
+    // Two records of one list with the same id, nothing else: the message names that list.
+    std::vector<std::string> unnamed;
+#define KELVANE_CHECK_DUPLICATE_NAMES_LIST(kind, list, Record)                               \
+    if (kind != 6 && kind != 23 && kind != 26) {                                             \
+        WorldDefinitionLoweringAccumulator definition;                                       \
+        definition.definition.list.resize(2);                                                \
+        const auto checked = reject_duplicate_definition_ids(definition);                    \
+        if (checked || checked.error().message != std::string("duplicate ") + #list + " id") \
+            unnamed.push_back(#list);                                                        \
+    }
+    KELVANE_WORLD_DEFINITION_RECORD_LISTS(KELVANE_CHECK_DUPLICATE_NAMES_LIST)
+#undef KELVANE_CHECK_DUPLICATE_NAMES_LIST
+    EXPECT_TRUE(unnamed.empty()) << unnamed.front();
+}
+
 TEST(FinishedWorldDefinitionTest, ShowIntervalsGoIntoTheShowScheduling) {
     WorldDefinitionLoweringAccumulator with;
     with.definition.show_scheduling = ShowSchedulingPolicy{};

@@ -1,5 +1,5 @@
 // A definition set parsed from XML fragments written in the test, indexed as the lowering driver indexes one, with
-// its definitions in index order.
+// its documents in the order given and its definitions in index order. Not movable: definitions point into it.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -49,6 +49,8 @@ public:
     const WorldCatalogueIndex& index() const { return *result_; }
     std::span<const SourceDefinition> definitions() const { return definitions_; }
     const OrderedSourceDocument& document(std::size_t i) const { return *documents_.at(i); }
+    // Every document, in the order given.
+    std::span<const OrderedSourceDocument* const> documents() const { return borrowed_; }
 
     // The definition of the key; fails the test when there is none.
     SourceDefinition definition(std::string_view key) const {
@@ -66,16 +68,16 @@ private:
             documents_.push_back(std::make_unique<OrderedSourceDocument>(std::move(*parsed)));
     }
     void build() {
-        std::vector<const OrderedSourceDocument*> borrowed;
         for (const auto& document : documents_)
-            borrowed.push_back(document.get());
-        result_ = resolve_indexed_inherited_binding(borrowed, kDriverQualifyingNames);
+            borrowed_.push_back(document.get());
+        result_ = resolve_indexed_inherited_binding(borrowed_, kDriverQualifyingNames);
         if (result_)
             for (const auto& [key, entry] : *result_)
                 definitions_.push_back(SourceDefinition{key, &*result_, entry});
     }
 
     std::vector<std::unique_ptr<OrderedSourceDocument>> documents_;
+    std::vector<const OrderedSourceDocument*> borrowed_;
     tl::expected<WorldCatalogueIndex, WorldDefinitionLoweringError> result_;
     std::vector<SourceDefinition> definitions_;
 };

@@ -6,14 +6,14 @@
 
 #include <vector>
 
-#include "game-assets/tests/world_definitions/lowering_source_documents_fixture.hpp"
 #include "game-data/stable_id/stable_id.hpp"
+#include "game-assets/tests/world_definitions/lowering_source_set_fixture.hpp"
 #include "testing/logging/log_capture.hpp"
 
 namespace kelvane_game_assets::world_definitions::lower {
 namespace {
 
-using lowering_source_documents_fixture::SourceSet;
+using SourceSet = lowering_test::LoweringSourceSet;
 
 std::vector<SelectedUiBroadcast> read_all(const SourceDefinition& definition) {
     const auto* selected = find_source_descendant_element(definition.element(), "entity_selected");

@@ -11,13 +11,13 @@
 #include <utility>
 #include <vector>
 
-#include "game-assets/tests/world_definitions/lowering_source_documents_fixture.hpp"
+#include "game-assets/tests/world_definitions/lowering_source_set_fixture.hpp"
 
 namespace kelvane_game_assets::world_definitions::lower {
 namespace {
 
 using kelvane_game_data::stable_id::stable_id_from_name;
-using lowering_source_documents_fixture::SourceSet;
+using SourceSet = lowering_test::LoweringSourceSet;
 
 tl::expected<StaffManagerPolicy, WorldDefinitionLoweringError> lower_xml(const std::string& xml) {
     const SourceSet set({{"ai/staffmgr.xml", xml}});

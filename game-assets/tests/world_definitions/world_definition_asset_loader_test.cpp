@@ -1,5 +1,5 @@
-// Loading world-definition documents through the real asset server, up to the lowering of their records, which
-// fails every load visibly until it exists.
+// Loading world-definition documents through the real asset server: every step of a load, its failures, and a small
+// complete definition set lowered into its records.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,6 +9,8 @@
 #include "game-assets/tests/asset_source/asset_test_app.hpp"
 #include "game-assets/world_definitions/world_definition_asset_plugin.hpp"
 #include "game-assets/world_definitions/world_definition_document_asset_and_demand_loaded_dependency_paths.hpp"
+#include "game-data/stable_id/stable_id.hpp"
+#include "testing/logging/log_capture.hpp"
 
 namespace {
 
@@ -25,8 +27,9 @@ std::string load_error(AssetTestApp& app, std::string_view path) {
     return state.is_failed() ? state.error->detail : std::string();
 }
 
-std::string lowering_unavailable(std::string_view path) {
-    return "world-definition source lowering is not available yet; " + std::string(path) + " cannot be lowered";
+// The verdict on documents that lower to nothing: every step before it ran.
+std::string unsupported(std::string_view path) {
+    return "unsupported world-definition source " + std::string(path);
 }
 
 class WorldDefinitionAssetLoaderTest : public ::testing::Test {
@@ -59,15 +62,16 @@ protected:
 };
 
 TEST_F(WorldDefinitionAssetLoaderTest, EveryStepBeforeLoweringRuns) {
-    // The families, references and actor manifest are all found; the load then stops at the lowering.
-    EXPECT_NE(load_error(*app_, "entities/units/lion.xml").find(lowering_unavailable("entities/units/lion.xml")),
+    // The families, references and actor manifest are all found; the documents then lower to nothing.
+    EXPECT_NE(load_error(*app_, "entities/units/lion.xml").find(unsupported("entities/units/lion.xml")),
               std::string::npos);
-    EXPECT_NE(load_error(*app_, "config/timekeeper.dl").find(lowering_unavailable("config/timekeeper.dl")),
-              std::string::npos);
+    EXPECT_NE(load_error(*app_, "config/timekeeper.dl").find(unsupported("config/timekeeper.dl")), std::string::npos);
     // A manifest that describes no model adds nothing and is no error; a manifest whose extension the archive lookup
-    // does not take is still found as a loose file.
+    // does not take is still found as a loose file. Their entity definitions then have no lowering.
     for (const char* path : {"entities/plain_actor.xml", "entities/loose_actor.xml"})
-        EXPECT_NE(load_error(*app_, path).find(lowering_unavailable(path)), std::string::npos) << path;
+        EXPECT_NE(load_error(*app_, path).find("1 source roots/facts have no typed world-definition binding: entity"),
+                  std::string::npos)
+            << path;
 }
 
 TEST_F(WorldDefinitionAssetLoaderTest, FailuresBeforeLoweringNameTheirCause) {
@@ -95,6 +99,63 @@ TEST_F(WorldDefinitionAssetLoaderTest, AFailedLoadIsTimed) {
     const auto statistics = kelvane_game_assets::asset_source::take_asset_read_statistics(source);
     ASSERT_EQ(statistics.by_loader.count("world_definition"), 1U);
     EXPECT_EQ(statistics.by_loader.at("world_definition").reads, 1U);
+}
+
+TEST(WorldDefinitionAssetLoaderEndToEnd, ADefinitionSetLoadsIntoItsRecords) {
+    TestInstallation installation;
+    installation.archive(
+        "a.fpk",
+        {{"config/timekeeper.xml",
+          "<TQTimeKeeper timeScale='60'><TQTIME_HEARTBEAT interval='1'/><TQTIME_SIMTICK interval='0.05'/>"
+          "<TQTIME_SLOWTICK interval='5'/></TQTimeKeeper>"},
+         {"entities/guests/vip.xml",
+          "<guestDefinition id='vip' rarity='rare' f_PreferredAnimalViewFactor='2' initialDeparturePointsQ16='0' "
+          "radius='30' moveSpeed='1' patienceTicks='10' memoryCapacity='4' memoryRetentionTicks='100'>"
+          "<need kind='hunger'/></guestDefinition>"},
+         {"locations/initiallocs.xml",
+          "<entries><FALocationEntry name='Africa' locid='loc_africa'/><FALocationEntry name='Asia'/></entries>"}});
+    AssetTestApp app(installation);
+    app.app().add_plugins(WorldDefinitionAssetPlugin{});
+    kelvane_testing::logging::LogCapture logs(engine::log::Level::Warn);
+
+    auto& server = app.world().resource<engine::AssetServer>();
+    const auto clock = server.load<WorldDefinitionAsset>("config/timekeeper.xml");
+    const auto guest = server.load<WorldDefinitionAsset>("entities/guests/vip.xml");
+    const auto locations = server.load<WorldDefinitionAsset>("locations/initiallocs.xml");
+    ASSERT_TRUE(app.run_until([&](engine::World&) {
+        for (const auto* handle : {&clock, &guest, &locations})
+            if (server.load_state(handle->id().untyped()).is_loading())
+                return false;
+        return true;
+    }));
+    const auto& assets = app.world().resource<engine::Assets<WorldDefinitionAsset>>();
+    for (const auto* handle : {&clock, &guest, &locations}) {
+        const auto state = server.load_state(handle->id().untyped());
+        ASSERT_FALSE(state.is_failed()) << state.error->detail;
+    }
+
+    const WorldDefinitionAsset* timing = assets.get(clock.id());
+    ASSERT_NE(timing, nullptr);
+    ASSERT_TRUE(timing->simulation_timing);
+    EXPECT_EQ(timing->simulation_timing->fixed_rate_hz, 20);
+    EXPECT_EQ(timing->simulation_timing->ticks_per_zoo_day, 28800U);
+    EXPECT_TRUE(timing->guests.empty());
+
+    const WorldDefinitionAsset* guests = assets.get(guest.id());
+    ASSERT_NE(guests, nullptr);
+    ASSERT_EQ(guests->guests.size(), 1U);
+    EXPECT_EQ(guests->guests[0].id, kelvane_game_data::stable_id::stable_id_from_name("vip"));
+    EXPECT_FALSE(guests->simulation_timing);
+
+    const WorldDefinitionAsset* places = assets.get(locations.id());
+    ASSERT_NE(places, nullptr);
+    ASSERT_EQ(places->locations.size(), 2U);
+    const auto africa = kelvane_game_data::stable_id::stable_id_from_name("africa");
+    const auto& first = places->locations[0].id == africa ? places->locations[0] : places->locations[1];
+    EXPECT_EQ(first.id, africa);
+    EXPECT_EQ(first.name_key_id, kelvane_game_data::stable_id::stable_id_from_name("loc_africa"));
+
+    EXPECT_TRUE(logs.events().empty()) << logs.events().front().message;
 }
 
 }  // namespace

@@ -32,6 +32,7 @@
 #include "game-assets/world_definitions/lower/show_and_training_source_lowering/show_stage_trick_and_show_rule_lowering.hpp"
 #include "game-assets/world_definitions/lower/show_editor_presentation_and_show_timer_lowering.hpp"
 #include "game-assets/world_definitions/lower/show_manager_policy_lowering.hpp"
+#include "game-assets/world_definitions/lower/simulation_timing_source_lowering.hpp"
 #include "game-assets/world_definitions/lower/source_field_readers_and_unit_conversions.hpp"
 #include "game-assets/world_definitions/lower/staff_manager_policy_source_lowering.hpp"
 #include "game-assets/world_definitions/lower/staff_request_controller_source_lowering.hpp"
@@ -205,6 +206,13 @@ DefinitionLoweringResult lower_definition_of_kind(DefinitionLoweringKind kind, c
             return lower_transport_vehicle(context.definition, fragment);
         case Kind::TourView:
             return lower_tour_view(context.definition, fragment);
+        case Kind::SimulationTiming: {
+            auto timing = lower_simulation_timing(context.definition);
+            if (!timing)
+                return tl::unexpected(std::move(timing.error()));
+            fragment.simulation_timing = std::move(*timing);
+            return {};
+        }
         case Kind::ShowStage:
             return lower_show_stage(context.definition, fragment);
         case Kind::Trick:

@@ -69,6 +69,7 @@ std::optional<bool> boolean_word(std::string_view text) {
     return std::nullopt;
 }
 
+constexpr auto kParseU8 = [](std::string_view text) { return source_document::parse_source_u8(text); };
 constexpr auto kParseU16 = [](std::string_view text) { return source_document::parse_source_u16(text); };
 constexpr auto kParseI16 = [](std::string_view text) { return source_document::parse_source_i16(text); };
 constexpr auto kParseU32 = [](std::string_view text) { return source_document::parse_source_u32(text); };
@@ -135,6 +136,12 @@ tl::expected<std::array<float, 2>, WorldDefinitionLoweringError> parse_source_fl
     return pair;
 }
 
+tl::expected<std::uint8_t, WorldDefinitionLoweringError> parse_typed_field_u8(std::string_view text,
+                                                                              const OrderedSourceDocument& document,
+                                                                              const OrderedSourceElement& element,
+                                                                              std::string_view label) {
+    return parse_labelled<std::uint8_t>(text, document, element, label, kParseU8);
+}
 tl::expected<std::uint16_t, WorldDefinitionLoweringError> parse_typed_field_u16(std::string_view text,
                                                                                 const OrderedSourceDocument& document,
                                                                                 const OrderedSourceElement& element,
@@ -185,6 +192,10 @@ tl::expected<std::string_view, WorldDefinitionLoweringError> read_required_typed
     return tl::unexpected(missing_typed_field(definition, candidates));
 }
 
+tl::expected<std::uint8_t, WorldDefinitionLoweringError> read_required_typed_field_u8(
+    const SourceDefinition& definition, std::span<const std::string_view> candidates) {
+    return read_required_number<std::uint8_t>(definition, candidates, kParseU8);
+}
 tl::expected<std::uint16_t, WorldDefinitionLoweringError> read_required_typed_field_u16(
     const SourceDefinition& definition, std::span<const std::string_view> candidates) {
     return read_required_number<std::uint16_t>(definition, candidates, kParseU16);

@@ -45,6 +45,9 @@ tl::expected<std::array<float, 2>, WorldDefinitionLoweringError> parse_source_fl
 
 // The text by the classic number rules; "invalid {label}: {text}" when it is no number of the width. Floats that
 // parse are returned even when not finite.
+tl::expected<std::uint8_t, WorldDefinitionLoweringError> parse_typed_field_u8(
+    std::string_view text, const source_document::OrderedSourceDocument& document,
+    const source_document::OrderedSourceElement& element, std::string_view label);
 tl::expected<std::uint16_t, WorldDefinitionLoweringError> parse_typed_field_u16(
     std::string_view text, const source_document::OrderedSourceDocument& document,
     const source_document::OrderedSourceElement& element, std::string_view label);
@@ -71,6 +74,8 @@ tl::expected<std::int64_t, WorldDefinitionLoweringError> parse_typed_field_price
 // The property (first present candidate) or "missing required typed field {first candidate}"; numbers as above,
 // labelled with the first candidate.
 tl::expected<std::string_view, WorldDefinitionLoweringError> read_required_typed_field_text(
+    const SourceDefinition& definition, std::span<const std::string_view> candidates);
+tl::expected<std::uint8_t, WorldDefinitionLoweringError> read_required_typed_field_u8(
     const SourceDefinition& definition, std::span<const std::string_view> candidates);
 tl::expected<std::uint16_t, WorldDefinitionLoweringError> read_required_typed_field_u16(
     const SourceDefinition& definition, std::span<const std::string_view> candidates);
