@@ -20,11 +20,13 @@
 #include "game-assets/world_definitions/lower/environment/location_and_person_name_lowering.hpp"
 #include "game-assets/world_definitions/lower/environment/weather_definition_lowering.hpp"
 #include "game-assets/world_definitions/lower/extinct_animal_recovery_source_lowering.hpp"
+#include "game-assets/world_definitions/lower/facility_service_records.hpp"
 #include "game-assets/world_definitions/lower/ground_viewing_policy_lowering.hpp"
 #include "game-assets/world_definitions/lower/guest_definition_lowering.hpp"
 #include "game-assets/world_definitions/lower/immersive_mode_policy_lowering.hpp"
 #include "game-assets/world_definitions/lower/object_water_boundary_source_lowering.hpp"
 #include "game-assets/world_definitions/lower/path_definition_lowering.hpp"
+#include "game-assets/world_definitions/lower/placeable_definition_documents.hpp"
 #include "game-assets/world_definitions/lower/show_editor_presentation_and_show_timer_lowering.hpp"
 #include "game-assets/world_definitions/lower/show_manager_policy_lowering.hpp"
 #include "game-assets/world_definitions/lower/source_field_readers_and_unit_conversions.hpp"
@@ -174,6 +176,10 @@ DefinitionLoweringResult lower_definition_of_kind(DefinitionLoweringKind kind, c
                                          context.derived_definitions);
         case Kind::Guest:
             return lower_guest_definition(context.definition, fragment);
+        case Kind::Placeable:
+            return lower_placeable_definition_document(context.definition, fragment);
+        case Kind::Facility:
+            return lower_facility_service_record(context.definition, fragment);
         default:
             record_unbuilt_definition_lowering(
                 context.definition, fmt::format("of kind {}", definition_lowering_kind_name(kind)), fragment);
