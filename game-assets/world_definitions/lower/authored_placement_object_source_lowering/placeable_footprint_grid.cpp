@@ -20,6 +20,10 @@ namespace {
 
 using source_document::OrderedSourceElement;
 
+// Half of it in centimetres, 32767, is the largest that fits an i16; compared as the f32 nearest the decimal so that
+// the dimension itself is accepted.
+constexpr float kMaxFootprintDimension = 655.34F;
+
 struct GridFootprint {
     std::int32_t width = 0;
     std::int32_t height = 0;
@@ -153,7 +157,7 @@ tl::expected<float, WorldDefinitionLoweringError> read_footprint_dimension(const
                                                                            std::string_view attribute_name) {
     const auto text = find_source_attribute_value(footprint, attribute_name);
     const auto value = text ? source_document::parse_source_f32(*text) : std::nullopt;
-    if (!value || !std::isfinite(*value) || *value < 0.0F || static_cast<double>(*value) * 50.0 > 32767.0)
+    if (!value || !std::isfinite(*value) || *value < 0.0F || *value > kMaxFootprintDimension)
         return tl::unexpected(new_world_definition_document_error_from_string(
             fmt::format("{} has invalid authored {}", element_name, attribute_name)));
     return *value;
