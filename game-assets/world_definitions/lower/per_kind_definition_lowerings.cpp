@@ -8,6 +8,7 @@
 #include "game-assets/world_definitions/lower/adoption_slot_policy_lowering.hpp"
 #include "game-assets/world_definitions/lower/animal_health_definition_lowering.hpp"
 #include "game-assets/world_definitions/lower/authored_fence_source_lowering.hpp"
+#include "game-assets/world_definitions/lower/authored_placement_object_source_lowering/placeable_object_definition_lowering.hpp"
 #include "game-assets/world_definitions/lower/bestiary_source_lowering.hpp"
 #include "game-assets/world_definitions/lower/camera/camera_tuning_definitions.hpp"
 #include "game-assets/world_definitions/lower/catalogue_entry_lowering.hpp"
@@ -233,10 +234,11 @@ DefinitionLoweringResult lower_typed_binder_path(const LoweringContext& context,
                                    context.derived_definitions);
 }
 
-DefinitionLoweringResult lower_placement_objects(const LoweringContext&, LoweredDefinitionFragment&) {
-    // The placement-object lowering comes with the placement subsystem; the object, placeable and facility kinds
-    // that carry its records are recorded as unbuilt by the dispatch meanwhile.
-    return {};
+DefinitionLoweringResult lower_placement_objects(const LoweringContext& context, LoweredDefinitionFragment& fragment) {
+    static const ModelSceneTable kNoModelScenes;
+    return lower_placeable_object_definition(context.definition, context.set_definitions, context.derived_definitions,
+                                             context.model_scene_table ? *context.model_scene_table : kNoModelScenes,
+                                             fragment);
 }
 
 DefinitionLoweringResult lower_vehicle_seats(const LoweringContext& context, LoweredDefinitionFragment& fragment) {
