@@ -25,6 +25,7 @@
 #include "game-assets/world_definitions/lower/ground_viewing_policy_lowering.hpp"
 #include "game-assets/world_definitions/lower/guest_definition_lowering.hpp"
 #include "game-assets/world_definitions/lower/immersive_mode_policy_lowering.hpp"
+#include "game-assets/world_definitions/lower/object_definition_documents.hpp"
 #include "game-assets/world_definitions/lower/object_water_boundary_source_lowering.hpp"
 #include "game-assets/world_definitions/lower/path_definition_lowering.hpp"
 #include "game-assets/world_definitions/lower/placeable_definition_documents.hpp"
@@ -177,6 +178,8 @@ DefinitionLoweringResult lower_definition_of_kind(DefinitionLoweringKind kind, c
                                          context.derived_definitions);
         case Kind::Guest:
             return lower_guest_definition(context.definition, fragment);
+        case Kind::Object:
+            return lower_object_definition(context.definition, fragment);
         case Kind::Placeable:
             return lower_placeable_definition_document(context.definition, fragment);
         case Kind::Facility:

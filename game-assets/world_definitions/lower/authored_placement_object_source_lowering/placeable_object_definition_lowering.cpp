@@ -166,58 +166,6 @@ DefinitionId biome_location_id(const OrderedSourceElement* biome_data) {
     return location ? stable_id_from_source_key(*location) : DefinitionId{};
 }
 
-Lowered<RealPhysicsParameters> read_real_physics_parameters(const SourceDefinition& definition,
-                                                            const OrderedSourceElement& component) {
-    RealPhysicsParameters physics{1.0F, 1.0F, 2.0F};
-    for (const auto& [name, field] : {std::pair{std::string_view("shapeRadius"), &physics.shape_radius},
-                                      std::pair{std::string_view("maxSplashSpeed"), &physics.max_splash_speed},
-                                      std::pair{std::string_view("maxSplashStrength"), &physics.max_splash_strength}}) {
-        const auto text = find_source_attribute_value(component, name);
-        if (!text)
-            continue;
-        const auto value = source_document::parse_source_f32(*text);
-        if (!value)
-            return tl::unexpected(definition_error(definition, fmt::format("invalid {}", name)));
-        *field = *value;
-    }
-    return physics;
-}
-
-Lowered<std::optional<FoodContainerData>> read_food_container_data(const SourceDefinition& definition) {
-    const auto level_text = find_source_attribute_across_types(definition, "TQAIEntityDataInstance", "f_FoodLevel");
-    if (!level_text)
-        return std::nullopt;
-    const auto level = source_document::parse_source_f32(*level_text);
-    if (!level || !std::isfinite(*level) || *level < 0.0F || *level > 100.0F)
-        return tl::unexpected(definition_error(
-            definition, fmt::format("invalid authored f_FoodLevel {}; expected 0..=100", *level_text)));
-    FoodContainerData food;
-    food.food_level_q16 = static_cast<std::int32_t>(std::round(static_cast<double>(*level) * 65536.0));
-    if (const auto water = find_source_attribute_across_types(definition, "TQAIEntityDataShared", "b_Water")) {
-        const std::string word = normalize_source_key(*water);
-        if (word == "1" || word == "yes" || word == "true")
-            food.holds_water = true;
-        else if (word != "0" && word != "no" && word != "false")
-            return tl::unexpected(definition_error(definition, fmt::format("invalid authored b_Water {}", *water)));
-    }
-    if (const auto prop = find_source_attribute_across_types(definition, "TQAIEntityDataShared", "s_prop")) {
-        const std::string key = normalize_source_key(*prop);
-        if (!key.empty() && key != "none")
-            food.prop_id = stable_id_from_name(key);
-    }
-    return food;
-}
-
-std::uint8_t foliage_kind_of_definition(const SourceDefinition& definition) {
-    if (source_document_declares_type(definition, "tree"))
-        return 0;
-    if (declares_any(definition, {"plant", "marineplant"}))
-        return 1;
-    if (source_document_declares_type(definition, "rock"))
-        return 2;
-    return 3;
-}
-
 bool has_ground_fit_component(const SourceDefinition& definition) {
     return find_inherited_source_element(definition, "TQGroundFitComponent") != nullptr ||
            find_inherited_source_element(definition, "TQMultiGroundFitComponent") != nullptr;
@@ -561,6 +509,59 @@ tl::expected<void, WorldDefinitionLoweringError> lower_object_form(const SourceD
 }
 
 }  // namespace
+
+tl::expected<RealPhysicsParameters, WorldDefinitionLoweringError> read_real_physics_parameters(
+    const SourceDefinition& definition, const OrderedSourceElement& component) {
+    RealPhysicsParameters physics{1.0F, 1.0F, 2.0F};
+    for (const auto& [name, field] : {std::pair{std::string_view("shapeRadius"), &physics.shape_radius},
+                                      std::pair{std::string_view("maxSplashSpeed"), &physics.max_splash_speed},
+                                      std::pair{std::string_view("maxSplashStrength"), &physics.max_splash_strength}}) {
+        const auto text = find_source_attribute_value(component, name);
+        if (!text)
+            continue;
+        const auto value = source_document::parse_source_f32(*text);
+        if (!value)
+            return tl::unexpected(definition_error(definition, fmt::format("invalid {}", name)));
+        *field = *value;
+    }
+    return physics;
+}
+
+tl::expected<std::optional<FoodContainerData>, WorldDefinitionLoweringError> read_food_container_data(
+    const SourceDefinition& definition) {
+    const auto level_text = find_source_attribute_across_types(definition, "TQAIEntityDataInstance", "f_FoodLevel");
+    if (!level_text)
+        return std::nullopt;
+    const auto level = source_document::parse_source_f32(*level_text);
+    if (!level || !std::isfinite(*level) || *level < 0.0F || *level > 100.0F)
+        return tl::unexpected(definition_error(
+            definition, fmt::format("invalid authored f_FoodLevel {}; expected 0..=100", *level_text)));
+    FoodContainerData food;
+    food.food_level_q16 = static_cast<std::int32_t>(std::round(static_cast<double>(*level) * 65536.0));
+    if (const auto water = find_source_attribute_across_types(definition, "TQAIEntityDataShared", "b_Water")) {
+        const std::string word = normalize_source_key(*water);
+        if (word == "1" || word == "yes" || word == "true")
+            food.holds_water = true;
+        else if (word != "0" && word != "no" && word != "false")
+            return tl::unexpected(definition_error(definition, fmt::format("invalid authored b_Water {}", *water)));
+    }
+    if (const auto prop = find_source_attribute_across_types(definition, "TQAIEntityDataShared", "s_prop")) {
+        const std::string key = normalize_source_key(*prop);
+        if (!key.empty() && key != "none")
+            food.prop_id = stable_id_from_name(key);
+    }
+    return food;
+}
+
+std::uint8_t foliage_kind_of_definition(const SourceDefinition& definition) {
+    if (source_document_declares_type(definition, "tree"))
+        return 0;
+    if (declares_any(definition, {"plant", "marineplant"}))
+        return 1;
+    if (source_document_declares_type(definition, "rock"))
+        return 2;
+    return 3;
+}
 
 bool is_abstract_animal_binder(const SourceDefinition& definition) {
     if (!source_names_match_loosely(definition.element().name, "TQTypedBinder") ||

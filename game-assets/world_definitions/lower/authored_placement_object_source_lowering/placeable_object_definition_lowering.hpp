@@ -4,6 +4,8 @@
 // task.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -25,6 +27,19 @@ inline constexpr std::string_view kAuthoredPlacementObjectSourceLoweringTarget =
 tl::expected<void, WorldDefinitionLoweringError> lower_placeable_object_definition(
     const SourceDefinition& definition, std::span<const SourceDefinition> documents,
     const DerivedDefinitionIndex* derived, const ModelSceneTable& model_scenes, LoweredDefinitionFragment& fragment);
+
+// "shapeRadius", "maxSplashSpeed", "maxSplashStrength" of a real-physics component (defaults 1, 1, 2); "invalid
+// {name}" for a value that is no number.
+tl::expected<RealPhysicsParameters, WorldDefinitionLoweringError> read_real_physics_parameters(
+    const SourceDefinition& definition, const source_document::OrderedSourceElement& component);
+
+// The food level of the entity data (0 to 100 as 16.16 fixed point), its water flag and its prop; none without a
+// food level. Fails with "invalid authored f_FoodLevel {text}; expected 0..=100" or "invalid authored b_Water {text}".
+tl::expected<std::optional<FoodContainerData>, WorldDefinitionLoweringError> read_food_container_data(
+    const SourceDefinition& definition);
+
+// 0 tree, 1 plant or marine plant, 2 rock, 3 none, by declared type.
+std::uint8_t foliage_kind_of_definition(const SourceDefinition& definition);
 
 // Whether the definition is an abstract animal typed binder the player places through the catalogue.
 bool is_abstract_animal_binder(const SourceDefinition& definition);
