@@ -298,5 +298,22 @@ TEST(PlaceableObjectDefinitionLowering, AdoptionFormOfAnAbstractAnimal) {
     }
 }
 
+TEST(PlaceableObjectDefinitionLowering, AnimalsPlacedThroughTheirSpeciesAdoptionBinderGetNoCatalogueRow) {
+    const SourceFile species{"entities/lion.xml",
+                             "<TQTypedBinder id='lion' abstract='1'><types><animal/></types><UIToggleButton/>"
+                             "<event msg='FA_SETPLACEMENTOBJECT'/><TQAIEntityDataShared s_Species='Lion'/>"
+                             "<TQActorComponent actorfile='models/lion.nif'/></TQTypedBinder>"};
+    const std::string adult =
+        "<TQTypedBinder id='lion_adult'><types><animal/><lion/></types>" + std::string(kPlaced) + "</TQTypedBinder>";
+    const auto with_species = lower_documents({species, {"entities/lion_adult.xml", adult}}, "lion_adult");
+    ASSERT_TRUE(with_species.result) << with_species.result.error().display();
+    EXPECT_EQ(with_species.fragment.objects.size(), 1u);
+    EXPECT_TRUE(with_species.fragment.catalogue.empty());
+
+    const auto alone = lower_documents({{"entities/lion_adult.xml", adult}}, "lion_adult");
+    ASSERT_TRUE(alone.result) << alone.result.error().display();
+    EXPECT_EQ(alone.fragment.catalogue.size(), 1u);
+}
+
 }  // namespace
 }  // namespace lowering_test

@@ -290,21 +290,30 @@ tl::expected<void, WorldDefinitionLoweringError> lower_adoption_form(const Sourc
     return {};
 }
 
+// The species definition of an animal: itself when it is one, else the species with the smallest key among those
+// it declares as types or names in its entity data. Only those can qualify, so the set is not scanned.
+std::optional<SourceDefinition> species_definition_of(const SourceDefinition& definition) {
+    if (definition_is_of_type(definition, definition))
+        return definition;
+    std::vector<std::string> candidates = collect_inherited_declared_types(definition);
+    if (const OrderedSourceElement* shared = find_inherited_source_element(definition, "TQAIEntityDataShared"))
+        if (const auto named = find_source_attribute_value(*shared, "s_Species"))
+            if (const auto key = find_source_definition_key_loosely(definition, *named))
+                candidates.emplace_back(*key);
+    std::optional<SourceDefinition> species;
+    for (const std::string& name : candidates) {
+        const auto candidate = find_source_document_by_path(*definition.index, name);
+        if (candidate && (!species || candidate->key < species->key) && definition_is_of_type(definition, *candidate))
+            species = candidate;
+    }
+    return species;
+}
+
 // Whether an animal the object form lowers is placed through the adoption binder of its species instead.
-bool is_placed_through_adoption_binder(const SourceDefinition& definition, std::span<const SourceDefinition> documents,
-                                       const ModelSceneTable& model_scenes) {
+bool is_placed_through_adoption_binder(const SourceDefinition& definition, const ModelSceneTable& model_scenes) {
     if (!source_document_declares_type(definition, "animal"))
         return false;
-    std::optional<SourceDefinition> species;
-    if (definition_is_of_type(definition, definition)) {
-        species = definition;
-    } else {
-        for (const SourceDefinition& candidate : documents)
-            if (definition_is_of_type(definition, candidate)) {
-                species = candidate;
-                break;
-            }
-    }
+    const std::optional<SourceDefinition> species = species_definition_of(definition);
     if (!species || species->entry.document == definition.entry.document || !is_abstract_animal_binder(*species) ||
         !has_placement_event(*species))
         return false;
@@ -314,7 +323,6 @@ bool is_placed_through_adoption_binder(const SourceDefinition& definition, std::
 }
 
 tl::expected<void, WorldDefinitionLoweringError> lower_object_form(const SourceDefinition& definition,
-                                                                   std::span<const SourceDefinition> documents,
                                                                    const ModelSceneTable& model_scenes,
                                                                    LoweredDefinitionFragment& fragment) {
     const std::vector<const OrderedSourceElement*> binders =
@@ -503,7 +511,7 @@ tl::expected<void, WorldDefinitionLoweringError> lower_object_form(const SourceD
     const DefinitionId help_id = object.help_id;
     const DefinitionId icon_id = object.icon_id;
     fragment.objects.push_back(std::move(object));
-    if (placement_button && !is_placed_through_adoption_binder(definition, documents, model_scenes))
+    if (placement_button && !is_placed_through_adoption_binder(definition, model_scenes))
         lower_object_catalogue_entry(definition, static_cast<std::uint8_t>(kind), help_id, icon_id, fragment);
     return {};
 }
@@ -593,7 +601,7 @@ tl::expected<void, WorldDefinitionLoweringError> lower_placeable_object_definiti
     // Abstract staff definitions belong to the staff family catalogue; other abstract definitions are not objects.
     if (is_abstract(definition))
         return {};
-    return lower_object_form(definition, documents, model_scenes, fragment);
+    return lower_object_form(definition, model_scenes, fragment);
 }
 
 }  // namespace kelvane_game_assets::world_definitions::lower
