@@ -315,5 +315,36 @@ TEST(PlaceableObjectDefinitionLowering, AnimalsPlacedThroughTheirSpeciesAdoption
     EXPECT_EQ(alone.fragment.catalogue.size(), 1u);
 }
 
+TEST(PlaceableObjectDefinitionLowering, APropDocumentSuppliesModelScaleGroundFitAndPhysics) {
+    const auto outcome = lower_documents(
+        {{"entities/bowl.xml",
+          "<TQTypedBinder id='bowl'><TQSimpleLODComponent modelfile='models/hut.nif' scale='0.5'/>"
+          "<TQGroundFitComponent/><TQRealPhysicsComponent maxSplashStrength='4'/></TQTypedBinder>"},
+         {"entities/feeder.xml",
+          "<TQTypedBinder id='feeder' s_prop='Bowl'><TQNamedBinder binderName='mainObj'/></TQTypedBinder>"}},
+        "feeder");
+    ASSERT_TRUE(outcome.result) << outcome.result.error().display();
+    ASSERT_EQ(outcome.fragment.objects.size(), 1u);
+    const ObjectDefinition& object = outcome.fragment.objects[0];
+    EXPECT_EQ(object.scene_id, stable_id_from_name("scenes/hut.glb#Scene0"));
+    EXPECT_EQ(object.scale, 0.5F);
+    EXPECT_TRUE(object.ground_fit);
+    ASSERT_TRUE(object.real_physics.has_value());
+    EXPECT_EQ(object.real_physics->max_splash_strength, 4.0F);
+}
+
+TEST(PlaceableObjectDefinitionLowering, AnUnresolvedMainBinderWithPhysicsIsKeptWithAWarning) {
+    kelvane_testing::logging::LogCapture logs(engine::log::Level::Warn);
+    const auto outcome = lower_hut(
+        "<TQNamedBinder binderName='MainObj'><TQSceneGraphComponent modelfile='models/gone.nif'/><TQPhysObj/>"
+        "</TQNamedBinder>");
+    ASSERT_TRUE(outcome.result) << outcome.result.error().display();
+    ASSERT_EQ(outcome.fragment.objects.size(), 1u);
+    EXPECT_EQ(outcome.fragment.objects[0].scene_id, DefinitionId{});
+    EXPECT_EQ(logs.count("world object has no presentation model; retaining its logical definition", "definition",
+                         "entities/hut.xml"),
+              1u);
+}
+
 }  // namespace
 }  // namespace lowering_test

@@ -448,11 +448,10 @@ tl::expected<void, WorldDefinitionLoweringError> lower_object_form(const SourceD
 
     object.ground_fit = has_ground_fit_component(definition) || (prop && has_ground_fit_component(*prop));
     const OrderedSourceElement* physics = find_inherited_source_element(definition, "TQRealPhysicsComponent");
-    const SourceDefinition& physics_owner = physics == nullptr && prop ? *prop : definition;
     if (physics == nullptr && prop)
         physics = find_inherited_source_element(*prop, "TQRealPhysicsComponent");
     if (physics != nullptr) {
-        const auto parameters = read_real_physics_parameters(physics_owner, *physics);
+        const auto parameters = read_real_physics_parameters(definition, *physics);
         if (!parameters)
             return tl::unexpected(parameters.error());
         object.real_physics = *parameters;
