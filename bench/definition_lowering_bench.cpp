@@ -1,7 +1,8 @@
 // Lowering a definition set of 5,000 entity documents: parsing each into the source tree, indexing the set with
 // its base chains and running every definition through the lowering hub into one merged, checked world definition;
-// and the same from documents already parsed. Beside them, the baseline: the XML reader's raw parse of the same bytes
-// with a handler that only counts elements.
+// and the same from documents already parsed. Then 5,000 placeable typed-binder objects with their binders,
+// containers, footprints, prices and catalogue rows. Beside them, the baselines: the XML reader's raw parse of the
+// same bytes with a handler that only counts elements.
 #include <benchmark/benchmark.h>
 
 #include <expat.h>
@@ -14,6 +15,7 @@
 
 #include "game-assets/source_document/source_document.hpp"
 #include "game-assets/world_definitions/lower/definition_lowering_hub.hpp"
+#include "game-assets/world_definitions/lower/definition_queries_across_declared_types.hpp"
 #include "game-assets/world_definitions/lower/lowered_definition_fragment_merge.hpp"
 
 namespace {
@@ -71,8 +73,47 @@ std::int64_t total_bytes(const std::vector<DocumentText>& documents) {
     return bytes;
 }
 
+// Placeable objects extending a few bases: a model on the main binder, a placement button, an authored footprint,
+// a price, an upkeep, a service container and biome data, each resolving its model scene.
+std::vector<DocumentText> placeable_object_document_set() {
+    std::vector<DocumentText> documents;
+    for (int b = 0; b < kSpecies; ++b) {
+        const std::string id = "hutbase" + std::to_string(b);
+        documents.push_back({"entities/bases/" + id + ".xml",
+                             "<TQTypedBinder id=\"" + id +
+                                 "\"><types><shelter/></types><UIToggleButton><default image=\"ui/" + id +
+                                 "\"/></UIToggleButton><event msg=\"FA_SETPLACEMENTOBJECT\"/>"
+                                 "<TQAIEntityDataShared b_DonationAcceptor=\"1\"/></TQTypedBinder>"});
+    }
+    for (int i = 0; i < kEntityDocuments; ++i) {
+        const std::string id = "hut" + std::to_string(i);
+        documents.push_back(
+            {"entities/objects/" + id + ".xml",
+             "<TQTypedBinder id=\"" + id + "\" extends=\"hutbase" + std::to_string(i % kSpecies) +
+                 "\"><types><hutbase" + std::to_string(i % kSpecies) +
+                 "/></types><TQNamedBinder binderName=\"mainObj\"><TQSceneGraphComponent modelfile=\"hut" +
+                 std::to_string(i % kSpecies) +
+                 ".nif\"/><TQSharedPhysVars splashScale=\"1.5\"/></TQNamedBinder>"
+                 "<TQNamedBinder binderName=\"use_bench\"><TQGEntityContainer><slots>"
+                 "<TQGEntityContainerSlot capacity=\"2\" useBehSet=\"sit\"/></slots></TQGEntityContainer>"
+                 "</TQNamedBinder><FAPlacementData icon3Doffset=\"0 1 0\"><cfootprint width=\"2\" "
+                 "height=\"3\"/></FAPlacementData><FAEconomyComponent cost=\"125\"><FATransaction "
+                 "name=\"upkeep\" period=\"monthly\" cost=\"2.5\"/></FAEconomyComponent>"
+                 "<TQGBiomeData location=\"savanna\"><grass/><sand/></TQGBiomeData></TQTypedBinder>"});
+    }
+    return documents;
+}
+
+lower::ModelSceneTable placeable_object_scenes() {
+    lower::ModelSceneTable scenes;
+    for (int b = 0; b < kSpecies; ++b)
+        scenes.emplace("hut" + std::to_string(b) + ".nif", "scenes/hut" + std::to_string(b) + ".glb#Scene0");
+    return scenes;
+}
+
 // Indexes the parsed set and lowers every definition; false on any error.
-bool lower_set(const std::vector<const source_document::OrderedSourceDocument*>& documents) {
+bool lower_set(const std::vector<const source_document::OrderedSourceDocument*>& documents,
+               const lower::ModelSceneTable& scenes = {}) {
     const auto index = lower::resolve_indexed_inherited_binding(documents, kQualifyingNames);
     if (!index)
         return false;
@@ -80,11 +121,11 @@ bool lower_set(const std::vector<const source_document::OrderedSourceDocument*>&
     definitions.reserve(index->size());
     for (const auto& [key, entry] : *index)
         definitions.push_back(lower::SourceDefinition{key, &*index, entry});
-    const lower::ModelSceneTable scenes;
+    const lower::DerivedDefinitionIndex derived(definitions);
     lower::WorldDefinitionLoweringAccumulator merged;
     for (const lower::SourceDefinition& definition : definitions) {
-        auto fragment =
-            lower::lower_source_definition(lower::LoweringContext{definition, definitions, nullptr, &scenes, {0, 0}});
+        auto fragment = lower::lower_source_definition(
+            lower::LoweringContext{definition, definitions, nullptr, &scenes, {0, 0}, &derived});
         if (!fragment || !lower::merge_lowered_definition_fragment(merged, std::move(*fragment)))
             return false;
     }
@@ -162,8 +203,7 @@ void count_element(void* user_data, const XML_Char*, const XML_Char**) {
     ++*static_cast<std::int64_t*>(user_data);
 }
 
-void BM_RawXmlParseEntityDocuments(benchmark::State& state) {
-    const std::vector<DocumentText> documents = entity_document_set();
+void raw_parse(benchmark::State& state, const std::vector<DocumentText>& documents) {
     for (auto _ : state) {
         std::int64_t elements = 0;
         for (const DocumentText& document : documents) {
@@ -179,6 +219,27 @@ void BM_RawXmlParseEntityDocuments(benchmark::State& state) {
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * total_bytes(documents));
 }
+
+void BM_RawXmlParseEntityDocuments(benchmark::State& state) {
+    raw_parse(state, entity_document_set());
+}
 BENCHMARK(BM_RawXmlParseEntityDocuments)->Unit(benchmark::kMillisecond);
+
+void BM_LowerParsedPlaceableObjects(benchmark::State& state) {
+    const std::vector<DocumentText> documents = placeable_object_document_set();
+    const auto parsed = parse_all(documents);
+    const auto borrowed = borrow(parsed);
+    const lower::ModelSceneTable scenes = placeable_object_scenes();
+    for (auto _ : state)
+        if (!lower_set(borrowed, scenes))
+            state.SkipWithError("the placeable objects did not lower");
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * total_bytes(documents));
+}
+BENCHMARK(BM_LowerParsedPlaceableObjects)->Unit(benchmark::kMillisecond);
+
+void BM_RawXmlParsePlaceableObjects(benchmark::State& state) {
+    raw_parse(state, placeable_object_document_set());
+}
+BENCHMARK(BM_RawXmlParsePlaceableObjects)->Unit(benchmark::kMillisecond);
 
 }  // namespace

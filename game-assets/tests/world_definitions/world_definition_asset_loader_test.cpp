@@ -62,9 +62,9 @@ protected:
 };
 
 TEST_F(WorldDefinitionAssetLoaderTest, EveryStepBeforeLoweringRuns) {
-    // The families, references and actor manifest are all found; the documents then lower to nothing.
-    EXPECT_NE(load_error(*app_, "entities/units/lion.xml").find(unsupported("entities/units/lion.xml")),
-              std::string::npos);
+    // The families, references and actor manifest are all found and the typed binder lowers; the time keeper's
+    // document is of no kind the lowering takes.
+    EXPECT_EQ(load_error(*app_, "entities/units/lion.xml"), "");
     EXPECT_NE(load_error(*app_, "config/timekeeper.dl").find(unsupported("config/timekeeper.dl")), std::string::npos);
     // A manifest that describes no model adds nothing and is no error; a manifest whose extension the archive lookup
     // does not take is still found as a loose file. Their entity definitions then have no lowering.

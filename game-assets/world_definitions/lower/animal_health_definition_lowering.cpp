@@ -1,4 +1,5 @@
 #include "game-assets/world_definitions/lower/animal_health_definition_lowering.hpp"
+#include "game-assets/world_definitions/lower/flag_word_vocabularies.hpp"
 
 #include <array>
 #include <optional>
@@ -28,16 +29,6 @@ Result read_into(T& out, Reader reader, const SourceDefinition& definition,
         return tl::unexpected(read.error());
     out = *read;
     return {};
-}
-
-std::optional<std::uint64_t> tranquilizer_state_bit(std::string_view word) {
-    if (word == "escaped")
-        return kTranquilizerStateEscaped;
-    if (word == "rampaging")
-        return kTranquilizerStateRampaging;
-    if (word == "contained")
-        return kTranquilizerStateContained;
-    return std::nullopt;
 }
 
 }  // namespace
@@ -113,7 +104,7 @@ tl::expected<void, WorldDefinitionLoweringError> lower_treatment_definition(cons
 tl::expected<void, WorldDefinitionLoweringError> lower_tranquilizer_definition(const SourceDefinition& definition,
                                                                                LoweredDefinitionFragment& fragment) {
     const auto states =
-        parse_source_flag_list(find_inherited_source_property(definition, "eligibleStates"), tranquilizer_state_bit);
+        parse_source_flag_list(find_inherited_source_property(definition, "eligibleStates"), rampage_state_bit);
     if (!states)
         return tl::unexpected(states.error());
     TranquilizerDefinition tranquilizer;

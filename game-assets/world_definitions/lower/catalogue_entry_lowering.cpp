@@ -1,4 +1,5 @@
 #include "game-assets/world_definitions/lower/catalogue_entry_lowering.hpp"
+#include "game-assets/world_definitions/lower/flag_word_vocabularies.hpp"
 
 #include <array>
 #include <string>
@@ -74,19 +75,7 @@ CatalogueCategory object_catalogue_category(const SourceDefinition& definition, 
 }  // namespace
 
 std::optional<std::uint64_t> catalogue_filter_flag_bit(std::string_view word) {
-    constexpr std::pair<std::string_view, std::uint16_t> kBits[] = {
-        {"purchasable", flags::kPurchasable},
-        {"buildable", flags::kBuildable},
-        {"adoptable", flags::kAdoptable},
-        {"hireable", flags::kHireable},
-        {"expansion", flags::kExpansion},
-        {"modded", flags::kModded},
-        {"hiddenuntilunlocked", flags::kHiddenUntilUnlocked},
-    };
-    for (const auto& [flag_word, bit] : kBits)
-        if (word == flag_word)
-            return bit;
-    return std::nullopt;
+    return catalogue_filter_bit(word);
 }
 
 tl::expected<void, WorldDefinitionLoweringError> lower_catalogue_document(const SourceDefinition& definition,

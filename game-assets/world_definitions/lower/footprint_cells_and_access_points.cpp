@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "game-assets/world_definitions/lower/child_field_readers.hpp"
+#include "game-assets/world_definitions/lower/flag_word_vocabularies.hpp"
 #include "game-assets/world_definitions/lower/single_candidate_name.hpp"
 #include "game-assets/world_definitions/lower/source_definition_access.hpp"
 #include "game-assets/world_definitions/lower/source_text_parsers_and_word_tables.hpp"
@@ -17,15 +18,6 @@ namespace kelvane_game_assets::world_definitions::lower {
 namespace {
 
 using source_document::OrderedSourceElement;
-
-std::optional<std::uint64_t> cell_flag_bit(std::string_view word) {
-    static constexpr std::array<std::string_view, 5> kFlags = {"occupied", "walkable", "entrance", "water",
-                                                               "foundationrequired"};
-    for (std::size_t bit = 0; bit < kFlags.size(); ++bit)
-        if (word == kFlags[bit])
-            return std::uint64_t{1} << bit;
-    return std::nullopt;
-}
 
 tl::expected<void, WorldDefinitionLoweringError> read_i16(const OrderedSourceElement& element,
                                                           std::span<const std::string_view> candidates,
@@ -46,7 +38,7 @@ tl::expected<FootprintCell, WorldDefinitionLoweringError> lower_footprint_cell(c
         return tl::unexpected(read.error());
     if (auto read = read_i16(element, kY, 0, cell.y); !read)
         return tl::unexpected(read.error());
-    const auto flags = parse_source_flag_list(find_source_attribute_value(element, "flags"), cell_flag_bit);
+    const auto flags = parse_source_flag_list(find_source_attribute_value(element, "flags"), footprint_cell_bit);
     if (!flags)
         return tl::unexpected(flags.error());
     cell.flags = static_cast<std::uint16_t>(*flags);

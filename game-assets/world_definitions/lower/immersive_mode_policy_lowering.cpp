@@ -1,4 +1,5 @@
 #include "game-assets/world_definitions/lower/immersive_mode_policy_lowering.hpp"
+#include "game-assets/world_definitions/lower/flag_word_vocabularies.hpp"
 
 #include <array>
 #include <optional>
@@ -28,28 +29,6 @@ constexpr std::uint32_t kSuperStaffActions = kImmersiveActionMoveForward | kImme
 constexpr std::uint32_t kPhotoActions =
     kImmersiveActionLook | kImmersiveActionConfirm | kImmersiveActionCancel | kImmersiveActionZoom;
 
-std::optional<std::uint64_t> mode_flag_bit(std::string_view word) {
-    if (word == "pausesimulation")
-        return kPauseSimulation;
-    if (word == "hidehud")
-        return kHideHud;
-    if (word == "locksubject")
-        return kLockSubject;
-    if (word == "returncameraonexit")
-        return kReturnCameraOnExit;
-    return std::nullopt;
-}
-
-std::optional<std::uint64_t> action_bit(std::string_view word) {
-    static constexpr std::array<std::string_view, 11> kActions = {
-        "moveforward", "moveback", "strafeleft", "straferight", "look",  "primary",
-        "secondary",   "confirm",  "cancel",     "zoom",        "rotate"};
-    for (std::size_t bit = 0; bit < kActions.size(); ++bit)
-        if (word == kActions[bit])
-            return std::uint64_t{1} << bit;
-    return std::nullopt;
-}
-
 std::optional<ImmersiveModeKind> mode_kind(std::string_view word) {
     static constexpr std::array<std::string_view, 8> kKinds = {
         "guestview", "firstperson", "training", "fossilsearch", "fossilassembly", "cloning", "photo", "showedit"};
@@ -65,7 +44,8 @@ tl::expected<void, WorldDefinitionLoweringError> lower_mode_tool(const SourceDef
     constexpr std::array<std::string_view, 2> kKind = {"mode", "modeKind"};
     constexpr std::array<std::string_view, 2> kActions = {"allowedActions", "actions"};
     constexpr std::array<std::string_view, 2> kPrefab = {"prefab", "toolPrefab"};
-    const auto flags = parse_source_flag_list(find_inherited_source_property(definition, kFlags), mode_flag_bit);
+    const auto flags =
+        parse_source_flag_list(find_inherited_source_property(definition, kFlags), immersive_mode_flag_bit);
     if (!flags)
         return tl::unexpected(flags.error());
     ImmersiveModePolicy policy;
@@ -79,7 +59,8 @@ tl::expected<void, WorldDefinitionLoweringError> lower_mode_tool(const SourceDef
         return tl::unexpected(
             new_world_definition_document_error_from_string(fmt::format("unknown {} {}", "immersive mode kind", word)));
     policy.kind = *kind;
-    const auto actions = parse_source_flag_list(find_inherited_source_property(definition, kActions), action_bit);
+    const auto actions =
+        parse_source_flag_list(find_inherited_source_property(definition, kActions), immersive_mode_action_bit);
     if (!actions)
         return tl::unexpected(actions.error());
     policy.allowed_actions = static_cast<std::uint32_t>(*actions);

@@ -8,6 +8,7 @@
 #include "game-assets/world_definitions/lower/adoption_slot_policy_lowering.hpp"
 #include "game-assets/world_definitions/lower/animal_health_definition_lowering.hpp"
 #include "game-assets/world_definitions/lower/authored_fence_source_lowering.hpp"
+#include "game-assets/world_definitions/lower/authored_placement_object_source_lowering/placeable_object_definition_lowering.hpp"
 #include "game-assets/world_definitions/lower/bestiary_source_lowering.hpp"
 #include "game-assets/world_definitions/lower/biome_definition_source_lowering.hpp"
 #include "game-assets/world_definitions/lower/camera/camera_tuning_definitions.hpp"
@@ -22,14 +23,17 @@
 #include "game-assets/world_definitions/lower/environment/weather_definition_lowering.hpp"
 #include "game-assets/world_definitions/lower/extinct_animal_recovery_source_lowering.hpp"
 #include "game-assets/world_definitions/lower/fossil_set_piece_slot_and_puzzle_lowering.hpp"
+#include "game-assets/world_definitions/lower/facility_service_records.hpp"
 #include "game-assets/world_definitions/lower/ground_viewing_policy_lowering.hpp"
 #include "game-assets/world_definitions/lower/guest_definition_lowering.hpp"
 #include "game-assets/world_definitions/lower/immersive_mode_policy_lowering.hpp"
+#include "game-assets/world_definitions/lower/object_definition_documents.hpp"
 #include "game-assets/world_definitions/lower/object_water_boundary_source_lowering.hpp"
 #include "game-assets/world_definitions/lower/path_definition_lowering.hpp"
 #include "game-assets/world_definitions/lower/rating_award_and_fame_source_lowering.hpp"
 #include "game-assets/world_definitions/lower/research_and_unlock_source_lowering.hpp"
 #include "game-assets/world_definitions/lower/show_and_training_source_lowering/show_stage_trick_and_show_rule_lowering.hpp"
+#include "game-assets/world_definitions/lower/placeable_definition_documents.hpp"
 #include "game-assets/world_definitions/lower/show_editor_presentation_and_show_timer_lowering.hpp"
 #include "game-assets/world_definitions/lower/show_manager_policy_lowering.hpp"
 #include "game-assets/world_definitions/lower/simulation_timing_source_lowering.hpp"
@@ -227,6 +231,12 @@ DefinitionLoweringResult lower_definition_of_kind(DefinitionLoweringKind kind, c
             return lower_fossil_slot(context.definition, fragment);
         case Kind::FossilPuzzle:
             return lower_fossil_puzzle(context.definition.document(), context.definition.element(), fragment);
+        case Kind::Object:
+            return lower_object_definition(context.definition, fragment);
+        case Kind::Placeable:
+            return lower_placeable_definition_document(context.definition, fragment);
+        case Kind::Facility:
+            return lower_facility_service_record(context.definition, fragment);
         default:
             record_unbuilt_definition_lowering(
                 context.definition, fmt::format("of kind {}", definition_lowering_kind_name(kind)), fragment);
@@ -280,10 +290,11 @@ DefinitionLoweringResult lower_typed_binder_path(const LoweringContext& context,
                                    context.derived_definitions);
 }
 
-DefinitionLoweringResult lower_placement_objects(const LoweringContext&, LoweredDefinitionFragment&) {
-    // The placement-object lowering comes with the placement subsystem; the object, placeable and facility kinds
-    // that carry its records are recorded as unbuilt by the dispatch meanwhile.
-    return {};
+DefinitionLoweringResult lower_placement_objects(const LoweringContext& context, LoweredDefinitionFragment& fragment) {
+    static const ModelSceneTable kNoModelScenes;
+    return lower_placeable_object_definition(context.definition, context.set_definitions, context.derived_definitions,
+                                             context.model_scene_table ? *context.model_scene_table : kNoModelScenes,
+                                             fragment);
 }
 
 DefinitionLoweringResult lower_vehicle_seats(const LoweringContext& context, LoweredDefinitionFragment& fragment) {
