@@ -106,7 +106,33 @@ struct ObjectDefinition {
 };
 using PlaceableDefinition = IdOnlyDefinitionRecord<1>;
 using FacilityDefinition = TwoIdDefinitionRecord<2>;
-using MaintenanceDefinition = TwoIdDefinitionRecord<3>;
+// What one service performed on an object undoes.
+struct MaintenanceEffect {
+    // All-zero for none.
+    DefinitionId service_id{};
+    std::uint16_t condition_loss_permille = 0;
+    std::uint16_t contained_waste_units = 0;
+    std::uint16_t loose_litter_units = 0;
+
+    friend bool operator==(const MaintenanceEffect&, const MaintenanceEffect&) = default;
+};
+
+// How an object kind wears out, fills with waste and drops litter. Numbers as authored, unchecked.
+struct MaintenanceDefinition {
+    DefinitionId id;
+    // The maintained object definition; all-zero for none.
+    DefinitionId secondary_id;
+    std::vector<MaintenanceEffect> effects{};
+    std::uint16_t initial_condition_permille = 1000;
+    std::uint16_t deterioration_per_zoo_day_permille = 0;
+    std::uint16_t repair_below_permille = 0;
+    std::uint16_t waste_capacity_units = 0;
+    std::uint16_t empty_at_units = 0;
+    std::array<std::int16_t, 3> litter_offset{};
+    std::optional<DefinitionId> litter_definition_id{};
+
+    friend bool operator==(const MaintenanceDefinition&, const MaintenanceDefinition&) = default;
+};
 using StaffDefinition = TwoIdDefinitionRecord<4>;
 using StaffJobDefinition = IdOnlyDefinitionRecord<5>;
 // The value a staff request controller compares its watched attribute with: a number, or a flag for boolean
@@ -1046,7 +1072,15 @@ struct AdoptionSlotPolicy {
     friend bool operator==(const AdoptionSlotPolicy&, const AdoptionSlotPolicy&) = default;
 };
 using AnimalAdoptionOfferConfiguration = AdoptionSlotPolicy;
-using CleanlinessPolicy = WorldDefinitionPolicy<1>;
+// How condition, waste and litter weigh into cleanliness.
+struct CleanlinessPolicy {
+    std::uint16_t condition_weight = 0;
+    std::uint16_t waste_weight = 0;
+    std::uint16_t litter_weight = 0;
+    std::uint32_t litter_reference_units = 0;
+
+    friend bool operator==(const CleanlinessPolicy&, const CleanlinessPolicy&) = default;
+};
 using GuestManagerPolicy = WorldDefinitionPolicy<2>;
 using BiomeDetailPlacementPolicy = WorldDefinitionPolicy<3>;
 
@@ -1103,9 +1137,78 @@ struct SimulationTimingDefinition {
     friend bool operator==(const SimulationTimingDefinition&, const SimulationTimingDefinition&) = default;
 };
 
-using GuestGenerationPolicy = WorldDefinitionPolicy<7>;
-using BehaviorSelectionPolicy = WorldDefinitionPolicy<8>;
-using NeedAdjustmentPolicy = WorldDefinitionPolicy<9>;
+// How the price of admission changes the spawn rate within one band of price percentages.
+struct GuestPriceEffect {
+    float percent_range_min = 0.0F;
+    float percent_range_max = 0.0F;
+    float percent_delta = 0.0F;
+    float percent_adjust = 0.0F;
+
+    friend bool operator==(const GuestPriceEffect&, const GuestPriceEffect&) = default;
+};
+
+// The guest needs whose survey answers the guest manager monitors, one bit each.
+namespace monitored_guest_survey_signal {
+inline constexpr std::uint8_t kHunger = 1;
+inline constexpr std::uint8_t kThirst = 2;
+inline constexpr std::uint8_t kDessert = 4;
+inline constexpr std::uint8_t kGift = 8;
+inline constexpr std::uint8_t kBathroom = 16;
+}  // namespace monitored_guest_survey_signal
+
+// How many guests come, when and where they spawn, what they pay and what makes them come more or less.
+struct GuestGenerationPolicy {
+    // In document order.
+    std::vector<GuestPriceEffect> price_effects{};
+    bool enabled = false;
+    bool use_ai_test_type = false;
+    std::uint32_t max_guests_base = 0;
+    std::uint32_t max_guests_per_half_star = 0;
+    bool spawn_at_entrance = false;
+    std::array<float, 2> arrival_displacement{};
+    std::array<float, 2> leave_displacement{};
+    std::uint64_t min_spawn_delay_nanos = 0;
+    std::uint64_t max_spawn_delay_nanos = 0;
+    std::array<float, 2> default_emitter{};
+    bool stagger_xy = false;
+    float stagger_square = 0.0F;
+    float base_spawn_probability = 0.0F;
+    float min_spawn_rate = 0.0F;
+    std::int32_t adult_admission_cents = 0;
+    std::int32_t child_admission_cents = 0;
+    std::uint16_t fame_rate_increase_per_half_star_permille = 0;
+    std::uint16_t rare_threshold = 0;
+    std::uint16_t uncommon_threshold = 0;
+    std::uint16_t num_species_per_adjust = 0;
+    float percent_adjust_per_num_species = 0.0F;
+    float max_percent_adjust = 0.0F;
+    std::uint64_t critical_check_interval_nanos = 0;
+    std::uint16_t max_critical_need_hits_per_month = 0;
+    std::uint16_t max_education_points_per_view = 0;
+    std::uint16_t max_entertainment_points_per_view = 0;
+    // `monitored_guest_survey_signal` bits.
+    std::uint8_t monitored_survey_signals = 0;
+
+    friend bool operator==(const GuestGenerationPolicy&, const GuestGenerationPolicy&) = default;
+};
+
+// The general numbers of behaviour selection.
+struct BehaviorSelectionPolicy {
+    // Finite.
+    float low_score = 0.0F;
+    float outside_range_need_value = 0.0F;
+    bool ai_enabled = true;
+
+    friend bool operator==(const BehaviorSelectionPolicy&, const BehaviorSelectionPolicy&) = default;
+};
+
+struct NeedAdjustmentPolicy {
+    // Twice the authored interval: 2 to 4294967294.
+    std::uint32_t state_thinker_interval = 0;
+    bool need_adjustment_enabled = true;
+
+    friend bool operator==(const NeedAdjustmentPolicy&, const NeedAdjustmentPolicy&) = default;
+};
 using TranquilizerModePolicy = WorldDefinitionPolicy<10>;
 // The three admission prices a zoo can charge.
 struct ZooAdmissionPriceDefinition {
@@ -1270,7 +1373,15 @@ struct TourScoringPolicy {
 
     friend bool operator==(const TourScoringPolicy&, const TourScoringPolicy&) = default;
 };
-using StaffWaterCleaningPolicy = WorldDefinitionPolicy<20>;
+// How dirty tank water may become before staff clean it.
+struct StaffWaterCleaningPolicy {
+    DefinitionId policy_id;
+    // All-zero for none.
+    DefinitionId label_text_id;
+    float threshold = 0.0F;
+
+    friend bool operator==(const StaffWaterCleaningPolicy&, const StaffWaterCleaningPolicy&) = default;
+};
 // One token a staff job hands on.
 struct StaffTokenEntry {
     std::optional<DefinitionId> name{};

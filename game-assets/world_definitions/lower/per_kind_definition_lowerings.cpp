@@ -22,7 +22,9 @@
 #include "game-assets/world_definitions/lower/extinct_animal_recovery_source_lowering.hpp"
 #include "game-assets/world_definitions/lower/ground_viewing_policy_lowering.hpp"
 #include "game-assets/world_definitions/lower/guest_definition_lowering.hpp"
+#include "game-assets/world_definitions/lower/guest_generation_policy_lowering.hpp"
 #include "game-assets/world_definitions/lower/immersive_mode_policy_lowering.hpp"
+#include "game-assets/world_definitions/lower/maintenance_definition_lowering.hpp"
 #include "game-assets/world_definitions/lower/object_water_boundary_source_lowering.hpp"
 #include "game-assets/world_definitions/lower/path_definition_lowering.hpp"
 #include "game-assets/world_definitions/lower/show_editor_presentation_and_show_timer_lowering.hpp"
@@ -30,6 +32,7 @@
 #include "game-assets/world_definitions/lower/source_field_readers_and_unit_conversions.hpp"
 #include "game-assets/world_definitions/lower/staff_manager_policy_source_lowering.hpp"
 #include "game-assets/world_definitions/lower/staff_request_controller_source_lowering.hpp"
+#include "game-assets/world_definitions/lower/staff_water_cleaning_policy_lowering.hpp"
 #include "game-assets/world_definitions/lower/tank_and_aquatic_requirement_lowering.hpp"
 #include "game-assets/world_definitions/lower/tank_manager_and_manipulation_policy_lowering.hpp"
 #include "game-assets/world_definitions/lower/tour_data_policy_lowering.hpp"
@@ -174,6 +177,19 @@ DefinitionLoweringResult lower_definition_of_kind(DefinitionLoweringKind kind, c
                                          context.derived_definitions);
         case Kind::Guest:
             return lower_guest_definition(context.definition, fragment);
+        case Kind::GuestManager:
+            return lower_guest_generation_policy(context.definition, context.set_definitions, fragment);
+        case Kind::Maintenance:
+            return lower_maintenance_definition(context.definition, fragment);
+        case Kind::CleanlinessPolicy: {
+            auto policy = lower_cleanliness_policy(context.definition);
+            if (!policy)
+                return tl::unexpected(std::move(policy.error()));
+            fragment.cleanliness_policy = *policy;
+            return {};
+        }
+        case Kind::WaterCleaning:
+            return lower_staff_water_cleaning_policy(context.definition, fragment);
         default:
             record_unbuilt_definition_lowering(
                 context.definition, fmt::format("of kind {}", definition_lowering_kind_name(kind)), fragment);
