@@ -81,31 +81,364 @@ struct AuthoredTransaction {
     friend bool operator==(const AuthoredTransaction&, const AuthoredTransaction&) = default;
 };
 
-// An object's record. The lowerings of fences and typed-binder paths fill the members below; the object lowering
-// adds the rest of the object's layout.
+// ---- objects, placeables and facilities ----
+
+// What an object is, as authored words and declared types name it.
+enum class ObjectKind : std::uint8_t {
+    Scenery = 0,
+    Shelter = 1,
+    Food = 2,
+    Water = 3,
+    Enrichment = 4,
+    DonationBox = 5,
+    Bin = 6,
+    Bench = 7,
+    Facility = 8,
+    Fence = 9,
+    Gate = 10,
+    Path = 11,
+    Staff = 12,
+    Guest = 13,
+    Animal = 14,
+    Tank = 15,
+    ShowStage = 16,
+    Station = 17,
+    Vehicle = 18,
+    Laboratory = 19,
+};
+
+// How placement treats an object.
+enum class ObjectPlacementClass : std::uint8_t {
+    Building = 0,
+    Entrance = 1,
+    Fence = 2,
+    Curb = 3,
+    ZooWall = 4,
+    Foliage = 5,
+    Other = 6,
+};
+
+enum class StaffJobKind : std::uint8_t {
+    Feed = 0,
+    RefillWater = 1,
+    CleanHabitat = 2,
+    EmptyBin = 3,
+    SweepLitter = 4,
+    Repair = 5,
+    Treat = 6,
+    Educate = 7,
+    Entertain = 8,
+    Tranquilize = 9,
+    Capture = 10,
+    MaintainTank = 11,
+    OperateShow = 12,
+};
+
+enum class StaffRoleKind : std::uint8_t {
+    None = 0,
+    Keeper = 1,
+    Maintenance = 2,
+    Educator = 3,
+    Veterinarian = 4,
+    Entertainer = 5,
+    Trainer = 6,
+    Presenter = 7,
+    Paleontologist = 8,
+    Recovery = 9,
+};
+
+// Tag bits of `ObjectDefinition::declared_properties`.
+namespace object_tag_flags {
+inline constexpr std::uint16_t kAnimalUsable = 1;
+inline constexpr std::uint16_t kGuestUsable = 2;
+inline constexpr std::uint16_t kStaffOnly = 4;
+inline constexpr std::uint16_t kIndoor = 8;
+inline constexpr std::uint16_t kOutdoor = 16;
+inline constexpr std::uint16_t kWaterPlaceable = 32;
+inline constexpr std::uint16_t kWallPlaceable = 64;
+inline constexpr std::uint16_t kPathRequired = 128;
+inline constexpr std::uint16_t kDonationAcceptor = 256;
+inline constexpr std::uint16_t kViewable = 512;
+inline constexpr std::uint16_t kDeletable = 1024;
+inline constexpr std::uint16_t kSaveRelevant = 2048;
+inline constexpr std::uint16_t kWaterBoundary = 4096;
+inline constexpr std::uint16_t kAnimalWaste = 8192;
+}  // namespace object_tag_flags
+
+// Bits of `PlaceableDefinition::constraint_flags`; bit 8 flattens the terrain under the object.
+namespace placement_constraint_flags {
+inline constexpr std::uint32_t kRequirePath = 1;
+inline constexpr std::uint32_t kRequireHabitat = 2;
+inline constexpr std::uint32_t kRequireWater = 4;
+inline constexpr std::uint32_t kRequireLand = 8;
+inline constexpr std::uint32_t kRequireWall = 16;
+inline constexpr std::uint32_t kRequireFlat = 32;
+inline constexpr std::uint32_t kAllowOverlapScenery = 64;
+inline constexpr std::uint32_t kFlattenTerrain = 256;
+inline constexpr std::uint32_t kAll = 0x17F;
+}  // namespace placement_constraint_flags
+
+// A user-interface request sent when the object is selected.
+struct SelectedUiBroadcast {
+    // As written.
+    std::string target_name;
+    // Activation rather than visibility.
+    bool activation = false;
+    // On or shown.
+    bool enable = false;
+
+    friend bool operator==(const SelectedUiBroadcast&, const SelectedUiBroadcast&) = default;
+};
+
+// Where a detached object goes: killed, dropped, falling, or to a named target (all-zero when none is named).
+struct DetachDestination {
+    enum class Kind : std::uint8_t { Kill = 0, Drop = 1, Fall = 2, Target = 3 };
+
+    Kind kind = Kind::Target;
+    DefinitionId target{};
+
+    friend bool operator==(const DetachDestination&, const DetachDestination&) = default;
+};
+
+struct DetachCreatedObject {
+    DefinitionId object_id{};
+    DetachDestination destination{};
+
+    friend bool operator==(const DetachCreatedObject&, const DetachCreatedObject&) = default;
+};
+
+// One named detach action of an object.
+struct DetachActionRecord {
+    DefinitionId action_id{};
+    DetachDestination destination{};
+    std::vector<DetachCreatedObject> created_objects{};
+
+    friend bool operator==(const DetachActionRecord&, const DetachActionRecord&) = default;
+};
+
+// A sub-model of an object hung on a named binder.
+struct NamedPhysicalPresentation {
+    // Trimmed, case kept; only for binders attached to a node of the main model.
+    std::optional<std::string> attach_node{};
+    DefinitionId binder_id{};
+    // All-zero when the binder has no resolved scene.
+    DefinitionId scene_id{};
+    float scale = 1.0F;
+    bool required = true;
+    bool initially_visible = true;
+    bool use_node_rotation = false;
+
+    friend bool operator==(const NamedPhysicalPresentation&, const NamedPhysicalPresentation&) = default;
+};
+
+struct NamedBinderRecord {
+    DefinitionId binder_id{};
+    bool no_caustics = false;
+    bool has_decal = false;
+
+    friend bool operator==(const NamedBinderRecord&, const NamedBinderRecord&) = default;
+};
+
+// One place of an interaction container where an entity enters, uses and leaves the object.
+struct InteractionSlotRecord {
+    // All-zero for an unnamed binder.
+    DefinitionId binder_id{};
+    DefinitionId exclusive_id{};
+    DefinitionId enter_behavior_set_id{};
+    DefinitionId use_behavior_set_id{};
+    DefinitionId exit_behavior_set_id{};
+    std::string target_node{};
+    bool queue = false;
+    bool own_contents = false;
+    bool hide_contents = false;
+    std::uint8_t capacity = 1;
+
+    friend bool operator==(const InteractionSlotRecord&, const InteractionSlotRecord&) = default;
+};
+
+struct RealPhysicsParameters {
+    float shape_radius = 0.0F;
+    float max_splash_speed = 0.0F;
+    float max_splash_strength = 0.0F;
+
+    friend bool operator==(const RealPhysicsParameters&, const RealPhysicsParameters&) = default;
+};
+
+struct FoodContainerData {
+    // 16 fractional bits.
+    std::int32_t food_level_q16 = 0;
+    std::optional<DefinitionId> prop_id{};
+    bool holds_water = false;
+
+    friend bool operator==(const FoodContainerData&, const FoodContainerData&) = default;
+};
+
+struct ObjectDestructionData {
+    DefinitionId explosion_effect_id{};
+    DefinitionId explosion_sound_cue_id{};
+    DefinitionId rubble_binder_id{};
+    DefinitionId ruin_binder_id{};
+    std::uint64_t remove_after_nanos = 0;
+    std::uint16_t particle_count = 0;
+    bool apply_physics_to_rubble = false;
+    float rubble_force_min = 0.0F;
+    float rubble_force_max = 0.0F;
+    float rubble_pitch_angle = 0.0F;
+    std::int32_t rubble_start_height_cm = 0;
+
+    friend bool operator==(const ObjectDestructionData&, const ObjectDestructionData&) = default;
+};
+
+// An object's record. The first members are those every object lowering fills (fences and typed-binder paths
+// among them); the rest is the placeable object's layout.
 struct ObjectDefinition {
+    // The definition id.
     DefinitionId id{};
     // The key, then up to two primary declared types.
     std::vector<std::string> names{};
     // Ascending.
     std::vector<DefinitionId> type_ids{};
+    // The definition or a declared type carries a trick component.
     bool has_tricks = false;
     std::vector<AuthoredTransaction> transactions{};
-    // All-zero for none.
+    // The text key of the name and help text; all-zero for none.
     DefinitionId help_id{};
+    // The catalogue image; all-zero for none.
     DefinitionId icon_id{};
-    std::int32_t price_cents = 0;
-    // Fence 9, gate 10, path 11.
+    // Placement or adoption price.
+    std::int64_t price_cents = 0;
+    // An `ObjectKind` value.
     std::uint8_t object_kind = 0;
     // In subject id order.
     std::vector<ObjectViewScore> view_scores{};
-    // Bits 0 to 13 are defined.
+    // `object_tag_flags` bits; no others.
     std::uint16_t declared_properties = 0;
+
+    // Always empty here.
+    std::vector<std::array<std::uint8_t, 4>> reserved_list{};
+    std::vector<DetachActionRecord> detach_actions{};
+    std::vector<SelectedUiBroadcast> selected_ui_broadcasts{};
+    std::vector<NamedPhysicalPresentation> named_physical_presentations{};
+    // Ascending by binder name.
+    std::vector<NamedBinderRecord> named_binders{};
+    std::vector<InteractionSlotRecord> interaction_slots{};
+    std::vector<DefinitionId> biome_ids{};
+    std::optional<float> main_splash_scale{};
+    std::optional<RealPhysicsParameters> real_physics{};
+    std::optional<FoodContainerData> food_container{};
+    std::optional<ObjectDestructionData> destruction{};
+    DefinitionId information_view_class_id{};
+    DefinitionId description_text_id{};
+    DefinitionId bestiary_entry_id{};
+    DefinitionId scene_id{};
+    DefinitionId biome_location_id{};
+    // Affordance bits 0 to 15.
+    std::uint64_t affordances = 0;
+    float scale = 1.0F;
+    float icon_scale = 1.0F;
+    std::int32_t upkeep_cents_per_month = 0;
+    std::array<std::int16_t, 3> icon_offset_cm{};
+    std::optional<DefinitionId> icon_object_scene_id{};
+    bool ground_fit = false;
+    // 0 tree, 1 plant or marine plant, 2 rock, 3 none.
+    std::uint8_t foliage_kind = 3;
+    ObjectPlacementClass placement_class = ObjectPlacementClass::Other;
 
     friend bool operator==(const ObjectDefinition&, const ObjectDefinition&) = default;
 };
-using PlaceableDefinition = IdOnlyDefinitionRecord<1>;
-using FacilityDefinition = TwoIdDefinitionRecord<2>;
+
+// Bits of `FootprintCell::flags`.
+namespace footprint_cell_flags {
+inline constexpr std::uint16_t kOccupied = 1;
+inline constexpr std::uint16_t kWalkable = 2;
+inline constexpr std::uint16_t kEntrance = 4;
+inline constexpr std::uint16_t kWater = 8;
+inline constexpr std::uint16_t kFoundationRequired = 16;
+inline constexpr std::uint16_t kAll = 31;
+}  // namespace footprint_cell_flags
+
+// One metre-square cell, counted from the footprint's minimum corner; may be negative.
+struct FootprintCell {
+    std::int16_t x = 0;
+    std::int16_t y = 0;
+    std::uint16_t flags = 0;
+
+    friend bool operator==(const FootprintCell&, const FootprintCell&) = default;
+};
+
+enum class EntrancePurpose : std::uint8_t { Guest = 0, Staff = 1, Service = 2, Vehicle = 3, Animal = 4 };
+
+struct PlaceableEntrance {
+    std::array<std::int16_t, 3> position{};
+    // Full scale 32767; neither normalised nor validated.
+    std::array<std::int16_t, 3> forward{0, 0, 32767};
+    EntrancePurpose purpose = EntrancePurpose::Guest;
+
+    friend bool operator==(const PlaceableEntrance&, const PlaceableEntrance&) = default;
+};
+
+// Where and how an object may be placed.
+struct PlaceableDefinition {
+    // The definition id, equal to the object's.
+    DefinitionId id{};
+    std::vector<FootprintCell> footprint_cells{};
+    std::vector<FootprintCell> diagonal_footprint_cells{};
+    std::vector<PlaceableEntrance> entrances{};
+    std::int64_t price_cents = 0;
+    // All-zero when nothing unlocks it.
+    DefinitionId unlock_requirement_id{};
+    float weight = 1.0F;
+    // Pivot offset of the cells from the footprint's minimum corner.
+    std::array<std::int16_t, 2> origin_cm{};
+    std::array<std::int16_t, 2> diagonal_origin_cm{};
+    // `placement_constraint_flags` bits.
+    std::uint32_t constraint_flags = 0;
+    // Metres.
+    float minimum_headroom = 0.0F;
+    std::uint16_t rotation_step_degrees = 90;
+    std::uint16_t max_slope_permille = 0;
+    bool apply_height_modifier = true;
+    bool moving_entity_with_grid_footprint = false;
+    bool automatic_footprint = false;
+    bool stomp_prevented = false;
+
+    friend bool operator==(const PlaceableDefinition&, const PlaceableDefinition&) = default;
+};
+
+enum class FacilityServiceKind : std::uint8_t {
+    Food = 0,
+    Drink = 1,
+    Toilet = 2,
+    Gift = 3,
+    Education = 4,
+    Adoption = 5,
+    Transport = 6,
+    Maintenance = 7,
+    Show = 8,
+    Laboratory = 9,
+};
+
+// The service facts of a facility, keyed by its object as well.
+struct FacilityServiceRecord {
+    // The definition id.
+    DefinitionId id{};
+    // The object the facility serves through; all-zero for none.
+    DefinitionId secondary_id{};
+    std::uint32_t service_ticks = 0;
+    std::int32_t fee_cents = 0;
+    std::uint16_t capacity = 0;
+    // Stock is kept only when not 0.
+    std::uint16_t inventory_capacity = 0;
+    std::uint16_t inventory_units_per_service = 0;
+    std::uint16_t inventory_restock_per_zoo_day = 0;
+    FacilityServiceKind service_kind = FacilityServiceKind::Food;
+    StaffRoleKind required_staff_kind = StaffRoleKind::None;
+    // False for the classic commerce buildings.
+    bool service_enabled = true;
+
+    friend bool operator==(const FacilityServiceRecord&, const FacilityServiceRecord&) = default;
+};
+using FacilityDefinition = FacilityServiceRecord;
 // What one service performed on an object undoes.
 struct MaintenanceEffect {
     // All-zero for none.
@@ -446,6 +779,8 @@ struct CatalogueEntry {
     // `catalogue_filter_flags` bits.
     std::uint16_t filter_flags = 0;
     CatalogueCategory category = CatalogueCategory::Animals;
+    // 4 for an animal offered for adoption, 8 for a staff family, 3 for a transport track; 0 otherwise.
+    std::uint16_t entry_kind = 0;
 
     friend bool operator==(const CatalogueEntry&, const CatalogueEntry&) = default;
 };

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game-assets/tests/world_definitions/lowering_source_documents_fixture.hpp"
+#include "game-data/stable_id/stable_id.hpp"
 #include "testing/logging/log_capture.hpp"
 
 namespace kelvane_game_assets::world_definitions::lower {
@@ -66,6 +67,66 @@ TEST(SelectedUiBroadcastTest, MalformedEntriesAreLeftOutAndUnknownActionsWarned)
     EXPECT_EQ(events[0].message, "unsupported entity-selected UI broadcast");
     EXPECT_EQ(logs.count("unsupported entity-selected UI broadcast", "message", "ui_show"), 1u);
     EXPECT_EQ(logs.count("unsupported entity-selected UI broadcast", "definition", "kiosk"), 1u);
+}
+
+TEST(SelectedUiBroadcastTest, OnlyTheFirstExactEntitySelectedElementAcrossTypesIsRead) {
+    const SourceSet set({{"objects/base.xml",
+                          "<object id='base'><FATriggeredEventsComponent><entity_selected><broadcast>"
+                          "<a msg='UI_CHILD' name='FromType'><child msg='UI_SHOW'/></a>"
+                          "</broadcast></entity_selected></FATriggeredEventsComponent></object>"},
+                         {"objects/own.xml",
+                          "<object id='own'><types><base/></types><FATriggeredEventsComponent><Entity_Selected>"
+                          "<broadcast><a msg='UI_CHILD' name='WrongCase'><child msg='UI_SHOW'/></a></broadcast>"
+                          "</Entity_Selected><entity_selected><broadcast>"
+                          "<a msg='UI_CHILD' name='Own'><child msg='UI_HIDE'/></a></broadcast></entity_selected>"
+                          "<entity_selected><broadcast><a msg='UI_CHILD' name='Later'><child msg='UI_HIDE'/></a>"
+                          "</broadcast></entity_selected></FATriggeredEventsComponent></object>"},
+                         {"objects/typed.xml", "<object id='typed'><types><base/></types></object>"},
+                         {"objects/none.xml", "<object id='none'/>"}});
+    EXPECT_EQ(lower_selected_ui_broadcast_events(set.definition("own")),
+              (std::vector<SelectedUiBroadcast>{{"Own", false, false}}));
+    EXPECT_EQ(lower_selected_ui_broadcast_events(set.definition("typed")),
+              (std::vector<SelectedUiBroadcast>{{"FromType", false, true}}));
+    EXPECT_TRUE(lower_selected_ui_broadcast_events(set.definition("none")).empty());
+}
+
+TEST(DetachDestinationTest, DestinationWords) {
+    using Kind = DetachDestination::Kind;
+    EXPECT_EQ(parse_detach_destination(" KILL "), (DetachDestination{Kind::Kill, {}}));
+    EXPECT_EQ(parse_detach_destination("Drop"), (DetachDestination{Kind::Drop, {}}));
+    EXPECT_EQ(parse_detach_destination("fall"), (DetachDestination{Kind::Fall, {}}));
+    EXPECT_EQ(parse_detach_destination(" Pen\\A"),
+              (DetachDestination{Kind::Target, kelvane_game_data::stable_id::stable_id_from_name("pen/a")}));
+    EXPECT_EQ(parse_detach_destination(""),
+              (DetachDestination{Kind::Target, kelvane_game_data::stable_id::stable_id_from_name("")}));
+    EXPECT_EQ(parse_detach_destination(std::nullopt), (DetachDestination{Kind::Target, {}}));
+}
+
+TEST(DetachDestinationTest, ActionsOfTheDetachTablesFirstDefinitionWinning) {
+    using Kind = DetachDestination::Kind;
+    using kelvane_game_data::stable_id::stable_id_from_name;
+    const SourceSet set({{"objects/base.xml",
+                          "<object id='base'><TQGDetachInfo><detachActionTable>"
+                          "<Break destination='drop'/><Burn Destination='kill'/>"
+                          "</detachActionTable></TQGDetachInfo></object>"},
+                         {"objects/crate.xml",
+                          "<object id='crate'><types><base/></types><TQGDetachInfo>"
+                          "<DetachActionTable><break DESTINATION='Fall'><CreateList><Plank destination='drop'/>"
+                          "<Nail/></CreateList><createlist><Dust destination='kill'/></createlist></break>"
+                          "<open/></DetachActionTable>"
+                          "<detach_action_table><Ignored/></detach_action_table>"
+                          "</TQGDetachInfo></object>"}});
+    const std::vector<DetachActionRecord> actions = read_detach_destinations(set.definition("crate"));
+    const std::vector<DetachActionRecord> expected = {
+        {stable_id_from_name("break"),
+         {Kind::Fall, {}},
+         {{stable_id_from_name("plank"), {Kind::Drop, {}}},
+          {stable_id_from_name("nail"), {Kind::Target, {}}},
+          {stable_id_from_name("dust"), {Kind::Kill, {}}}}},
+        {stable_id_from_name("open"), {Kind::Target, {}}, {}},
+        {stable_id_from_name("burn"), {Kind::Kill, {}}, {}},
+    };
+    EXPECT_EQ(actions, expected);
 }
 
 }  // namespace

@@ -186,7 +186,7 @@ tl::expected<bool, WorldDefinitionLoweringError> read_child_field_bool(const Ord
     if (word == "0" || word == "no" || word == "false")
         return false;
     return tl::unexpected(
-        new_world_definition_document_error_from_string(fmt::format("invalid child boolean {}", field->text)));
+        new_world_definition_document_error_from_string(fmt::format("invalid child boolean {}", word)));
 }
 
 std::optional<kelvane_game_data::stable_id::StableId> read_child_field_stable_id(

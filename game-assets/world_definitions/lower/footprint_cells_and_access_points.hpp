@@ -9,34 +9,20 @@
 
 #include "game-assets/source_document/source_document.hpp"
 #include "game-assets/world_definitions/lower/lowering_errors_and_source_keys.hpp"
+#include "game-assets/world_definitions/world_definition_record_types.hpp"
 
 namespace kelvane_game_assets::world_definitions::lower {
 
 // Cell flags.
-inline constexpr std::uint16_t kFootprintCellOccupied = 1;
-inline constexpr std::uint16_t kFootprintCellWalkable = 2;
-inline constexpr std::uint16_t kFootprintCellEntrance = 4;
-inline constexpr std::uint16_t kFootprintCellWater = 8;
-inline constexpr std::uint16_t kFootprintCellFoundationRequired = 16;
+inline constexpr std::uint16_t kFootprintCellOccupied = footprint_cell_flags::kOccupied;
+inline constexpr std::uint16_t kFootprintCellWalkable = footprint_cell_flags::kWalkable;
+inline constexpr std::uint16_t kFootprintCellEntrance = footprint_cell_flags::kEntrance;
+inline constexpr std::uint16_t kFootprintCellWater = footprint_cell_flags::kWater;
+inline constexpr std::uint16_t kFootprintCellFoundationRequired = footprint_cell_flags::kFoundationRequired;
 
-struct FootprintCell {
-    std::int16_t x = 0;
-    std::int16_t y = 0;
-    std::uint16_t flags = 0;
-
-    friend bool operator==(const FootprintCell&, const FootprintCell&) = default;
-};
-
-enum class AccessPointPurpose : std::uint8_t { Guest = 0, Staff = 1, Service = 2, Vehicle = 3, Animal = 4 };
-
-struct ObjectAccessPoint {
-    std::array<std::int16_t, 3> position{};
-    // Full scale 32767; neither normalised nor validated.
-    std::array<std::int16_t, 3> forward{0, 0, 32767};
-    AccessPointPurpose purpose = AccessPointPurpose::Guest;
-
-    friend bool operator==(const ObjectAccessPoint&, const ObjectAccessPoint&) = default;
-};
+using world_definitions::FootprintCell;
+using AccessPointPurpose = world_definitions::EntrancePurpose;
+using ObjectAccessPoint = world_definitions::PlaceableEntrance;
 
 // "x", "y" (else "z") and "flags" of a cell element.
 tl::expected<FootprintCell, WorldDefinitionLoweringError> lower_footprint_cell(

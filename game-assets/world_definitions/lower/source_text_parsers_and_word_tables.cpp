@@ -87,6 +87,17 @@ tl::expected<std::array<std::uint16_t, 3>, WorldDefinitionLoweringError> parse_s
     return color;
 }
 
+std::optional<std::vector<float>> collect_source_f32_list(std::string_view text) {
+    std::vector<float> values;
+    for (std::string_view item : split_items(text, kBlanks)) {
+        const auto value = source_document::parse_source_f32(item);
+        if (!value)
+            return std::nullopt;
+        values.push_back(*value);
+    }
+    return values;
+}
+
 tl::expected<std::array<float, 3>, WorldDefinitionLoweringError> parse_source_f32_triplet(std::string_view text) {
     const std::vector<std::string_view> items = split_items(text, kBlanks);
     std::array<float, 3> values{};
@@ -196,6 +207,35 @@ tl::expected<std::uint8_t, WorldDefinitionLoweringError> parse_guest_need(std::s
         {"amusement", 7},
     }};
     return parse_word(text, "guest need", kNeeds);
+}
+
+tl::expected<std::uint8_t, WorldDefinitionLoweringError> parse_staff_job(std::string_view text) {
+    static constexpr std::array<std::pair<std::string_view, std::uint8_t>, 13> kJobs = {{
+        {"feed", 0},
+        {"refillwater", 1},
+        {"cleanhabitat", 2},
+        {"emptybin", 3},
+        {"sweeplitter", 4},
+        {"repair", 5},
+        {"treat", 6},
+        {"educate", 7},
+        {"entertain", 8},
+        {"tranquilize", 9},
+        {"capture", 10},
+        {"maintaintank", 11},
+        {"operateshow", 12},
+    }};
+    return parse_word(text, "staff job", kJobs);
+}
+
+tl::expected<std::uint8_t, WorldDefinitionLoweringError> parse_object_kind(std::string_view text) {
+    static constexpr std::array<std::pair<std::string_view, std::uint8_t>, 20> kKinds = {{
+        {"scenery", 0},     {"shelter", 1},    {"food", 2},     {"water", 3},    {"enrichment", 4},
+        {"donationbox", 5}, {"bin", 6},        {"bench", 7},    {"facility", 8}, {"fence", 9},
+        {"gate", 10},       {"path", 11},      {"staff", 12},   {"guest", 13},   {"animal", 14},
+        {"tank", 15},       {"showstage", 16}, {"station", 17}, {"vehicle", 18}, {"laboratory", 19},
+    }};
+    return parse_word(text, "object kind", kKinds);
 }
 
 }  // namespace kelvane_game_assets::world_definitions::lower

@@ -25,6 +25,10 @@ tl::expected<float, WorldDefinitionLoweringError> parse_labelled_source_f32(std:
 // exceeds 255: {channel}".
 tl::expected<std::array<std::uint16_t, 3>, WorldDefinitionLoweringError> parse_source_rgb_color(std::string_view text);
 
+// The classic numbers between blanks, tabs, line feeds, form feeds and carriage returns; nothing when any piece is no
+// number. An empty text gives an empty list.
+std::optional<std::vector<float>> collect_source_f32_list(std::string_view text);
+
 // Exactly three classic numbers between white space; "invalid float triplet {text}".
 tl::expected<std::array<float, 3>, WorldDefinitionLoweringError> parse_source_f32_triplet(std::string_view text);
 
@@ -50,5 +54,7 @@ tl::expected<std::uint8_t, WorldDefinitionLoweringError> parse_staff_kind(std::s
 tl::expected<std::uint8_t, WorldDefinitionLoweringError> parse_guest_rarity(std::string_view text);
 tl::expected<std::uint8_t, WorldDefinitionLoweringError> parse_guest_memory_replacement(std::string_view text);
 tl::expected<std::uint8_t, WorldDefinitionLoweringError> parse_guest_need(std::string_view text);
+tl::expected<std::uint8_t, WorldDefinitionLoweringError> parse_staff_job(std::string_view text);
+tl::expected<std::uint8_t, WorldDefinitionLoweringError> parse_object_kind(std::string_view text);
 
 }  // namespace kelvane_game_assets::world_definitions::lower
