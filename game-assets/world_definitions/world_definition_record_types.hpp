@@ -8,6 +8,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "game-data/stable_id/stable_id.hpp"
@@ -466,8 +467,137 @@ struct MaintenanceDefinition {
 
     friend bool operator==(const MaintenanceDefinition&, const MaintenanceDefinition&) = default;
 };
-using StaffDefinition = TwoIdDefinitionRecord<4>;
-using StaffJobDefinition = IdOnlyDefinitionRecord<5>;
+struct TextureReplacementItem {
+    // Trimmed and ASCII-lower-cased.
+    std::string material;
+    // The id of the image's lookup key.
+    DefinitionId image;
+
+    friend bool operator==(const TextureReplacementItem&, const TextureReplacementItem&) = default;
+};
+
+struct TextureReplacementGroup {
+    std::vector<TextureReplacementItem> items;
+    // The group's "weight" when it is a finite number greater than zero, else 1.
+    float weight = 1.0F;
+
+    friend bool operator==(const TextureReplacementGroup&, const TextureReplacementGroup&) = default;
+};
+
+// The head model of a staff look and the body node it hangs on.
+struct StaffHeadAttachment {
+    std::string attach_node;
+    DefinitionId head_scene_id;
+
+    friend bool operator==(const StaffHeadAttachment&, const StaffHeadAttachment&) = default;
+};
+
+// One look a staff member of a family may wear: one concrete variant of the family.
+struct StaffLook {
+    std::vector<std::vector<TextureReplacementGroup>> replacement_sets;
+    std::optional<StaffHeadAttachment> head_attachment;
+    DefinitionId body_scene_id;
+    DefinitionId actor_file_id;
+    // The variant's person-name pool.
+    DefinitionId person_name_key_id;
+
+    friend bool operator==(const StaffLook&, const StaffLook&) = default;
+};
+
+// A named point on a staff member's model that its behaviours steer by.
+struct StaffVirtualNode {
+    DefinitionId node_id;
+    // Metres, in the world's axes (authored x, z, -y).
+    std::array<float, 3> position{};
+    // Radians.
+    float yaw = 0.0F;
+
+    friend bool operator==(const StaffVirtualNode&, const StaffVirtualNode&) = default;
+};
+
+// A kind of staff member: a classic staff family offered for hire or an authored staff role.
+struct StaffDefinition {
+    DefinitionId id;
+    // The staff member's object definition; all-zero for none.
+    DefinitionId secondary_id;
+    // Job definitions that replace the standard ones.
+    std::vector<DefinitionId> job_overrides{};
+    std::vector<StaffLook> looks{};
+    std::vector<StaffVirtualNode> virtual_nodes{};
+    // As authored.
+    std::optional<std::string> ground_behavior_set{};
+    DefinitionId name_pool_id{};
+    // All-zero for none.
+    DefinitionId primary_actor_id{};
+    std::int32_t wage_cents_per_month = 0;
+    float move_speed_mps = 0.0F;
+    float navigation_radius_m = 0.0F;
+    // Bit k for `StaffJobKind` k; bits 0 to 12.
+    std::uint32_t permitted_job_bits = 0;
+    bool ground_behavior_loops = false;
+    StaffRoleKind staff_kind = StaffRoleKind::None;
+
+    friend bool operator==(const StaffDefinition&, const StaffDefinition&) = default;
+};
+
+// What one staff job does, by its group of job kinds.
+namespace staff_job_work {
+// Feeding and refilling water.
+struct Fill {
+    std::uint16_t amount = 1;
+    friend bool operator==(const Fill&, const Fill&) = default;
+};
+// Cleaning habitats, emptying bins, sweeping litter and maintaining tanks.
+struct Clean {
+    std::uint16_t amount = 1;
+    friend bool operator==(const Clean&, const Clean&) = default;
+};
+struct Repair {
+    std::uint16_t amount = 1;
+    friend bool operator==(const Repair&, const Repair&) = default;
+};
+struct Treat {
+    // All-zero for none.
+    DefinitionId treatment_id{};
+    friend bool operator==(const Treat&, const Treat&) = default;
+};
+// Educating and entertaining.
+struct Engage {
+    std::uint16_t amount = 1;
+    friend bool operator==(const Engage&, const Engage&) = default;
+};
+struct Tranquilize {
+    // All-zero for none.
+    DefinitionId tranquilizer_id{};
+    friend bool operator==(const Tranquilize&, const Tranquilize&) = default;
+};
+struct Capture {
+    friend bool operator==(const Capture&, const Capture&) = default;
+};
+struct OperateShow {
+    friend bool operator==(const OperateShow&, const OperateShow&) = default;
+};
+}  // namespace staff_job_work
+
+using StaffJobWork =
+    std::variant<staff_job_work::Fill, staff_job_work::Clean, staff_job_work::Repair, staff_job_work::Treat,
+                 staff_job_work::Engage, staff_job_work::Tranquilize, staff_job_work::Capture,
+                 staff_job_work::OperateShow>;
+
+// One kind of job staff take.
+struct StaffJobDefinition {
+    DefinitionId id;
+    // Simulation ticks.
+    std::uint32_t duration_ticks = 0;
+    // 2 to the power of the job kind.
+    std::uint32_t capability_bit = 0;
+    std::uint16_t interaction_radius_cm = 0;
+    std::int16_t priority = 0;
+    StaffJobWork work{};
+    StaffJobKind job = StaffJobKind::Feed;
+
+    friend bool operator==(const StaffJobDefinition&, const StaffJobDefinition&) = default;
+};
 // The value a staff request controller compares its watched attribute with: a number, or a flag for boolean
 // attributes.
 struct StaffRequestThreshold {

@@ -19,22 +19,7 @@ namespace kelvane_game_assets::world_definitions::lower {
 inline constexpr std::string_view kAuthoredStaffAndAnimalCatalogueLoweringTarget =
     "kelvane_game_assets::world_definitions::lower::authored_staff_and_animal_catalogue_lowering";
 
-struct StaffHeadAttachment {
-    std::string attach_node;
-    kelvane_game_data::stable_id::StableId head_scene_id;
-
-    friend bool operator==(const StaffHeadAttachment&, const StaffHeadAttachment&) = default;
-};
-
-struct StaffLookVariant {
-    std::vector<std::vector<TextureReplacementGroup>> replacement_sets;
-    std::optional<StaffHeadAttachment> head_attachment;
-    kelvane_game_data::stable_id::StableId body_scene_id;
-    kelvane_game_data::stable_id::StableId actor_file_id;
-    kelvane_game_data::stable_id::StableId person_name_key_id;
-
-    friend bool operator==(const StaffLookVariant&, const StaffLookVariant&) = default;
-};
+using StaffLookVariant = StaffLook;
 
 // The concrete definitions of a staff type still to be read, in ascending key order.
 struct StaffLookCandidates {

@@ -32,6 +32,7 @@
 #include "game-assets/world_definitions/lower/source_field_readers_and_unit_conversions.hpp"
 #include "game-assets/world_definitions/lower/staff_manager_policy_source_lowering.hpp"
 #include "game-assets/world_definitions/lower/staff_request_controller_source_lowering.hpp"
+#include "game-assets/world_definitions/lower/staff_role_and_job_lowering.hpp"
 #include "game-assets/world_definitions/lower/staff_water_cleaning_policy_lowering.hpp"
 #include "game-assets/world_definitions/lower/tank_and_aquatic_requirement_lowering.hpp"
 #include "game-assets/world_definitions/lower/tank_manager_and_manipulation_policy_lowering.hpp"
@@ -188,6 +189,10 @@ DefinitionLoweringResult lower_definition_of_kind(DefinitionLoweringKind kind, c
             fragment.cleanliness_policy = *policy;
             return {};
         }
+        case Kind::Staff:
+            return lower_staff_role(context.definition, fragment);
+        case Kind::StaffJob:
+            return lower_staff_job(context.definition, fragment);
         case Kind::WaterCleaning:
             return lower_staff_water_cleaning_policy(context.definition, fragment);
         default:

@@ -126,8 +126,8 @@ tl::expected<StaffRequestControllerDefinition, WorldDefinitionLoweringError> low
             ++matched;
         if (matched == kAttributes.size())
             return tl::unexpected(definition_error(
-                definition,
-                fmt::format("authored staff request controller attribute {} is not supported", attribute.name.view())));
+                definition, fmt::format("authored staff request controller attribute {} is not supported",
+                                        quote_source_text(attribute.name.view()))));
         values[matched] = attribute.value.view();
     }
     const auto& [attribute_key, threshold, test_type, cancel_threshold, cancel_test_type, on_creation, on_destruction] =
@@ -195,7 +195,8 @@ tl::expected<std::uint8_t, WorldDefinitionLoweringError> parse_staff_request_tes
     const auto number = source_document::parse_source_i32(*text);
     if (!number)
         return tl::unexpected(new_source_element_error_from_string(
-            document, element, fmt::format("authored staff request testType {} is not an integer", *text)));
+            document, element,
+            fmt::format("authored staff request testType {} is not an integer", quote_source_text(*text))));
     if (*number < 0 || *number > 4)
         return tl::unexpected(new_source_element_error_from_string(
             document, element,
@@ -211,8 +212,10 @@ tl::expected<bool, WorldDefinitionLoweringError> parse_staff_request_flag(
         return true;
     if (word == "0" || word == "no" || word == "false")
         return false;
-    return tl::unexpected(new_source_element_error_from_string(
-        document, element, fmt::format("authored staff request {} {} is not a boolean", attribute_name, text)));
+    return tl::unexpected(
+        new_source_element_error_from_string(document, element,
+                                             fmt::format("authored staff request {} {} is not a boolean",
+                                                         quote_source_text(attribute_name), quote_source_text(word))));
 }
 
 tl::expected<StaffRequestThreshold, WorldDefinitionLoweringError> parse_staff_request_threshold(
@@ -231,7 +234,8 @@ tl::expected<StaffRequestThreshold, WorldDefinitionLoweringError> parse_staff_re
         if (!number || !std::isfinite(*number))
             return tl::unexpected(new_source_element_error_from_string(
                 document, element,
-                fmt::format("authored staff request {} {} is not a finite number", threshold_name, *text)));
+                fmt::format("authored staff request {} {} is not a finite number", quote_source_text(threshold_name),
+                            quote_source_text(*text))));
         return StaffRequestThreshold::of_number(*number);
     }
     if (prefix == "b") {
@@ -246,7 +250,7 @@ tl::expected<StaffRequestThreshold, WorldDefinitionLoweringError> parse_staff_re
         document, element,
         fmt::format("authored staff request attribute key {} has an unsupported {} prefix; threshold {} does not "
                     "support this attribute type",
-                    *attribute_key, prefix, threshold_name)));
+                    quote_source_text(*attribute_key), quote_source_text(prefix), threshold_name)));
 }
 
 const OrderedSourceElement* next_staff_request_data_child(std::span<const source_document::OrderedSourceNode> children,
