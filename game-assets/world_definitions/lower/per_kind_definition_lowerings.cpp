@@ -8,6 +8,7 @@
 #include "game-assets/world_definitions/lower/adoption_slot_policy_lowering.hpp"
 #include "game-assets/world_definitions/lower/animal_health_definition_lowering.hpp"
 #include "game-assets/world_definitions/lower/authored_fence_source_lowering.hpp"
+#include "game-assets/world_definitions/lower/authored_staff_and_animal_catalogue_lowering.hpp"
 #include "game-assets/world_definitions/lower/bestiary_source_lowering.hpp"
 #include "game-assets/world_definitions/lower/camera/camera_tuning_definitions.hpp"
 #include "game-assets/world_definitions/lower/catalogue_entry_lowering.hpp"
@@ -89,6 +90,14 @@ DefinitionLoweringResult lower_unlowered_definition(const LoweringContext& conte
         fragment.ground_viewing = *policy;
     }
     return {};
+}
+
+// "1" or "true" in normal key form.
+bool is_abstract_staff_family_word(std::optional<std::string_view> text) {
+    if (!text)
+        return false;
+    const std::string word = normalize_source_key(*text);
+    return word == "1" || word == "true";
 }
 
 // A keyed element inside a document that names no type is a part of its definition, not a definition of its own.
@@ -248,9 +257,18 @@ DefinitionLoweringResult lower_typed_binder_path(const LoweringContext& context,
                                    context.derived_definitions);
 }
 
-DefinitionLoweringResult lower_placement_objects(const LoweringContext&, LoweredDefinitionFragment&) {
-    // The placement-object lowering comes with the placement subsystem; the object, placeable and facility kinds
-    // that carry its records are recorded as unbuilt by the dispatch meanwhile.
+DefinitionLoweringResult lower_placement_objects(const LoweringContext& context, LoweredDefinitionFragment& fragment) {
+    // An abstract staff family is offered for hire. The other placement objects come with the placement subsystem;
+    // the object, placeable and facility kinds that carry their records are recorded as unbuilt meanwhile.
+    const SourceDefinition& definition = context.definition;
+    if (source_names_match_loosely(definition.element().name, "TQTypedBinder") &&
+        is_abstract_staff_family_word(find_source_attribute_value(definition.element(), "abstract")) &&
+        source_document_declares_type(definition, "staff")) {
+        static const ModelSceneTable kNoModelScenes;
+        return lower_staff_family_catalogue(definition, context.set_definitions,
+                                            context.model_scene_table ? *context.model_scene_table : kNoModelScenes,
+                                            fragment, context.derived_definitions);
+    }
     return {};
 }
 

@@ -212,10 +212,9 @@ tl::expected<bool, WorldDefinitionLoweringError> parse_staff_request_flag(
         return true;
     if (word == "0" || word == "no" || word == "false")
         return false;
-    return tl::unexpected(
-        new_source_element_error_from_string(document, element,
-                                             fmt::format("authored staff request {} {} is not a boolean",
-                                                         quote_source_text(attribute_name), quote_source_text(word))));
+    return tl::unexpected(new_source_element_error_from_string(
+        document, element,
+        fmt::format("authored staff request {} {} is not a boolean", attribute_name, quote_source_text(word))));
 }
 
 tl::expected<StaffRequestThreshold, WorldDefinitionLoweringError> parse_staff_request_threshold(
@@ -232,10 +231,10 @@ tl::expected<StaffRequestThreshold, WorldDefinitionLoweringError> parse_staff_re
             return StaffRequestThreshold::of_number(default_number);
         const auto number = source_document::parse_source_f32(*text);
         if (!number || !std::isfinite(*number))
-            return tl::unexpected(new_source_element_error_from_string(
-                document, element,
-                fmt::format("authored staff request {} {} is not a finite number", quote_source_text(threshold_name),
-                            quote_source_text(*text))));
+            return tl::unexpected(
+                new_source_element_error_from_string(document, element,
+                                                     fmt::format("authored staff request {} {} is not a finite number",
+                                                                 threshold_name, quote_source_text(*text))));
         return StaffRequestThreshold::of_number(*number);
     }
     if (prefix == "b") {
