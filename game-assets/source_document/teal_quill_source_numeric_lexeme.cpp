@@ -219,6 +219,9 @@ std::optional<std::int16_t> parse_source_i16(std::string_view text) {
 std::optional<std::int32_t> parse_source_i32(std::string_view text) {
     return parse_signed<std::int32_t>(text);
 }
+std::optional<std::int64_t> parse_source_i64(std::string_view text) {
+    return parse_signed<std::int64_t>(text);
+}
 std::optional<float> parse_source_f32(std::string_view text) {
     return parse_floating<float>(text);
 }

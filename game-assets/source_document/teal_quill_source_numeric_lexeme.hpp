@@ -41,6 +41,7 @@ std::optional<std::uint32_t> parse_source_u32(std::string_view text);
 std::optional<std::uint64_t> parse_source_u64(std::string_view text);
 std::optional<std::int16_t> parse_source_i16(std::string_view text);
 std::optional<std::int32_t> parse_source_i32(std::string_view text);
+std::optional<std::int64_t> parse_source_i64(std::string_view text);
 // Correctly rounded; too large a value becomes an infinity of its sign, too small a value zero or a subnormal;
 // "infinity" and "nan" in any case are accepted.
 std::optional<float> parse_source_f32(std::string_view text);

@@ -8,6 +8,7 @@
 #include "game-assets/world_definitions/lower/adoption_slot_policy_lowering.hpp"
 #include "game-assets/world_definitions/lower/animal_health_definition_lowering.hpp"
 #include "game-assets/world_definitions/lower/authored_fence_source_lowering.hpp"
+#include "game-assets/world_definitions/lower/authored_placement_object_source_lowering/placeable_object_definition_lowering.hpp"
 #include "game-assets/world_definitions/lower/authored_staff_and_animal_catalogue_lowering.hpp"
 #include "game-assets/world_definitions/lower/bestiary_source_lowering.hpp"
 #include "game-assets/world_definitions/lower/camera/camera_tuning_definitions.hpp"
@@ -21,13 +22,16 @@
 #include "game-assets/world_definitions/lower/environment/location_and_person_name_lowering.hpp"
 #include "game-assets/world_definitions/lower/environment/weather_definition_lowering.hpp"
 #include "game-assets/world_definitions/lower/extinct_animal_recovery_source_lowering.hpp"
+#include "game-assets/world_definitions/lower/facility_service_records.hpp"
 #include "game-assets/world_definitions/lower/ground_viewing_policy_lowering.hpp"
 #include "game-assets/world_definitions/lower/guest_definition_lowering.hpp"
 #include "game-assets/world_definitions/lower/guest_generation_policy_lowering.hpp"
 #include "game-assets/world_definitions/lower/immersive_mode_policy_lowering.hpp"
 #include "game-assets/world_definitions/lower/maintenance_definition_lowering.hpp"
+#include "game-assets/world_definitions/lower/object_definition_documents.hpp"
 #include "game-assets/world_definitions/lower/object_water_boundary_source_lowering.hpp"
 #include "game-assets/world_definitions/lower/path_definition_lowering.hpp"
+#include "game-assets/world_definitions/lower/placeable_definition_documents.hpp"
 #include "game-assets/world_definitions/lower/show_editor_presentation_and_show_timer_lowering.hpp"
 #include "game-assets/world_definitions/lower/show_manager_policy_lowering.hpp"
 #include "game-assets/world_definitions/lower/source_field_readers_and_unit_conversions.hpp"
@@ -187,6 +191,12 @@ DefinitionLoweringResult lower_definition_of_kind(DefinitionLoweringKind kind, c
                                          context.derived_definitions);
         case Kind::Guest:
             return lower_guest_definition(context.definition, fragment);
+        case Kind::Object:
+            return lower_object_definition(context.definition, fragment);
+        case Kind::Placeable:
+            return lower_placeable_definition_document(context.definition, fragment);
+        case Kind::Facility:
+            return lower_facility_service_record(context.definition, fragment);
         case Kind::GuestManager:
             return lower_guest_generation_policy(context.definition, context.set_definitions, fragment);
         case Kind::Maintenance:
@@ -258,18 +268,17 @@ DefinitionLoweringResult lower_typed_binder_path(const LoweringContext& context,
 }
 
 DefinitionLoweringResult lower_placement_objects(const LoweringContext& context, LoweredDefinitionFragment& fragment) {
-    // An abstract staff family is offered for hire. The other placement objects come with the placement subsystem;
-    // the object, placeable and facility kinds that carry their records are recorded as unbuilt meanwhile.
+    // An abstract staff family is offered for hire from the staff catalogue.
     const SourceDefinition& definition = context.definition;
+    static const ModelSceneTable kNoModelScenes;
+    const ModelSceneTable& model_scenes = context.model_scene_table ? *context.model_scene_table : kNoModelScenes;
     if (source_names_match_loosely(definition.element().name, "TQTypedBinder") &&
         is_abstract_staff_family_word(find_source_attribute_value(definition.element(), "abstract")) &&
-        source_document_declares_type(definition, "staff")) {
-        static const ModelSceneTable kNoModelScenes;
-        return lower_staff_family_catalogue(definition, context.set_definitions,
-                                            context.model_scene_table ? *context.model_scene_table : kNoModelScenes,
-                                            fragment, context.derived_definitions);
-    }
-    return {};
+        source_document_declares_type(definition, "staff"))
+        return lower_staff_family_catalogue(definition, context.set_definitions, model_scenes, fragment,
+                                            context.derived_definitions);
+    return lower_placeable_object_definition(definition, context.set_definitions, context.derived_definitions,
+                                             model_scenes, fragment);
 }
 
 DefinitionLoweringResult lower_vehicle_seats(const LoweringContext& context, LoweredDefinitionFragment& fragment) {

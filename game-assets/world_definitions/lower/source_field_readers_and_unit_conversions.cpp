@@ -385,4 +385,25 @@ tl::expected<bool, WorldDefinitionLoweringError> read_transaction_flag(std::opti
         fmt::format("invalid transaction {} {}", transaction_name, attribute_name)));
 }
 
+tl::expected<std::int64_t, WorldDefinitionLoweringError> read_price_cents(
+    const SourceDefinition& definition, std::span<const std::string_view> dollar_candidates) {
+    if (const auto cents_text = find_inherited_source_property(definition, "priceCents")) {
+        if (const auto cents = source_document::parse_source_i64(*cents_text))
+            return *cents;
+        return tl::unexpected(new_source_element_error_from_string(definition.document(), definition.element(),
+                                                                   fmt::format("invalid priceCents: {}", *cents_text)));
+    }
+    const auto dollars_text = find_inherited_source_property(definition, dollar_candidates);
+    if (!dollars_text)
+        return std::int64_t{0};
+    const auto dollars =
+        parse_typed_field_f64(*dollars_text, definition.document(), definition.element(), dollar_candidates.front());
+    if (!dollars)
+        return tl::unexpected(dollars.error());
+    const auto cents = dollars_to_stored_cents(*dollars, definition.document(), definition.element());
+    if (!cents)
+        return tl::unexpected(cents.error());
+    return std::int64_t{*cents};
+}
+
 }  // namespace kelvane_game_assets::world_definitions::lower

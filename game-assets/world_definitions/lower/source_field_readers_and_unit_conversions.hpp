@@ -96,6 +96,12 @@ tl::expected<float, WorldDefinitionLoweringError> read_typed_field_f32_or(const 
                                                                           std::span<const std::string_view> candidates,
                                                                           float default_value);
 
+// "priceCents" as whole cents (the classic integer lexeme, i64) when present; else the first dollar candidate
+// present, as dollars converted with `dollars_to_stored_cents`; else 0. Errors: "invalid {name}: {text}" naming
+// "priceCents" or the first dollar candidate, and the conversion's error.
+tl::expected<std::int64_t, WorldDefinitionLoweringError> read_price_cents(
+    const SourceDefinition& definition, std::span<const std::string_view> dollar_candidates);
+
 // The all-zero id when absent or blank, else the stable id of the normal key form. Never fails.
 kelvane_game_data::stable_id::StableId read_typed_field_stable_id(const SourceDefinition& definition,
                                                                   std::span<const std::string_view> candidates);
