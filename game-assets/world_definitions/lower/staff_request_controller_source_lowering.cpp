@@ -47,24 +47,35 @@ void collect_controllers(const OrderedSourceElement& element, const std::optiona
     }
 }
 
+// Binder names in normal key form, compared as text: a definition with many declared types meets the same names
+// again and again, and only the binders whose controllers are kept need their id.
+using SeenBinderNames = std::set<std::string, std::less<>>;
+
 // The controllers under the "instance" children of each binder of the container; a binder whose name was seen
 // before is skipped whole.
-void collect_binder_staff_request_controllers(const OrderedSourceElement& container, std::set<DefinitionId>& seen,
+void collect_binder_staff_request_controllers(const OrderedSourceElement& container, SeenBinderNames& seen,
                                               std::vector<CollectedController>& out) {
     for (const OrderedSourceElement& binder : container.child_elements()) {
         if (!source_names_match_loosely(binder.name, "TQBinder") &&
             !source_names_match_loosely(binder.name, "TQNamedBinder"))
             continue;
-        const std::optional<DefinitionId> name = optional_key_id(find_source_attribute_value(binder, "binderName"));
-        if (name && !seen.insert(*name).second)
+        const auto text = find_source_attribute_value(binder, "binderName");
+        const bool named = text && !kelvane_fpk::text::trim_white_space(*text).empty();
+        if (named && !seen.insert(normalize_source_key(*text)).second)
             continue;
+        const std::size_t first = out.size();
         for (const OrderedSourceElement& instance : binder.child_elements())
             if (source_names_match_loosely(instance.name, "instance"))
-                collect_controllers(instance, name, out);
+                collect_controllers(instance, std::nullopt, out);
+        if (named && out.size() > first) {
+            const DefinitionId id = stable_id_from_source_key(*text);
+            for (std::size_t i = first; i < out.size(); ++i)
+                out[i].binder_name = id;
+        }
     }
 }
 
-void collect_binders_of(const OrderedSourceElement& element, std::set<DefinitionId>& seen,
+void collect_binders_of(const OrderedSourceElement& element, SeenBinderNames& seen,
                         std::vector<CollectedController>& out) {
     for (const OrderedSourceElement& child : element.child_elements())
         if (source_names_match_loosely(child.name, "binder"))
@@ -264,7 +275,7 @@ const OrderedSourceElement* next_staff_request_data_child(std::span<const source
 
 tl::expected<void, WorldDefinitionLoweringError> lower_staff_request_controllers(
     const SourceDefinition& definition, std::vector<StaffRequestControllerDefinition>& controllers) {
-    std::set<DefinitionId> seen;
+    SeenBinderNames seen;
     std::vector<CollectedController> collected;
     collect_binders_of(definition.element(), seen, collected);
     if (!has_suppressed_staff_request_controllers(definition.element().children)) {
