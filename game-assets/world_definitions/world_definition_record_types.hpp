@@ -8,6 +8,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "game-assets/world_definitions/behavior_auxiliary_source_document_lowering/behavior_auxiliary_definitions.hpp"
@@ -440,9 +441,164 @@ struct FacilityServiceRecord {
     friend bool operator==(const FacilityServiceRecord&, const FacilityServiceRecord&) = default;
 };
 using FacilityDefinition = FacilityServiceRecord;
-using MaintenanceDefinition = TwoIdDefinitionRecord<3>;
-using StaffDefinition = TwoIdDefinitionRecord<4>;
-using StaffJobDefinition = IdOnlyDefinitionRecord<5>;
+// What one service performed on an object undoes.
+struct MaintenanceEffect {
+    // All-zero for none.
+    DefinitionId service_id{};
+    std::uint16_t condition_loss_permille = 0;
+    std::uint16_t contained_waste_units = 0;
+    std::uint16_t loose_litter_units = 0;
+
+    friend bool operator==(const MaintenanceEffect&, const MaintenanceEffect&) = default;
+};
+
+// How an object kind wears out, fills with waste and drops litter. Numbers as authored, unchecked.
+struct MaintenanceDefinition {
+    DefinitionId id;
+    // The maintained object definition; all-zero for none.
+    DefinitionId secondary_id;
+    std::vector<MaintenanceEffect> effects{};
+    std::uint16_t initial_condition_permille = 1000;
+    std::uint16_t deterioration_per_zoo_day_permille = 0;
+    std::uint16_t repair_below_permille = 0;
+    std::uint16_t waste_capacity_units = 0;
+    std::uint16_t empty_at_units = 0;
+    std::array<std::int16_t, 3> litter_offset{};
+    std::optional<DefinitionId> litter_definition_id{};
+
+    friend bool operator==(const MaintenanceDefinition&, const MaintenanceDefinition&) = default;
+};
+struct TextureReplacementItem {
+    // Trimmed and ASCII-lower-cased.
+    std::string material;
+    // The id of the image's lookup key.
+    DefinitionId image;
+
+    friend bool operator==(const TextureReplacementItem&, const TextureReplacementItem&) = default;
+};
+
+struct TextureReplacementGroup {
+    std::vector<TextureReplacementItem> items;
+    // The group's "weight" when it is a finite number greater than zero, else 1.
+    float weight = 1.0F;
+
+    friend bool operator==(const TextureReplacementGroup&, const TextureReplacementGroup&) = default;
+};
+
+// The head model of a staff look and the body node it hangs on.
+struct StaffHeadAttachment {
+    std::string attach_node;
+    DefinitionId head_scene_id;
+
+    friend bool operator==(const StaffHeadAttachment&, const StaffHeadAttachment&) = default;
+};
+
+// One look a staff member of a family may wear: one concrete variant of the family.
+struct StaffLook {
+    std::vector<std::vector<TextureReplacementGroup>> replacement_sets;
+    std::optional<StaffHeadAttachment> head_attachment;
+    DefinitionId body_scene_id;
+    DefinitionId actor_file_id;
+    // The variant's person-name pool.
+    DefinitionId person_name_key_id;
+
+    friend bool operator==(const StaffLook&, const StaffLook&) = default;
+};
+
+// A named point on a staff member's model that its behaviours steer by.
+struct StaffVirtualNode {
+    DefinitionId node_id;
+    // Metres, in the world's axes (authored x, z, -y).
+    std::array<float, 3> position{};
+    // Radians.
+    float yaw = 0.0F;
+
+    friend bool operator==(const StaffVirtualNode&, const StaffVirtualNode&) = default;
+};
+
+// A kind of staff member: a classic staff family offered for hire or an authored staff role.
+struct StaffDefinition {
+    DefinitionId id;
+    // The staff member's object definition; all-zero for none.
+    DefinitionId secondary_id;
+    // Job definitions that replace the standard ones.
+    std::vector<DefinitionId> job_overrides{};
+    std::vector<StaffLook> looks{};
+    std::vector<StaffVirtualNode> virtual_nodes{};
+    // As authored.
+    std::optional<std::string> ground_behavior_set{};
+    DefinitionId name_pool_id{};
+    // All-zero for none.
+    DefinitionId primary_actor_id{};
+    std::int32_t wage_cents_per_month = 0;
+    float move_speed_mps = 0.0F;
+    float navigation_radius_m = 0.0F;
+    // Bit k for `StaffJobKind` k; bits 0 to 12.
+    std::uint32_t permitted_job_bits = 0;
+    bool ground_behavior_loops = false;
+    StaffRoleKind staff_kind = StaffRoleKind::None;
+
+    friend bool operator==(const StaffDefinition&, const StaffDefinition&) = default;
+};
+
+// What one staff job does, by its group of job kinds.
+namespace staff_job_work {
+// Feeding and refilling water.
+struct Fill {
+    std::uint16_t amount = 1;
+    friend bool operator==(const Fill&, const Fill&) = default;
+};
+// Cleaning habitats, emptying bins, sweeping litter and maintaining tanks.
+struct Clean {
+    std::uint16_t amount = 1;
+    friend bool operator==(const Clean&, const Clean&) = default;
+};
+struct Repair {
+    std::uint16_t amount = 1;
+    friend bool operator==(const Repair&, const Repair&) = default;
+};
+struct Treat {
+    // All-zero for none.
+    DefinitionId treatment_id{};
+    friend bool operator==(const Treat&, const Treat&) = default;
+};
+// Educating and entertaining.
+struct Engage {
+    std::uint16_t amount = 1;
+    friend bool operator==(const Engage&, const Engage&) = default;
+};
+struct Tranquilize {
+    // All-zero for none.
+    DefinitionId tranquilizer_id{};
+    friend bool operator==(const Tranquilize&, const Tranquilize&) = default;
+};
+struct Capture {
+    friend bool operator==(const Capture&, const Capture&) = default;
+};
+struct OperateShow {
+    friend bool operator==(const OperateShow&, const OperateShow&) = default;
+};
+}  // namespace staff_job_work
+
+using StaffJobWork =
+    std::variant<staff_job_work::Fill, staff_job_work::Clean, staff_job_work::Repair, staff_job_work::Treat,
+                 staff_job_work::Engage, staff_job_work::Tranquilize, staff_job_work::Capture,
+                 staff_job_work::OperateShow>;
+
+// One kind of job staff take.
+struct StaffJobDefinition {
+    DefinitionId id;
+    // Simulation ticks.
+    std::uint32_t duration_ticks = 0;
+    // 2 to the power of the job kind.
+    std::uint32_t capability_bit = 0;
+    std::uint16_t interaction_radius_cm = 0;
+    std::int16_t priority = 0;
+    StaffJobWork work{};
+    StaffJobKind job = StaffJobKind::Feed;
+
+    friend bool operator==(const StaffJobDefinition&, const StaffJobDefinition&) = default;
+};
 // The value a staff request controller compares its watched attribute with: a number, or a flag for boolean
 // attributes.
 struct StaffRequestThreshold {
@@ -1749,7 +1905,15 @@ struct AdoptionSlotPolicy {
     friend bool operator==(const AdoptionSlotPolicy&, const AdoptionSlotPolicy&) = default;
 };
 using AnimalAdoptionOfferConfiguration = AdoptionSlotPolicy;
-using CleanlinessPolicy = WorldDefinitionPolicy<1>;
+// How condition, waste and litter weigh into cleanliness.
+struct CleanlinessPolicy {
+    std::uint16_t condition_weight = 0;
+    std::uint16_t waste_weight = 0;
+    std::uint16_t litter_weight = 0;
+    std::uint32_t litter_reference_units = 0;
+
+    friend bool operator==(const CleanlinessPolicy&, const CleanlinessPolicy&) = default;
+};
 using GuestManagerPolicy = WorldDefinitionPolicy<2>;
 // How detail objects are scattered around the camera, in whole centimetres, each 1 to 65535.
 struct BiomeDetailPlacementPolicy {
@@ -1823,9 +1987,6 @@ struct SimulationTimingDefinition {
     friend bool operator==(const SimulationTimingDefinition&, const SimulationTimingDefinition&) = default;
 };
 
-using GuestGenerationPolicy = WorldDefinitionPolicy<7>;
-using BehaviorSelectionPolicy = WorldDefinitionPolicy<8>;
-using NeedAdjustmentPolicy = WorldDefinitionPolicy<9>;
 // The tranquilliser-gun mode: its fixed cues and reticules, the authored particle, and its numbers (distances in
 // centimetres, the rest as authored).
 struct TranquilizerModeSettings {
@@ -1852,6 +2013,78 @@ struct TranquilizerModeSettings {
     friend bool operator==(const TranquilizerModeSettings&, const TranquilizerModeSettings&) = default;
 };
 using TranquilizerModePolicy = TranquilizerModeSettings;
+// How the price of admission changes the spawn rate within one band of price percentages.
+struct GuestPriceEffect {
+    float percent_range_min = 0.0F;
+    float percent_range_max = 0.0F;
+    float percent_delta = 0.0F;
+    float percent_adjust = 0.0F;
+
+    friend bool operator==(const GuestPriceEffect&, const GuestPriceEffect&) = default;
+};
+
+// The guest needs whose survey answers the guest manager monitors, one bit each.
+namespace monitored_guest_survey_signal {
+inline constexpr std::uint8_t kHunger = 1;
+inline constexpr std::uint8_t kThirst = 2;
+inline constexpr std::uint8_t kDessert = 4;
+inline constexpr std::uint8_t kGift = 8;
+inline constexpr std::uint8_t kBathroom = 16;
+}  // namespace monitored_guest_survey_signal
+
+// How many guests come, when and where they spawn, what they pay and what makes them come more or less.
+struct GuestGenerationPolicy {
+    // In document order.
+    std::vector<GuestPriceEffect> price_effects{};
+    bool enabled = false;
+    bool use_ai_test_type = false;
+    std::uint32_t max_guests_base = 0;
+    std::uint32_t max_guests_per_half_star = 0;
+    bool spawn_at_entrance = false;
+    std::array<float, 2> arrival_displacement{};
+    std::array<float, 2> leave_displacement{};
+    std::uint64_t min_spawn_delay_nanos = 0;
+    std::uint64_t max_spawn_delay_nanos = 0;
+    std::array<float, 2> default_emitter{};
+    bool stagger_xy = false;
+    float stagger_square = 0.0F;
+    float base_spawn_probability = 0.0F;
+    float min_spawn_rate = 0.0F;
+    std::int32_t adult_admission_cents = 0;
+    std::int32_t child_admission_cents = 0;
+    std::uint16_t fame_rate_increase_per_half_star_permille = 0;
+    std::uint16_t rare_threshold = 0;
+    std::uint16_t uncommon_threshold = 0;
+    std::uint16_t num_species_per_adjust = 0;
+    float percent_adjust_per_num_species = 0.0F;
+    float max_percent_adjust = 0.0F;
+    std::uint64_t critical_check_interval_nanos = 0;
+    std::uint16_t max_critical_need_hits_per_month = 0;
+    std::uint16_t max_education_points_per_view = 0;
+    std::uint16_t max_entertainment_points_per_view = 0;
+    // `monitored_guest_survey_signal` bits.
+    std::uint8_t monitored_survey_signals = 0;
+
+    friend bool operator==(const GuestGenerationPolicy&, const GuestGenerationPolicy&) = default;
+};
+
+// The general numbers of behaviour selection.
+struct BehaviorSelectionPolicy {
+    // Finite.
+    float low_score = 0.0F;
+    float outside_range_need_value = 0.0F;
+    bool ai_enabled = true;
+
+    friend bool operator==(const BehaviorSelectionPolicy&, const BehaviorSelectionPolicy&) = default;
+};
+
+struct NeedAdjustmentPolicy {
+    // Twice the authored interval: 2 to 4294967294.
+    std::uint32_t state_thinker_interval = 0;
+    bool need_adjustment_enabled = true;
+
+    friend bool operator==(const NeedAdjustmentPolicy&, const NeedAdjustmentPolicy&) = default;
+};
 // The three admission prices a zoo can charge.
 struct ZooAdmissionPriceDefinition {
     std::int32_t cheap_cents = 0;
@@ -2015,7 +2248,15 @@ struct TourScoringPolicy {
 
     friend bool operator==(const TourScoringPolicy&, const TourScoringPolicy&) = default;
 };
-using StaffWaterCleaningPolicy = WorldDefinitionPolicy<20>;
+// How dirty tank water may become before staff clean it.
+struct StaffWaterCleaningPolicy {
+    DefinitionId policy_id;
+    // All-zero for none.
+    DefinitionId label_text_id;
+    float threshold = 0.0F;
+
+    friend bool operator==(const StaffWaterCleaningPolicy&, const StaffWaterCleaningPolicy&) = default;
+};
 // One token a staff job hands on.
 struct StaffTokenEntry {
     std::optional<DefinitionId> name{};

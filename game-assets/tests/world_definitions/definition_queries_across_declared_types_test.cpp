@@ -248,5 +248,20 @@ TEST(StoredUnitTest, CentimetresAndNanosecondsRoundHalfAwayFromZeroWithinTheirRa
     }
 }
 
+TEST(StoredUnitTest, PermilleFromPercentFitsU16) {
+    const LoweringSourceSet set{{"a.xml", R"(<e id="a"/>)"}};
+    const auto& document = set.document(0);
+    const auto& element = document.root;
+    EXPECT_EQ(percent_to_stored_permille(2.5, document, element), 25);
+    EXPECT_EQ(percent_to_stored_permille(0.05, document, element), 1);
+    EXPECT_EQ(percent_to_stored_permille(-0.0, document, element), 0);
+    EXPECT_EQ(percent_to_stored_permille(6553.5, document, element), 65535);
+    for (const double percent : {6553.6, -0.01, std::numeric_limits<double>::infinity()}) {
+        const auto permille = percent_to_stored_permille(percent, document, element);
+        ASSERT_FALSE(permille) << percent;
+        EXPECT_EQ(permille.error().message, "percentage exceeds stored permille");
+    }
+}
+
 }  // namespace
 }  // namespace kelvane_game_assets::world_definitions::lower

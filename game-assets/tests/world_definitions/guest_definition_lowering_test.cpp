@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -363,6 +364,88 @@ TEST(AuthoredGuestTest, FieldsInheritedThroughTheDeepestAcceptedChain) {
     EXPECT_EQ(lowered.guests[0].patience_ticks, 600u);
     ASSERT_EQ(lowered.guests[0].needs.size(), 1u);
     EXPECT_EQ(lowered.guests[0].needs[0].kind, GuestNeedKind::Gift);
+}
+
+TEST(GuestBinderDataTest, DonationPolicyNeedsAllThreeValues) {
+    struct Case {
+        std::string_view document;
+        std::optional<GuestDonationPolicy> expected;
+        std::string_view error;
+    };
+    const Case cases[] = {
+        {"<g id='g'><TQAIEntityDataShared f_DonationThreshold='0.5' f_PreferredAnimalDonateFactor='2'/></g>",
+         std::nullopt, ""},
+        // The radius is never read when the threshold is missing.
+        {"<g id='g'><TQAIEntityDataShared f_sensorRadius='abc'/></g>", std::nullopt, ""},
+        // The threshold found as a root attribute through the inherited property.
+        {"<g id='g' f_DonationThreshold='1.5'><TQAIEntityDataShared f_PreferredAnimalDonateFactor='2' "
+         "f_sensorRadius='8'/></g>",
+         GuestDonationPolicy{1.5F, 2.0F, 8.0F}, ""},
+        {"<g id='g'><TQAIEntityDataShared f_DonationThreshold='0'/></g>", std::nullopt,
+         "invalid guest donation policy"},
+        {"<g id='g'><TQAIEntityDataShared f_DonationThreshold='-1'/></g>", std::nullopt,
+         "invalid guest donation policy"},
+        {"<g id='g'><TQAIEntityDataShared f_DonationThreshold='1' f_PreferredAnimalDonateFactor='inf'/></g>",
+         std::nullopt, "invalid guest donation policy"},
+    };
+    for (const Case& c : cases) {
+        const LoweringSourceSet set{{"guests/g.xml", c.document}};
+        const auto policy = read_guest_donation_policy(set.definition("g"));
+        if (c.error.empty()) {
+            ASSERT_TRUE(policy) << c.document << ": " << policy.error().display();
+            EXPECT_EQ(*policy, c.expected) << c.document;
+        } else {
+            ASSERT_FALSE(policy) << c.document;
+            EXPECT_EQ(policy.error().display(), at(set, "g", "guests/g.xml", c.error));
+        }
+    }
+}
+
+TEST(GuestBinderDataTest, FixedStateVariables) {
+    struct Case {
+        std::string_view need;
+        std::string_view children;
+        std::optional<GuestStateVariable> expected;
+        std::string_view error;
+    };
+    const Case cases[] = {
+        {"viewanimals", "<TQAIStateVar Name='View_Animals' Value='0.5'/>",
+         GuestStateVariable{std::nullopt, std::nullopt, 32768, 0}, ""},
+        {"viewanimals", "<TQAIStateVar Name='hunger' Value='1'/>", std::nullopt, ""},
+        {"happiness", "<TQAIStateVar Name='happiness' Value='-32768' TriggerThreshold='1'/>",
+         GuestStateVariable{65536, std::nullopt, -2147483647 - 1, 0}, ""},
+        // A need-adjusts element with a "Name" is passed over.
+        {"happiness",
+         "<TQAIStateVar Name='happiness' Value='0'/><TQAINeedAdjusts Name='k' happiness='3'/>"
+         "<TQAINeedAdjusts hunger='1'/><TQAINeedAdjusts happiness='0.25'/>",
+         GuestStateVariable{std::nullopt, std::nullopt, 0, 16384}, ""},
+        {"viewanimals", "<TQAIStateVar Name='viewanimals' Value='  '/>", std::nullopt,
+         "viewanimals has no supported fixed initial Value"},
+        {"viewanimals", "<TQAIStateVar Name='viewanimals'/>", std::nullopt,
+         "viewanimals has no supported fixed initial Value"},
+        {"happiness", "<TQAIStateVar Name='happiness' Value='40000'/>", std::nullopt, "happiness exceeds signed Q16"},
+        {"happiness", "<TQAIStateVar Name='happiness' Value='1' CessationThreshold='x'/>", std::nullopt,
+         "invalid happiness: x"},
+    };
+    for (const Case& c : cases) {
+        const std::string document = fmt::format("<g id='g'>{}</g>", c.children);
+        const LoweringSourceSet set{{"guests/g.xml", document}};
+        const auto variable = read_fixed_state_variable(set.definition("g"), c.need);
+        if (c.error.empty()) {
+            ASSERT_TRUE(variable) << document << ": " << variable.error().display();
+            EXPECT_EQ(*variable, c.expected) << document;
+        } else {
+            ASSERT_FALSE(variable) << document;
+            EXPECT_EQ(variable.error().display(), at(set, "g", "guests/g.xml", c.error));
+        }
+    }
+}
+
+TEST(GuestBinderDataTest, SourcePathIdsResolveDotSegments) {
+    EXPECT_EQ(stable_id_of_source_path("entities/guests/../guests/actor.xml"),
+              stable_id_of_source_path("entities/guests/actor.xml"));
+    EXPECT_EQ(stable_id_of_source_path("Entities\\Guests\\./Actor.xml"),
+              stable_id_from_name("entities/guests/actor.xml"));
 }
 
 }  // namespace

@@ -78,10 +78,13 @@ TEST(StaffManagerPolicyTest, TypesAndTokensInDocumentOrder) {
 TEST(StaffManagerPolicyTest, FailuresBlameTheDefinition) {
     const std::string feed = debug_id("feed");
     const std::pair<std::string_view, std::string> cases[] = {
-        {"TimeCategoryDuration='2.5'", "authored staff manager TimeCategoryDuration 2.5 is not an integer"},
-        {"stealJobThreshold='abc'", "authored staff manager stealJobThreshold abc is not a finite number"},
-        {"steal_job_threshold='inf'", "authored staff manager steal_job_threshold inf is not a finite number"},
-        {"jobSafeDistance=''", "authored staff manager jobSafeDistance  is not a finite number"},
+        {"TimeCategoryDuration='2.5'", "authored staff manager TimeCategoryDuration \"2.5\" is not an integer"},
+        {"stealJobThreshold='abc'", "authored staff manager stealJobThreshold \"abc\" is not a finite number"},
+        {"steal_job_threshold='inf'", "authored staff manager steal_job_threshold \"inf\" is not a finite number"},
+        {"jobSafeDistance=''", "authored staff manager jobSafeDistance \"\" is not a finite number"},
+        // Quotes, backslashes and control characters of the text are escaped.
+        {"jobSafeDistance='a\"b\\c&#9;'",
+         "authored staff manager jobSafeDistance \"a\\\"b\\\\c\\t\" is not a finite number"},
         {"staffCount='3'", "authored staff manager attribute staffCount is not supported"},
         {"><Keepers/", "authored staff manager child Keepers is not supported"},
         {"><StaffTokens><Feed/></StaffTokens", "authored staff token " + feed + " has no TQAITokenList child"},

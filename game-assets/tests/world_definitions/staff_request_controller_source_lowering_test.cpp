@@ -145,6 +145,15 @@ TEST(StaffRequestControllerTest, SuppressionCutsOffInheritedControllers) {
         {"<object id='bin'><types><base/><mid/></types>" + own + "<suppressed><x/></suppressed></object>",
          mid(""),
          {2, 1, 0}},
+        // Only the first "suppressed" element counts.
+        {"<object id='bin'><types><base/><mid/></types>" + own + "<suppressed/>" + suppressed + "</object>",
+         mid(""),
+         {2, 1, 0}},
+        {"<object id='bin'><types><base/><mid/></types>" + own +
+             "<Sup_pressed><FAAI_StaffRequestController/>"
+             "</Sup_pressed></object>",
+         mid(""),
+         {2}},
     };
     for (const Case& c : cases) {
         const SourceSet set({{"objects/base.xml", base}, {"objects/mid.xml", c.mid}, {"objects/bin.xml", c.bin}});
@@ -160,29 +169,46 @@ TEST(StaffRequestControllerTest, SuppressionCutsOffInheritedControllers) {
 TEST(StaffRequestControllerTest, FailuresBlameTheLoweredDefinition) {
     const std::pair<std::string_view, std::string_view> cases[] = {
         {"<FAAIStaffRequestController level='1'/>",
-         "authored staff request controller attribute level is not supported"},
+         "authored staff request controller attribute \"level\" is not supported"},
         {"<FAAIStaffRequestController testType='5'/>",
          "authored staff request testType 5 is outside the supported comparison set 0..=4"},
         {"<FAAIStaffRequestController cancelTestType='-1'/>",
          "authored staff request testType -1 is outside the supported comparison set 0..=4"},
-        {"<FAAIStaffRequestController testType='2.0'/>", "authored staff request testType 2.0 is not an integer"},
+        // The value is shown as read, in decimal.
+        {"<FAAIStaffRequestController testType=' +05 '/>",
+         "authored staff request testType 5 is outside the supported comparison set 0..=4"},
+        {"<FAAIStaffRequestController testType='2.0'/>", "authored staff request testType \"2.0\" is not an integer"},
+        {"<FAAIStaffRequestController testType='four'/>", "authored staff request testType \"four\" is not an integer"},
+        {"<FAAIStaffRequestController attribName='s_TransportationMode'/>",
+         "authored staff request attribute key \"s_TransportationMode\" has an unsupported \"s\" prefix; threshold "
+         "thresholdValue does not support this attribute type"},
+        {"<FAAIStaffRequestController attribName='B_Full'/>",
+         "authored staff request attribute key \"B_Full\" has an unsupported \"B\" prefix; threshold thresholdValue "
+         "does not "
+         "support this attribute type"},
+        {"<FAAIStaffRequestController attribName='ff_Level'/>",
+         "authored staff request attribute key \"ff_Level\" has an unsupported \"ff\" prefix; threshold thresholdValue "
+         "does "
+         "not support this attribute type"},
         {"<FAAIStaffRequestController attribName='i_Count' thresholdValue='1'/>",
-         "authored staff request attribute key i_Count has an unsupported i prefix; threshold thresholdValue does not "
+         "authored staff request attribute key \"i_Count\" has an unsupported \"i\" prefix; threshold thresholdValue "
+         "does not "
          "support this attribute type"},
         {"<FAAIStaffRequestController attribName='F_Level'/>",
-         "authored staff request attribute key F_Level has an unsupported F prefix; threshold thresholdValue does not "
+         "authored staff request attribute key \"F_Level\" has an unsupported \"F\" prefix; threshold thresholdValue "
+         "does not "
          "support this attribute type"},
         {"<FAAIStaffRequestController attribName='f_Level' thresholdValue='1e99'/>",
-         "authored staff request thresholdValue 1e99 is not a finite number"},
+         "authored staff request thresholdValue \"1e99\" is not a finite number"},
         // A blank key is still a key: its threshold value is read.
         {"<FAAIStaffRequestController attribName=' ' thresholdValue='lots'/>",
-         "authored staff request thresholdValue lots is not a finite number"},
+         "authored staff request thresholdValue \"lots\" is not a finite number"},
         {"<FAAIStaffRequestController attribName='Level' cancelThresholdValue='x'/>",
-         "authored staff request cancelThresholdValue x is not a finite number"},
+         "authored staff request cancelThresholdValue \"x\" is not a finite number"},
         {"<FAAIStaffRequestController attribName='b_Full' thresholdValue='2'/>",
-         "authored staff request thresholdValue 2 is not a boolean"},
-        {"<FAAIStaffRequestController triggerOnDestruction='maybe'/>",
-         "authored staff request triggerOnDestruction maybe is not a boolean"},
+         "authored staff request thresholdValue \"2\" is not a boolean"},
+        {"<FAAIStaffRequestController triggerOnDestruction=' Maybe '/>",
+         "authored staff request triggerOnDestruction \"maybe\" is not a boolean"},
         {"<FAAIStaffRequestController><FAStaffRequestData/><FA_Staff_Request_Data/></FAAIStaffRequestController>",
          "authored staff request controller declares more than one FAStaffRequestData child"},
         {"<FAAIStaffRequestController><FAStaffRequestData urgency='1'/></FAAIStaffRequestController>",

@@ -269,10 +269,14 @@ TEST(WorldDefinitionLoweringTables, Failures) {
          "entities/odd.xml",
          "entities/odd.xml:0..19: 1 source roots/facts have no typed world-definition binding: mystery"},
         {"unbuilt kind",
+         {{"entities/fence.xml", "<FenceDefinition id='f'/>"}},
+         "entities/fence.xml",
+         "entities/fence.xml:0..25: 1 source roots/facts have no typed world-definition binding: fencedefinition "
+         "(unsupported world-definition lowering of kind Fence)"},
+        {"a lowering's own failure",
          {{"entities/job.xml", "<StaffJob id='job'/>"}},
          "entities/job.xml",
-         "entities/job.xml:0..20: 1 source roots/facts have no typed world-definition binding: staffjob "
-         "(unsupported world-definition lowering of kind StaffJob)"},
+         "entities/job.xml:0..20: missing required typed field kind"},
         {"two tank edit policies",
          {{"ui/tank.xml", "<TQGManager>" + tank_edit("a") + tank_edit("b") + "</TQGManager>"}},
          "ui/tank.xml",

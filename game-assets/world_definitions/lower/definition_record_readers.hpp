@@ -17,6 +17,7 @@
 #include "game-assets/source_document/source_document.hpp"
 #include "game-assets/world_definitions/authored_binder_type_references.hpp"
 #include "game-assets/world_definitions/lower/lowering_errors_and_source_keys.hpp"
+#include "game-assets/world_definitions/world_definition_record_types.hpp"
 #include "game-data/stable_id/stable_id.hpp"
 
 namespace kelvane_game_assets::world_definitions::lower {
@@ -35,23 +36,6 @@ struct GroundTrackTextureData {
     float elevated_path_rotation = 0.0F;
 
     friend bool operator==(const GroundTrackTextureData&, const GroundTrackTextureData&) = default;
-};
-
-struct TextureReplacementItem {
-    // Trimmed and ASCII-lower-cased.
-    std::string material;
-    // The id of the image's lookup key.
-    StableId image;
-
-    friend bool operator==(const TextureReplacementItem&, const TextureReplacementItem&) = default;
-};
-
-struct TextureReplacementGroup {
-    std::vector<TextureReplacementItem> items;
-    // The group's "weight" when it is a finite number greater than zero, else 1.
-    float weight = 1.0F;
-
-    friend bool operator==(const TextureReplacementGroup&, const TextureReplacementGroup&) = default;
 };
 
 // One record per "FATransportGroundTrackTextureData" element, in the given order, or the first error; errors name

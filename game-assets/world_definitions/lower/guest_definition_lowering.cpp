@@ -80,34 +80,6 @@ std::optional<std::string_view> shared_attribute_or_property(const SourceDefinit
     return find_inherited_source_property(definition, name);
 }
 
-tl::expected<std::optional<float>, WorldDefinitionLoweringError> read_guest_donation_value(
-    const SourceDefinition& definition, std::string_view name) {
-    const auto text = shared_attribute_or_property(definition, name);
-    if (!text)
-        return std::nullopt;
-    const auto value = source_document::parse_source_f32(*text);
-    if (!value || !std::isfinite(*value) || !(*value > 0.0F))
-        return tl::unexpected(definition_error(definition, "invalid guest donation policy"));
-    return *value;
-}
-
-tl::expected<std::optional<GuestDonationPolicy>, WorldDefinitionLoweringError> read_guest_donation_policy(
-    const SourceDefinition& definition) {
-    GuestDonationPolicy policy;
-    for (const auto& [name, field] :
-         {std::pair{"f_DonationThreshold", &policy.donation_threshold},
-          std::pair{"f_PreferredAnimalDonateFactor", &policy.preferred_animal_donate_factor},
-          std::pair{"f_sensorRadius", &policy.sensor_radius}}) {
-        const auto value = read_guest_donation_value(definition, name);
-        if (!value)
-            return tl::unexpected(value.error());
-        if (!*value)
-            return std::nullopt;
-        *field = **value;
-    }
-    return policy;
-}
-
 void read_looks(const SourceDefinition& definition, GuestDefinition& guest) {
     if (const auto torso = shared_attribute_or_property(definition, "s_Torsos"))
         guest.torso_look = std::string(*torso);
@@ -126,53 +98,6 @@ tl::expected<std::int32_t, WorldDefinitionLoweringError> state_value_q16(const S
     if (!q16)
         return tl::unexpected(definition_error(definition, fmt::format("{} exceeds signed Q16", state_name)));
     return *q16;
-}
-
-tl::expected<std::optional<GuestStateVariable>, WorldDefinitionLoweringError> read_guest_state_variable(
-    const SourceDefinition& definition, std::string_view state_name) {
-    const OrderedSourceElement* state = nullptr;
-    for (const OrderedSourceElement* candidate : collect_all_source_elements_across_types(definition, "TQAIStateVar")) {
-        const auto name = find_source_attribute_value(*candidate, "Name");
-        if (name && source_names_match_loosely(*name, state_name)) {
-            state = candidate;
-            break;
-        }
-    }
-    if (state == nullptr)
-        return std::nullopt;
-    const auto initial = find_source_attribute_value(*state, "Value");
-    if (!initial || kelvane_fpk::text::trim_white_space(*initial).empty())
-        return tl::unexpected(
-            definition_error(definition, fmt::format("{} has no supported fixed initial Value", state_name)));
-
-    GuestStateVariable variable;
-    for (const OrderedSourceElement* adjusts :
-         collect_all_source_elements_across_types(definition, "TQAINeedAdjusts")) {
-        if (find_source_attribute_value(*adjusts, "Name"))
-            continue;
-        if (const auto text = find_source_attribute_value(*adjusts, state_name)) {
-            const auto adjustment = state_value_q16(definition, *text, state_name);
-            if (!adjustment)
-                return tl::unexpected(adjustment.error());
-            variable.adjustment_q16 = *adjustment;
-            break;
-        }
-    }
-    const auto value = state_value_q16(definition, *initial, state_name);
-    if (!value)
-        return tl::unexpected(value.error());
-    variable.initial_value_q16 = *value;
-    for (const auto& [name, field] : {std::pair{"TriggerThreshold", &variable.trigger_threshold_q16},
-                                      std::pair{"CessationThreshold", &variable.cessation_threshold_q16}}) {
-        const auto text = find_source_attribute_value(*state, name);
-        if (!text)
-            continue;
-        const auto threshold = state_value_q16(definition, *text, state_name);
-        if (!threshold)
-            return tl::unexpected(threshold.error());
-        *field = *threshold;
-    }
-    return variable;
 }
 
 // Lowers each inherited child element named by the candidates, in document order.
@@ -310,7 +235,7 @@ Result read_initial_cash(const SourceDefinition& definition, GuestDefinition& gu
         }
     }
     if (transaction == nullptr)
-        return tl::unexpected(definition_error(definition, "concrete Guest binder has no initial-cash transaction"));
+        return tl::unexpected(new_missing_initial_cash_error(definition.document(), definition.element()));
     for (const auto& [name, cents] :
          {std::pair{"minCost", &guest.minimum_cash_cents}, std::pair{"maxCost", &guest.maximum_cash_cents}}) {
         const auto text = find_source_attribute_value(*transaction, name);
@@ -392,7 +317,7 @@ tl::expected<std::optional<GuestDefinition>, WorldDefinitionLoweringError> lower
 
     const auto radius = first_attribute_across_types(definition, "TQGCollisionTester", "radius");
     if (!radius)
-        return tl::unexpected(definition_error(definition, "concrete Guest binder has no collision radius"));
+        return tl::unexpected(new_missing_collision_radius_error(definition.document(), definition.element()));
     const auto metres =
         parse_typed_field_f32(*radius, definition.document(), definition.element(), "guest collision radius");
     if (!metres)
@@ -401,7 +326,7 @@ tl::expected<std::optional<GuestDefinition>, WorldDefinitionLoweringError> lower
 
     const auto slow = first_attribute_across_types(definition, "slow", "minAnimSpeed");
     if (!slow)
-        return tl::unexpected(definition_error(definition, "concrete Guest binder has no slow locomotion speed"));
+        return tl::unexpected(new_missing_slow_locomotion_speed_error(definition.document(), definition.element()));
     const auto speed =
         parse_typed_field_f32(*slow, definition.document(), definition.element(), "guest slow locomotion speed");
     if (!speed)
@@ -412,7 +337,7 @@ tl::expected<std::optional<GuestDefinition>, WorldDefinitionLoweringError> lower
         first_attribute_across_types(definition, "TQAIEntityDataShared", "f_PreferredAnimalViewFactor");
     if (!factor_text)
         return tl::unexpected(
-            definition_error(definition, "concrete Guest binder has no preferred-animal view factor"));
+            new_missing_preferred_animal_view_factor_error(definition.document(), definition.element()));
     const auto factor = parse_typed_field_f64(*factor_text, definition.document(), definition.element(),
                                               "preferred-animal view factor");
     if (!factor)
@@ -426,7 +351,7 @@ tl::expected<std::optional<GuestDefinition>, WorldDefinitionLoweringError> lower
 
     const auto departure_text = first_attribute_across_types(definition, "TQAIEntityDataInstance", "f_departurePoints");
     if (!departure_text)
-        return tl::unexpected(definition_error(definition, "concrete Guest binder has no initial departure points"));
+        return tl::unexpected(new_missing_departure_points_error(definition.document(), definition.element()));
     const auto departure =
         parse_typed_field_f64(*departure_text, definition.document(), definition.element(), "f_departurePoints");
     if (!departure)
@@ -440,9 +365,7 @@ tl::expected<std::optional<GuestDefinition>, WorldDefinitionLoweringError> lower
     guest.object_definition_id = guest.id;
     const auto actor_file = first_attribute_across_types(definition, "TQActorComponent", "actorfile");
     if (actor_file && !kelvane_fpk::text::trim_white_space(*actor_file).empty())
-        guest.actor_file_id =
-            kelvane_game_data::stable_id::stable_id_from_name(source_document::normalized_source_path_string(
-                source_document::normalize_relative_source_path(*actor_file)));
+        guest.actor_file_id = stable_id_of_source_path(*actor_file);
     guest.stop_animation_name = ground_stop_animation_name(definition);
     read_looks(definition, guest);
     auto donation = read_guest_donation_policy(definition);
@@ -451,7 +374,7 @@ tl::expected<std::optional<GuestDefinition>, WorldDefinitionLoweringError> lower
     guest.donation_policy = *donation;
     for (const auto& [name, state] :
          {std::pair{"viewanimals", &guest.view_animals_state}, std::pair{"happiness", &guest.happiness_state}}) {
-        auto read = read_guest_state_variable(definition, name);
+        auto read = read_fixed_state_variable(definition, name);
         if (!read)
             return tl::unexpected(std::move(read.error()));
         *state = *read;
@@ -472,6 +395,111 @@ tl::expected<std::uint32_t, WorldDefinitionLoweringError> preferred_animal_view_
         return tl::unexpected(
             new_source_element_error_from_string(document, element, fmt::format("{} exceeds stored Q16", kName)));
     return static_cast<std::uint32_t>(scaled);
+}
+
+kelvane_game_data::stable_id::StableId stable_id_of_source_path(std::string_view path) {
+    return kelvane_game_data::stable_id::stable_id_from_name(
+        source_document::normalized_source_path_string(source_document::normalize_relative_source_path(path)));
+}
+
+WorldDefinitionLoweringError new_missing_collision_radius_error(const source_document::OrderedSourceDocument& document,
+                                                                const OrderedSourceElement& element) {
+    return new_source_element_error(document, element, "concrete Guest binder has no collision radius");
+}
+
+WorldDefinitionLoweringError new_missing_departure_points_error(const source_document::OrderedSourceDocument& document,
+                                                                const OrderedSourceElement& element) {
+    return new_source_element_error(document, element, "concrete Guest binder has no initial departure points");
+}
+
+WorldDefinitionLoweringError new_missing_initial_cash_error(const source_document::OrderedSourceDocument& document,
+                                                            const OrderedSourceElement& element) {
+    return new_source_element_error(document, element, "concrete Guest binder has no initial-cash transaction");
+}
+
+WorldDefinitionLoweringError new_missing_preferred_animal_view_factor_error(
+    const source_document::OrderedSourceDocument& document, const OrderedSourceElement& element) {
+    return new_source_element_error(document, element, "concrete Guest binder has no preferred-animal view factor");
+}
+
+WorldDefinitionLoweringError new_missing_slow_locomotion_speed_error(
+    const source_document::OrderedSourceDocument& document, const OrderedSourceElement& element) {
+    return new_source_element_error(document, element, "concrete Guest binder has no slow locomotion speed");
+}
+
+tl::expected<std::optional<float>, WorldDefinitionLoweringError> read_donation_policy_value(
+    const SourceDefinition& definition, std::string_view name) {
+    const auto text = shared_attribute_or_property(definition, name);
+    if (!text)
+        return std::nullopt;
+    const auto value = source_document::parse_source_f32(*text);
+    if (!value || !std::isfinite(*value) || !(*value > 0.0F))
+        return tl::unexpected(definition_error(definition, "invalid guest donation policy"));
+    return *value;
+}
+
+tl::expected<std::optional<GuestDonationPolicy>, WorldDefinitionLoweringError> read_guest_donation_policy(
+    const SourceDefinition& definition) {
+    GuestDonationPolicy policy;
+    for (const auto& [name, field] :
+         {std::pair{"f_DonationThreshold", &policy.donation_threshold},
+          std::pair{"f_PreferredAnimalDonateFactor", &policy.preferred_animal_donate_factor},
+          std::pair{"f_sensorRadius", &policy.sensor_radius}}) {
+        const auto value = read_donation_policy_value(definition, name);
+        if (!value)
+            return tl::unexpected(value.error());
+        if (!*value)
+            return std::nullopt;
+        *field = **value;
+    }
+    return policy;
+}
+
+tl::expected<std::optional<GuestStateVariable>, WorldDefinitionLoweringError> read_fixed_state_variable(
+    const SourceDefinition& definition, std::string_view state_name) {
+    const OrderedSourceElement* state = nullptr;
+    for (const OrderedSourceElement* candidate : collect_all_source_elements_across_types(definition, "TQAIStateVar")) {
+        const auto name = find_source_attribute_value(*candidate, "Name");
+        if (name && source_names_match_loosely(*name, state_name)) {
+            state = candidate;
+            break;
+        }
+    }
+    if (state == nullptr)
+        return std::nullopt;
+    const auto initial = find_source_attribute_value(*state, "Value");
+    if (!initial || kelvane_fpk::text::trim_white_space(*initial).empty())
+        return tl::unexpected(
+            definition_error(definition, fmt::format("{} has no supported fixed initial Value", state_name)));
+
+    GuestStateVariable variable;
+    for (const OrderedSourceElement* adjusts :
+         collect_all_source_elements_across_types(definition, "TQAINeedAdjusts")) {
+        if (find_source_attribute_value(*adjusts, "Name"))
+            continue;
+        if (const auto text = find_source_attribute_value(*adjusts, state_name)) {
+            const auto adjustment = state_value_q16(definition, *text, state_name);
+            if (!adjustment)
+                return tl::unexpected(adjustment.error());
+            variable.adjustment_q16 = *adjustment;
+            break;
+        }
+    }
+    const auto value = state_value_q16(definition, *initial, state_name);
+    if (!value)
+        return tl::unexpected(value.error());
+    variable.initial_value_q16 = *value;
+    for (const auto& [name, field] : {std::pair{"TriggerThreshold", &variable.trigger_threshold_q16},
+                                      std::pair{"CessationThreshold", &variable.cessation_threshold_q16}}) {
+        const auto text = find_source_attribute_value(*state, name);
+        if (!text)
+            continue;
+        const auto threshold = state_value_q16(definition, *text, state_name);
+        if (!threshold)
+            return tl::unexpected(threshold.error());
+        *field = *threshold;
+    }
+    return variable;
 }
 
 tl::expected<void, WorldDefinitionLoweringError> lower_guest_definition(const SourceDefinition& definition,

@@ -12,6 +12,42 @@ std::string WorldDefinitionLoweringError::display() const {
     return fmt::format("{}:{}..{}: {}", path, span.start, span.end, message);
 }
 
+std::string quote_source_text(std::string_view text) {
+    std::string quoted;
+    quoted.reserve(text.size() + 2);
+    quoted.push_back('"');
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        switch (c) {
+            case '"':
+                quoted += "\\\"";
+                break;
+            case '\\':
+                quoted += "\\\\";
+                break;
+            case '\t':
+                quoted += "\\t";
+                break;
+            case '\n':
+                quoted += "\\n";
+                break;
+            case '\r':
+                quoted += "\\r";
+                break;
+            case '\0':
+                quoted += "\\0";
+                break;
+            default:
+                if (byte < 0x20 || byte == 0x7F)
+                    quoted += fmt::format("\\u{{{:x}}}", byte);
+                else
+                    quoted.push_back(c);
+        }
+    }
+    quoted.push_back('"');
+    return quoted;
+}
+
 WorldDefinitionLoweringError new_source_element_error(const source_document::OrderedSourceDocument& document,
                                                       const source_document::OrderedSourceElement& element,
                                                       std::string_view message) {

@@ -47,6 +47,10 @@ WorldDefinitionLoweringError new_source_span_error(const source_document::Ordere
 WorldDefinitionLoweringError new_world_definition_document_error(std::string_view message);
 WorldDefinitionLoweringError new_world_definition_document_error_from_string(std::string message);
 
+// The text between double quotes, as messages show an authored value: double quotes and backslashes escaped with a
+// backslash, tab, line feed, carriage return and NUL as \t, \n, \r and \0, other control characters as \u{hex}.
+std::string quote_source_text(std::string_view text);
+
 // Trimmed, backslashes as slashes, leading slashes dropped, ASCII lower-cased.
 using kelvane_game_data::stable_id::normalize_source_key;
 

@@ -9,6 +9,7 @@
 #include "game-assets/world_definitions/lower/animal_health_definition_lowering.hpp"
 #include "game-assets/world_definitions/lower/authored_fence_source_lowering.hpp"
 #include "game-assets/world_definitions/lower/authored_placement_object_source_lowering/placeable_object_definition_lowering.hpp"
+#include "game-assets/world_definitions/lower/authored_staff_and_animal_catalogue_lowering.hpp"
 #include "game-assets/world_definitions/lower/bestiary_source_lowering.hpp"
 #include "game-assets/world_definitions/lower/biome_definition_source_lowering.hpp"
 #include "game-assets/world_definitions/lower/camera/camera_tuning_definitions.hpp"
@@ -26,7 +27,9 @@
 #include "game-assets/world_definitions/lower/facility_service_records.hpp"
 #include "game-assets/world_definitions/lower/ground_viewing_policy_lowering.hpp"
 #include "game-assets/world_definitions/lower/guest_definition_lowering.hpp"
+#include "game-assets/world_definitions/lower/guest_generation_policy_lowering.hpp"
 #include "game-assets/world_definitions/lower/immersive_mode_policy_lowering.hpp"
+#include "game-assets/world_definitions/lower/maintenance_definition_lowering.hpp"
 #include "game-assets/world_definitions/lower/object_definition_documents.hpp"
 #include "game-assets/world_definitions/lower/object_water_boundary_source_lowering.hpp"
 #include "game-assets/world_definitions/lower/path_definition_lowering.hpp"
@@ -40,6 +43,8 @@
 #include "game-assets/world_definitions/lower/source_field_readers_and_unit_conversions.hpp"
 #include "game-assets/world_definitions/lower/staff_manager_policy_source_lowering.hpp"
 #include "game-assets/world_definitions/lower/staff_request_controller_source_lowering.hpp"
+#include "game-assets/world_definitions/lower/staff_role_and_job_lowering.hpp"
+#include "game-assets/world_definitions/lower/staff_water_cleaning_policy_lowering.hpp"
 #include "game-assets/world_definitions/lower/tank_and_aquatic_requirement_lowering.hpp"
 #include "game-assets/world_definitions/lower/tank_manager_and_manipulation_policy_lowering.hpp"
 #include "game-assets/world_definitions/lower/terrain_brush_source_lowering.hpp"
@@ -96,6 +101,14 @@ DefinitionLoweringResult lower_unlowered_definition(const LoweringContext& conte
         fragment.ground_viewing = *policy;
     }
     return {};
+}
+
+// "1" or "true" in normal key form.
+bool is_abstract_staff_family_word(std::optional<std::string_view> text) {
+    if (!text)
+        return false;
+    const std::string word = normalize_source_key(*text);
+    return word == "1" || word == "true";
 }
 
 // A keyed element inside a document that names no type is a part of its definition, not a definition of its own.
@@ -237,6 +250,23 @@ DefinitionLoweringResult lower_definition_of_kind(DefinitionLoweringKind kind, c
             return lower_placeable_definition_document(context.definition, fragment);
         case Kind::Facility:
             return lower_facility_service_record(context.definition, fragment);
+        case Kind::GuestManager:
+            return lower_guest_generation_policy(context.definition, context.set_definitions, fragment);
+        case Kind::Maintenance:
+            return lower_maintenance_definition(context.definition, fragment);
+        case Kind::CleanlinessPolicy: {
+            auto policy = lower_cleanliness_policy(context.definition);
+            if (!policy)
+                return tl::unexpected(std::move(policy.error()));
+            fragment.cleanliness_policy = *policy;
+            return {};
+        }
+        case Kind::Staff:
+            return lower_staff_role(context.definition, fragment);
+        case Kind::StaffJob:
+            return lower_staff_job(context.definition, fragment);
+        case Kind::WaterCleaning:
+            return lower_staff_water_cleaning_policy(context.definition, fragment);
         default:
             record_unbuilt_definition_lowering(
                 context.definition, fmt::format("of kind {}", definition_lowering_kind_name(kind)), fragment);
@@ -291,10 +321,17 @@ DefinitionLoweringResult lower_typed_binder_path(const LoweringContext& context,
 }
 
 DefinitionLoweringResult lower_placement_objects(const LoweringContext& context, LoweredDefinitionFragment& fragment) {
+    // An abstract staff family is offered for hire from the staff catalogue.
+    const SourceDefinition& definition = context.definition;
     static const ModelSceneTable kNoModelScenes;
-    return lower_placeable_object_definition(context.definition, context.set_definitions, context.derived_definitions,
-                                             context.model_scene_table ? *context.model_scene_table : kNoModelScenes,
-                                             fragment);
+    const ModelSceneTable& model_scenes = context.model_scene_table ? *context.model_scene_table : kNoModelScenes;
+    if (source_names_match_loosely(definition.element().name, "TQTypedBinder") &&
+        is_abstract_staff_family_word(find_source_attribute_value(definition.element(), "abstract")) &&
+        source_document_declares_type(definition, "staff"))
+        return lower_staff_family_catalogue(definition, context.set_definitions, model_scenes, fragment,
+                                            context.derived_definitions);
+    return lower_placeable_object_definition(definition, context.set_definitions, context.derived_definitions,
+                                             model_scenes, fragment);
 }
 
 DefinitionLoweringResult lower_vehicle_seats(const LoweringContext& context, LoweredDefinitionFragment& fragment) {

@@ -99,6 +99,14 @@ tl::expected<std::int32_t, WorldDefinitionLoweringError> metres_to_stored_centim
     return static_cast<std::int32_t>(std::round(centimetres));
 }
 
+tl::expected<std::uint16_t, WorldDefinitionLoweringError> percent_to_stored_permille(
+    double percent, const OrderedSourceDocument& document, const OrderedSourceElement& element) {
+    const double permille = percent * 10.0;
+    if (!std::isfinite(permille) || permille < 0.0 || permille > 65535.0)
+        return tl::unexpected(new_source_element_error(document, element, "percentage exceeds stored permille"));
+    return static_cast<std::uint16_t>(std::round(permille));
+}
+
 tl::expected<std::uint64_t, WorldDefinitionLoweringError> seconds_to_stored_duration_nanos(
     double seconds, const OrderedSourceDocument& document, const OrderedSourceElement& element) {
     constexpr double kTwoToThe64 = 18446744073709551616.0;

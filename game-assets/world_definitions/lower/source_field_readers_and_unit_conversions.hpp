@@ -31,6 +31,12 @@ tl::expected<std::int32_t, WorldDefinitionLoweringError> metres_to_stored_centim
     double metres, const source_document::OrderedSourceDocument& document,
     const source_document::OrderedSourceElement& element);
 
+// Percent times 10, rounded half away from zero; "percentage exceeds stored permille" when the product is not
+// finite or outside 0 to 65535 before rounding.
+tl::expected<std::uint16_t, WorldDefinitionLoweringError> percent_to_stored_permille(
+    double percent, const source_document::OrderedSourceDocument& document,
+    const source_document::OrderedSourceElement& element);
+
 // Seconds times 1e9, rounded half away from zero, 2^64 saturating; "seconds value exceeds stored duration" when
 // the product is not finite, negative (negative zero passes) or above 2^64.
 tl::expected<std::uint64_t, WorldDefinitionLoweringError> seconds_to_stored_duration_nanos(

@@ -45,16 +45,6 @@ std::optional<std::size_t> match_attribute(std::string_view name, const std::arr
     return std::nullopt;
 }
 
-tl::expected<float, WorldDefinitionLoweringError> parse_staff_manager_number(const SourceDefinition& definition,
-                                                                             std::string_view name,
-                                                                             std::string_view value) {
-    const auto number = source_document::parse_source_f32(value);
-    if (!number || !std::isfinite(*number))
-        return tl::unexpected(definition_error(
-            definition, fmt::format("authored staff manager {} {} is not a finite number", name, value)));
-    return *number;
-}
-
 Result read_token(const SourceDefinition& definition, const OrderedSourceElement& token_element,
                   std::vector<StaffTokenEntry>& tokens) {
     const DefinitionId token_key = stable_id_from_source_key(token_element.name.view());
@@ -119,6 +109,26 @@ Result read_token(const SourceDefinition& definition, const OrderedSourceElement
 
 }  // namespace
 
+tl::expected<float, WorldDefinitionLoweringError> parse_staff_manager_number(
+    const source_document::OrderedSourceDocument& document, const OrderedSourceElement& element,
+    std::string_view attribute_name, std::string_view text) {
+    const auto number = source_document::parse_source_f32(text);
+    if (!number || !std::isfinite(*number))
+        return tl::unexpected(
+            new_source_element_error_from_string(document, element,
+                                                 fmt::format("authored staff manager {} {} is not a finite number",
+                                                             attribute_name, quote_source_text(text))));
+    return *number;
+}
+
+WorldDefinitionLoweringError new_time_category_duration_error(const source_document::OrderedSourceDocument& document,
+                                                              const OrderedSourceElement& element,
+                                                              std::string_view text) {
+    return new_source_element_error_from_string(
+        document, element,
+        fmt::format("authored staff manager TimeCategoryDuration {} is not an integer", quote_source_text(text)));
+}
+
 tl::expected<StaffManagerPolicy, WorldDefinitionLoweringError> lower_staff_manager_policy(
     const SourceDefinition& definition) {
     enum Attribute : std::size_t {
@@ -159,9 +169,8 @@ tl::expected<StaffManagerPolicy, WorldDefinitionLoweringError> lower_staff_manag
             case TimeCategoryDuration: {
                 const auto duration = source_document::parse_source_i32(value);
                 if (!duration)
-                    return tl::unexpected(definition_error(
-                        definition,
-                        fmt::format("authored staff manager TimeCategoryDuration {} is not an integer", value)));
+                    return tl::unexpected(
+                        new_time_category_duration_error(definition.document(), definition.element(), value));
                 policy.time_category_duration = *duration;
                 continue;
             }
@@ -184,7 +193,7 @@ tl::expected<StaffManagerPolicy, WorldDefinitionLoweringError> lower_staff_manag
                 number = &policy.displacement_y;
                 break;
         }
-        const auto parsed = parse_staff_manager_number(definition, name, value);
+        const auto parsed = parse_staff_manager_number(definition.document(), definition.element(), name, value);
         if (!parsed)
             return tl::unexpected(parsed.error());
         *number = *parsed;
