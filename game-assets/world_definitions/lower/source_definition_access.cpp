@@ -480,8 +480,21 @@ std::vector<std::string> collect_inherited_declared_types(const SourceDefinition
 }
 
 std::string source_definition_type_name(const SourceDefinition& definition) {
-    constexpr std::array<std::string_view, 2> kTypeNameProperties = {"definitionType", "class"};
-    const auto property = find_inherited_source_property(definition, kTypeNameProperties);
+    // An ambient spawn's "class" is its class of space ("air", "ground", "water"), never its type: an element named as
+    // an ambient spawn, or whose "definitionType" names one, keeps that type whatever class it is written with.
+    auto names_ambient_spawn = [](std::string_view text) {
+        const std::string name = normalize_source_key(text);
+        return name == "ambientspawn" || name == "ambientspawndefinition";
+    };
+    constexpr std::string_view kDefinitionType = "definitionType";
+    const auto declared = find_inherited_source_property(definition, kDefinitionType);
+    std::optional<std::string_view> property;
+    if (names_ambient_spawn(definition.element().name) || (declared && names_ambient_spawn(*declared))) {
+        property = declared;
+    } else {
+        constexpr std::array<std::string_view, 2> kTypeNameProperties = {kDefinitionType, "class"};
+        property = find_inherited_source_property(definition, kTypeNameProperties);
+    }
     const std::string_view text = property ? *property : definition.element().name.view();
     return ascii_lower_copy(kelvane_fpk::text::trim_white_space(text));
 }

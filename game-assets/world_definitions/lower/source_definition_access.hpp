@@ -188,7 +188,8 @@ std::vector<const source_document::OrderedSourceElement*> collect_inherited_sour
 bool source_document_declares_type(const SourceDefinition& definition, std::string_view type_name);
 // The declared type names in normal key form, base-most first, each once.
 std::vector<std::string> collect_inherited_declared_types(const SourceDefinition& definition);
-// The "definitionType" or "class" property, else the element's name; trimmed and ASCII lower-cased.
+// The "definitionType" or "class" property, else the element's name; trimmed and ASCII lower-cased. An ambient spawn
+// (so named by its element or its "definitionType") writes its class of space as "class": that never names its type.
 std::string source_definition_type_name(const SourceDefinition& definition);
 
 // ---- species tests and type ids ----
