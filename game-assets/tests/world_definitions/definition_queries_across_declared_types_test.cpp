@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
 #include <array>
 #include <string>
 #include <vector>
@@ -95,6 +97,34 @@ TEST(AcrossDeclaredTypesTest, TheSetsSearchTableFindsWhatAWalkFinds) {
     const SourceDefinition renamed{"holder2", &set.index(), set.definition("holder").entry};
     EXPECT_EQ(attribute_of_each(collect_source_elements_across_types(renamed, "FAEconomyComponent"), "cost"),
               (std::vector<std::string_view>{"inner"}));
+}
+
+// Definitions inheriting a long list of types each hold it in the table, so the table stops at a budget linear in the
+// set; the definitions past it are searched by walking their types, with the same results.
+TEST(AcrossDeclaredTypesTest, DefinitionsPastTheTablesBudgetAreWalked) {
+    constexpr std::size_t kTypes = 1000;
+    constexpr std::size_t kDerived = 100;
+    static_assert(kTypes * kDerived >
+                  DeclaredTypeSearchTable::kDeclaredTypeSearchBaseBudget + 16 * (kDerived + 2) + 4 * kTypes);
+    std::string types;
+    for (std::size_t i = 0; i < kTypes; ++i)
+        types += "<t" + std::to_string(i) + "/>";
+    std::vector<std::pair<std::string, std::string>> files{
+        {"base.xml", "<e id='base'><types>" + types + "</types></e>"},
+        {"t7.xml", "<e id='t7'><FAEconomyComponent cost='7'/></e>"},
+    };
+    for (std::size_t i = 0; i < kDerived; ++i)
+        files.emplace_back("d" + std::to_string(i) + ".xml", fmt::format("<e id='d{:03}' extends='base'/>", i));
+    const LoweringSourceSet set{files};
+    ASSERT_TRUE(set.result());
+    const DeclaredTypeSearchTable& table = *set.index().declared_type_search;
+    EXPECT_NE(table.declared_type_elements(set.definition("d000")), nullptr);
+    EXPECT_EQ(table.declared_type_elements(set.definition("d099")), nullptr);
+    for (const std::string_view key : {"d000", "d099"})
+        EXPECT_EQ(
+            attribute_of_each(collect_source_elements_across_types(set.definition(key), "FAEconomyComponent"), "cost"),
+            std::vector<std::string_view>{"7"})
+            << key;
 }
 
 TEST(AcrossDeclaredTypesTest, NameAndPrimaryTypesTakeTheKeyAndTheTwoLatestDistinctTypes) {

@@ -255,10 +255,25 @@ DeclaredTypeSearchTable::DeclaredTypeSearchTable(const WorldCatalogueIndex& inde
                                                  std::span<const OrderedSourceDocument* const> documents) {
     // Only the elements of declared types are searched many times over (once for every definition declaring them),
     // so only the documents that hold one are numbered.
+    // Every definition inheriting a long list of types holds it again, so thousands of definitions extending one
+    // that declares thousands of types would make the table quadratic in the set. Past a budget linear in the set
+    // (in its definitions and the types they declare themselves), the remaining definitions are left to the walk.
+    std::size_t budget = kDeclaredTypeSearchBaseBudget + 16 * index.size();
+    auto count_declaration = [&](const OrderedSourceElement&) {
+        budget += 4;
+        return false;
+    };
+    for (const auto& [key, entry] : index)
+        if (const OrderedSourceElement* types = first_child_named(*entry.element, "types"))
+            visit_descendants(*types, count_declaration);
+    std::size_t spent = 0;
     std::unordered_set<const OrderedSourceDocument*> type_documents;
     for (const auto& [key, entry] : index) {
+        if (spent >= budget)
+            break;
         const SourceDefinition definition{key, &index, entry};
         const std::vector<std::string> declared = collect_inherited_declared_types(definition);
+        spent += declared.size() + 1;
         DeclaredTypes types{key, {}};
         for (auto type_name = declared.rbegin(); type_name != declared.rend(); ++type_name) {
             if (source_names_match_loosely(*type_name, key))

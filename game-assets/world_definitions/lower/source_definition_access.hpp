@@ -96,6 +96,11 @@ inline constexpr std::size_t kMaxSourceInheritanceDepth = 64;
 // for every search. Borrows the documents and only reads once built; any task.
 class DeclaredTypeSearchTable {
 public:
+    // The declared types a table holds for its definitions are at most this many, plus 16 for each definition and 4
+    // for each type a definition declares itself; the definitions past that budget are searched by walking their
+    // types.
+    static constexpr std::size_t kDeclaredTypeSearchBaseBudget = 4096;
+
     DeclaredTypeSearchTable(const WorldCatalogueIndex& index,
                             std::span<const source_document::OrderedSourceDocument* const> documents);
 
@@ -112,7 +117,7 @@ public:
                                std::vector<const source_document::OrderedSourceElement*>& out) const;
     // The elements of the definition's declared types, the type declared last first, skipping the types that
     // loosely match its key and those the index does not hold; nullptr for a definition that is not an entry of the
-    // index under its key.
+    // index under its key or that the budget left out.
     const std::vector<const source_document::OrderedSourceElement*>* declared_type_elements(
         const SourceDefinition& definition) const;
 
