@@ -242,4 +242,81 @@ void BM_RawXmlParsePlaceableObjects(benchmark::State& state) {
 }
 BENCHMARK(BM_RawXmlParsePlaceableObjects)->Unit(benchmark::kMillisecond);
 
+// Declared-type searches over a set of 300 definitions, each declaring 300 types whose documents hold 30 elements:
+// every definition's elements named like one near the end of each type, across its declared types. Beside it, the
+// baseline: a plain loop over the same type elements of each definition, resolved beforehand, comparing names.
+constexpr int kTypeSearchDefinitions = 300;
+constexpr int kTypeSearchTypes = 300;
+constexpr int kTypeSearchNames = 30;
+
+std::vector<DocumentText> declared_type_document_set() {
+    std::vector<DocumentText> documents;
+    std::string names;
+    for (int n = 0; n < kTypeSearchNames; ++n)
+        names += "<component" + std::to_string(n) + " value=\"" + std::to_string(n) + "\"/>";
+    std::string types = "<types>";
+    for (int t = 0; t < kTypeSearchTypes; ++t) {
+        const std::string id = "type" + std::to_string(t);
+        documents.push_back({"types/" + id + ".xml", "<TQPhysObj id=\"" + id + "\">" + names + "</TQPhysObj>"});
+        types += "<" + id + "/>";
+    }
+    types += "</types>";
+    for (int d = 0; d < kTypeSearchDefinitions; ++d) {
+        const std::string id = "definition" + std::to_string(d);
+        documents.push_back({"definitions/" + id + ".xml", "<TQPhysObj id=\"" + id + "\">" + types + "</TQPhysObj>"});
+    }
+    return documents;
+}
+
+void BM_DeclaredTypeSearches(benchmark::State& state) {
+    const std::vector<DocumentText> documents = declared_type_document_set();
+    const auto parsed = parse_all(documents);
+    const auto index = lower::resolve_indexed_inherited_binding(borrow(parsed), kQualifyingNames);
+    if (!index) {
+        state.SkipWithError("the set did not index");
+        return;
+    }
+    const std::string wanted = "component" + std::to_string(kTypeSearchNames - 1);
+    for (auto _ : state) {
+        std::size_t found = 0;
+        for (const auto& [key, entry] : *index)
+            found += lower::collect_source_elements_across_types(lower::SourceDefinition{key, &*index, entry}, wanted)
+                         .size();
+        benchmark::DoNotOptimize(found);
+    }
+}
+BENCHMARK(BM_DeclaredTypeSearches)->Unit(benchmark::kMillisecond);
+
+void BM_DeclaredTypeSearchesPlainLoop(benchmark::State& state) {
+    const std::vector<DocumentText> documents = declared_type_document_set();
+    const auto parsed = parse_all(documents);
+    const auto index = lower::resolve_indexed_inherited_binding(borrow(parsed), kQualifyingNames);
+    if (!index) {
+        state.SkipWithError("the set did not index");
+        return;
+    }
+    // Each definition's type elements, resolved once outside the timing.
+    std::vector<std::vector<const source_document::OrderedSourceElement*>> type_elements;
+    for (const auto& [key, entry] : *index) {
+        std::vector<const source_document::OrderedSourceElement*>& elements = type_elements.emplace_back();
+        for (const std::string& type :
+             lower::collect_inherited_declared_types(lower::SourceDefinition{key, &*index, entry}))
+            if (const auto found = lower::find_source_document_by_path(*index, type))
+                elements.push_back(&found->element());
+    }
+    const std::string wanted = "component" + std::to_string(kTypeSearchNames - 1);
+    for (auto _ : state) {
+        std::size_t found = 0;
+        for (const auto& elements : type_elements)
+            for (const source_document::OrderedSourceElement* element : elements)
+                for (const source_document::OrderedSourceElement& child : element->child_elements())
+                    if (child.name.view() == wanted) {
+                        ++found;
+                        break;
+                    }
+        benchmark::DoNotOptimize(found);
+    }
+}
+BENCHMARK(BM_DeclaredTypeSearchesPlainLoop)->Unit(benchmark::kMillisecond);
+
 }  // namespace

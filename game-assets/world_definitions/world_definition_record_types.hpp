@@ -3,10 +3,15 @@
 // at least the 16-byte definition id under which the set indexes it.
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <limits>
+#include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <variant>
 #include <vector>
@@ -56,6 +61,31 @@ enum class TransactionType : std::uint8_t { Debit = 0, Credit = 1, SetCash = 2, 
 enum class TransactionCostType : std::uint8_t { Set = 0, Parent = 1, PercentOfParent = 2, Random = 3 };
 enum class TransactionPeriod : std::uint8_t { Demand = 0, Once = 1, Daily = 2, Monthly = 3, Yearly = 4 };
 
+// The cost choices of a transaction. Records of names that match loosely read the same elements, so they share one
+// list instead of a copy each; immutable once lowered and compared by value.
+class TransactionCostChoices {
+public:
+    TransactionCostChoices() = default;
+    TransactionCostChoices(std::vector<float> choices)
+        : choices_(choices.empty() ? nullptr : std::make_shared<const std::vector<float>>(std::move(choices))) {}
+    TransactionCostChoices(std::initializer_list<float> choices)
+        : TransactionCostChoices(std::vector<float>(choices)) {}
+
+    std::span<const float> values() const noexcept {
+        return choices_ ? std::span<const float>(*choices_) : std::span<const float>();
+    }
+    bool empty() const noexcept { return values().empty(); }
+    std::size_t size() const noexcept { return values().size(); }
+    float operator[](std::size_t i) const { return values()[i]; }
+
+    friend bool operator==(const TransactionCostChoices& a, const TransactionCostChoices& b) {
+        return std::ranges::equal(a.values(), b.values());
+    }
+
+private:
+    std::shared_ptr<const std::vector<float>> choices_;
+};
+
 // One economy transaction of an object, amounts in authored dollars. With `Set` the amount is `cost`, or the entry
 // of `cost_choices` at `cost_index` when there are choices; `PercentOfParent` takes `cost` percent of the parent
 // object's price; `Random` works from `min_cost`, `max_cost` and `cost_step`.
@@ -65,7 +95,7 @@ struct AuthoredTransaction {
     TransactionType transaction_type = TransactionType::Debit;
     TransactionCostType cost_type = TransactionCostType::Set;
     TransactionPeriod period = TransactionPeriod::Demand;
-    std::vector<float> cost_choices;
+    TransactionCostChoices cost_choices;
     std::uint64_t cost_index = 0;
     // All-zero for none.
     DefinitionId category_id;

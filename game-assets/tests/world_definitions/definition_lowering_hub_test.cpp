@@ -48,6 +48,11 @@ TEST(DefinitionKindTest, DocumentTestsThenTheTypeNameTable) {
         {"a.xml", R"(<TQTypedBinder><types><path/></types></TQTypedBinder>)", Kind::Unlowered},
         {"a.xml", R"(<FAPuzzle/>)", Kind::FossilPuzzle},
         {"a.xml", R"(<FALocationEntry/>)", Kind::LocationEntry},
+        // An ambient spawn's class is its class of space, not its type; elsewhere "class" still names the type.
+        {"a.xml", R"(<AmbientSpawn class="water" probability="1"/>)", Kind::AmbientSpawn},
+        {"a.xml", R"(<AmbientSpawnDefinition class="Air"/>)", Kind::AmbientSpawn},
+        {"a.xml", R"(<e class="air"><definitionType value="AmbientSpawn"/></e>)", Kind::AmbientSpawn},
+        {"a.xml", R"(<e class=" Weather "/>)", Kind::Weather},
     };
     for (const Case& c : cases) {
         const LoweringSourceSet set{{c.path, c.xml}};

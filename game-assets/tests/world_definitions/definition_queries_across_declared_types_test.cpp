@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
 #include <array>
 #include <string>
 #include <vector>
@@ -46,6 +48,83 @@ TEST(AcrossDeclaredTypesTest, TheDefinitionComesFirstThenTypesDeclaredLastFirst)
     // The first element carrying the attribute decides, even with an empty value.
     const SourceDefinition second = economy_set().definition("second");
     EXPECT_EQ(find_source_attribute_across_types(second, "FAEconomyComponent", "cost"), "");
+}
+
+// The search table a set is indexed with finds, in the same order, what walking the trees of the declared types finds:
+// types declared by a base or nested in "types", written loosely, kept inside another document or matching the key.
+TEST(AcrossDeclaredTypesTest, TheSetsSearchTableFindsWhatAWalkFinds) {
+    const LoweringSourceSet set{
+        {"holder.xml", R"(<holder id="holder"><part id="inner"><FA_Economy-Component cost="inner"/></part>)"
+                       R"(<FAEconomyComponent cost="holder"/></holder>)"},
+        {"outer.xml", R"(<e id="outer"><x><FAEconomyComponent cost="o1"><FAEconomyComponent cost="o2"/>)"
+                      R"(</FAEconomyComponent></x><FAEconomyComponent cost="o3"/><binder/></e>)"},
+        {"base.xml", R"(<e id="base"><types><outer/></types><FAEconomyComponent cost="base"/></e>)"},
+        {"unit.xml", R"(<e id="unit" extends="base"><types><group><inner/></group><Unit/><nowhere/><holder/></types>)"
+                     R"(<FAEconomyComponent cost="unit"/></e>)"},
+        {"bare.xml", R"(<e id="bare"><FAEconomyComponent cost="bare"/></e>)"},
+    };
+    ASSERT_TRUE(set.result());
+    ASSERT_NE(set.index().declared_type_search, nullptr);
+    WorldCatalogueIndex walked = set.index();
+    walked.declared_type_search.reset();
+    const std::vector<std::pair<std::string_view, std::vector<std::string_view>>> cases = {
+        {"unit", {"unit", "inner", "inner", "o1"}},
+        {"base", {"base", "o1"}},
+        {"bare", {"bare"}},
+        {"holder", {"inner"}},
+    };
+    for (const auto& [key, expected_first] : cases) {
+        const SourceDefinition tabled = set.definition(key);
+        const SourceDefinition walking{tabled.key, &walked, tabled.entry};
+        const auto first =
+            attribute_of_each(collect_source_elements_across_types(tabled, "FAEconomyComponent"), "cost");
+        EXPECT_EQ(first, expected_first) << key;
+        EXPECT_EQ(first, attribute_of_each(collect_source_elements_across_types(walking, "FAEconomyComponent"), "cost"))
+            << key;
+        EXPECT_EQ(attribute_of_each(collect_all_source_elements_across_types(tabled, "FAEconomyComponent"), "cost"),
+                  attribute_of_each(collect_all_source_elements_across_types(walking, "FAEconomyComponent"), "cost"))
+            << key;
+        EXPECT_EQ(declared_type_elements(tabled), declared_type_elements(walking)) << key;
+        for (const OrderedSourceElement* type : declared_type_elements(tabled))
+            EXPECT_EQ(set_element_has_descendant_named(tabled, *type, "binder"),
+                      set_element_has_descendant_named(walking, *type, "binder"))
+                << key;
+    }
+    EXPECT_EQ(attribute_of_each(collect_all_source_elements_across_types(set.definition("unit"), "FAEconomyComponent"),
+                                "cost"),
+              (std::vector<std::string_view>{"unit", "inner", "holder", "inner", "o1", "o2", "o3"}));
+    // The same element under another key is not one the table was built for; the walk answers it.
+    const SourceDefinition renamed{"holder2", &set.index(), set.definition("holder").entry};
+    EXPECT_EQ(attribute_of_each(collect_source_elements_across_types(renamed, "FAEconomyComponent"), "cost"),
+              (std::vector<std::string_view>{"inner"}));
+}
+
+// Definitions inheriting a long list of types each hold it in the table, so the table stops at a budget linear in the
+// set; the definitions past it are searched by walking their types, with the same results.
+TEST(AcrossDeclaredTypesTest, DefinitionsPastTheTablesBudgetAreWalked) {
+    constexpr std::size_t kTypes = 1000;
+    constexpr std::size_t kDerived = 100;
+    static_assert(kTypes * kDerived >
+                  DeclaredTypeSearchTable::kDeclaredTypeSearchBaseBudget + 16 * (kDerived + 2) + 4 * kTypes);
+    std::string types;
+    for (std::size_t i = 0; i < kTypes; ++i)
+        types += "<t" + std::to_string(i) + "/>";
+    std::vector<std::pair<std::string, std::string>> files{
+        {"base.xml", "<e id='base'><types>" + types + "</types></e>"},
+        {"t7.xml", "<e id='t7'><FAEconomyComponent cost='7'/></e>"},
+    };
+    for (std::size_t i = 0; i < kDerived; ++i)
+        files.emplace_back("d" + std::to_string(i) + ".xml", fmt::format("<e id='d{:03}' extends='base'/>", i));
+    const LoweringSourceSet set{files};
+    ASSERT_TRUE(set.result());
+    const DeclaredTypeSearchTable& table = *set.index().declared_type_search;
+    EXPECT_NE(table.declared_type_elements(set.definition("d000")), nullptr);
+    EXPECT_EQ(table.declared_type_elements(set.definition("d099")), nullptr);
+    for (const std::string_view key : {"d000", "d099"})
+        EXPECT_EQ(
+            attribute_of_each(collect_source_elements_across_types(set.definition(key), "FAEconomyComponent"), "cost"),
+            std::vector<std::string_view>{"7"})
+            << key;
 }
 
 TEST(AcrossDeclaredTypesTest, NameAndPrimaryTypesTakeTheKeyAndTheTwoLatestDistinctTypes) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -199,6 +200,39 @@ TEST(EconomyTransactionsTest, ManyNamesThatMatchLooselyShareTheirAttributesWitho
         ASSERT_EQ(record.transaction_type, TransactionType::Credit);
         ASSERT_EQ(record.cost, 7.0F);
     }
+}
+
+TEST(EconomyTransactionsTest, LooselyMatchingNamesShareOneCostChoiceList) {
+    // Every record of the 1024 names reads the 4096 choices of the first element; one list serves them all, so the
+    // records grow with the names and the choices, not with their product.
+    constexpr int kBits = 10;
+    std::string choices;
+    for (int i = 0; i < 4096; ++i)
+        choices += fmt::format("{} ", i);
+    std::string transactions;
+    for (int i = 0; i < (1 << kBits); ++i) {
+        std::string name = "t";
+        for (int bit = kBits - 1; bit >= 0; --bit)
+            name.push_back(((i >> bit) & 1) != 0 ? '-' : '_');
+        transactions += fmt::format("<FATransaction name='{}'{}/>", name,
+                                    i == 0 ? fmt::format(" costChoice='{}' costIndex='4095'", choices) : "");
+    }
+    const auto records = lower_shop(transactions);
+    ASSERT_TRUE(records) << records.error().display();
+    const std::span<const float> shared = records->front().cost_choices.values();
+    ASSERT_EQ(shared.size(), 4096u);
+    EXPECT_EQ(shared.back(), 4095.0F);
+    for (const AuthoredTransaction& record : *records) {
+        ASSERT_EQ(record.cost_choices.values().data(), shared.data());
+        ASSERT_EQ(record.cost_index, 4095u);
+    }
+    // Equal in meaning: a list of the same values built apart compares equal, another list does not.
+    AuthoredTransaction copy = records->back();
+    copy.cost_choices = std::vector<float>(shared.begin(), shared.end());
+    EXPECT_EQ(copy, records->back());
+    copy.cost_choices = {1.0F, 2.0F};
+    EXPECT_NE(copy, records->back());
+    EXPECT_EQ(TransactionCostChoices{}, TransactionCostChoices(std::vector<float>{}));
 }
 
 }  // namespace

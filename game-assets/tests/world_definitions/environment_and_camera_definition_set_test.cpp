@@ -1,9 +1,9 @@
 // A complete synthetic set of environment, light, fog, weather, ambient, location, name and camera documents
 // lowered definition by definition and merged as the driver does: nothing unsupported, ids unique, the
 // environment's contributions combined under one key. The longest base chain an index accepts is followed.
-// Inline weather and spawns are named with "name": an "id" would index them as definitions of their own.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -79,6 +79,51 @@ TEST(EnvironmentAndCameraSetTest, ACompleteSetLowersWithoutUnsupportedSources) {
     EXPECT_EQ(arctic.light_samples.size(), 2U);
     EXPECT_EQ(arctic.weather_ids, std::vector{key_id("snow")});
     EXPECT_EQ(arctic.ambient_spawn_ids, std::vector{key_id("terns")});
+}
+
+// Inline weather and spawns written with an "id" are also indexed as definitions of their own, yet lowered once, with
+// their environment, and a spawn's "class" stays its class of space. An environment document without an "id" meets
+// its lights and fog under the key of its file stem.
+TEST(EnvironmentAndCameraSetTest, InlineDefinitionsWithIdsLowerOnceAndAKeylessEnvironmentMeetsItsLights) {
+    const LoweringSourceSet set{
+        {"world/environments/Arctic.xml", R"(<TQWorldEnvironment initialWeather="snow">
+            <weatherDefinition id="snow" minimumDurationTicks="100" maximumDurationTicks="200"/>
+            <ambientSpawn id="terns" prefabs="tern" class="air" probability="2"/>
+            <ambientSpawn id="seals" class="water" probability="3"/>
+          </TQWorldEnvironment>)"},
+        {"lights/arcticLights.xml", R"(<Lights><objectLights><tods><noon t="12" ambient="1 1 1" shadow="0.5"/></tods>
+          </objectLights></Lights>)"},
+        {"fog/arctic_fog.xml", R"(<Fog><medium><fogKeyframeArgs time="0" start="10" end="90" color="9 9 9"/></medium>
+          </Fog>)"},
+        {"weather/clear.xml", R"(<Weather environment="arctic"/>)"},
+        {"ambient/gulls.xml", R"(<AmbientSpawn class="air" probability="4"/>)"},
+    };
+    ASSERT_TRUE(set.result()) << set.result().error().display();
+    ASSERT_TRUE(find_source_document_by_path(set.index(), "snow"));
+    WorldDefinitionLoweringAccumulator merged;
+    for (const SourceDefinition& definition : set.definitions()) {
+        auto fragment = lower_through_hub(set, definition.key);
+        ASSERT_TRUE(fragment) << definition.key << ": " << fragment.error().display();
+        EXPECT_FALSE(fragment->unsupported_source) << definition.key << ": " << fragment->unsupported_source->message;
+        ASSERT_TRUE(merge_lowered_definition_fragment(merged, std::move(*fragment)));
+    }
+    const auto checked = reject_duplicate_definition_ids(merged);
+    ASSERT_TRUE(checked) << checked.error().display();
+    const WorldDefinitionAsset& world = merged.definition;
+    EXPECT_EQ(world.weather.size(), 2U);
+    ASSERT_EQ(world.ambient_spawns.size(), 3U);
+    std::vector<AmbientClass> classes;
+    for (const AmbientSpawnDefinition& spawn : world.ambient_spawns)
+        classes.push_back(spawn.ambient_class);
+    std::sort(classes.begin(), classes.end());
+    EXPECT_EQ(classes, (std::vector{AmbientClass::Air, AmbientClass::Air, AmbientClass::Water}));
+    ASSERT_EQ(world.environments.size(), 1U);
+    const EnvironmentDefinition& arctic = world.environments.front();
+    EXPECT_EQ(arctic.id, key_id("arctic"));
+    EXPECT_EQ(arctic.light_samples.size(), 1U);
+    EXPECT_EQ(arctic.fog_keys.size(), 1U);
+    EXPECT_EQ(arctic.weather_ids, std::vector{key_id("snow")});
+    EXPECT_EQ(arctic.ambient_spawn_ids, (std::vector{key_id("terns"), key_id("seals")}));
 }
 
 TEST(EnvironmentAndCameraSetTest, PropertiesAndElementsComeFromTheDeepestBaseAllowed) {

@@ -25,8 +25,9 @@ TEST(EnvironmentDefinitionTest, AnEmptyEnvironmentGetsItsFallbackFogAndNothingEl
     const LoweringSourceSet set{{kPath, "<TQWorldEnvironment/>"}};
     const auto lowered = lower_through_hub(set, kPath);
     ASSERT_TRUE(lowered) << lowered.error().display();
+    // Without an "id" the environment takes the key its lights and fog documents meet under: its file stem's.
     EnvironmentDefinition expected;
-    expected.id = key_id(kPath);
+    expected.id = key_id("arctic");
     expected.fog_id = key_id("arctic");
     EXPECT_EQ(lowered->environments, std::vector{expected});
     EXPECT_TRUE(lowered->weather.empty());
@@ -148,7 +149,7 @@ TEST(EnvironmentDefinitionTest, AnEntryAlreadyInTheFragmentKeepsItsSamplesAndAcc
         <skirtModels s0="skirt"/>
       </TQWorldEnvironment>)"}};
     LoweredDefinitionFragment fragment;
-    EnvironmentDefinition& existing = lowering_table_entry_for_document(fragment, key_id(kPath));
+    EnvironmentDefinition& existing = lowering_table_entry_for_document(fragment, key_id("arctic"));
     existing.light_keyframes = {LightKeyframe{}};
     existing.light_samples = {EnvironmentLightSample{}};
     existing.fog_keys = {FogKey{}};

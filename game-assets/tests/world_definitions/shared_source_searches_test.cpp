@@ -67,6 +67,13 @@ TEST(ConcreteDeclaringDefinitionTest, SkipsTheTypeItselfAndAbstractDefinitions) 
     EXPECT_EQ(find_concrete_definition_declaring_type(std::span(set.definitions()).subspan(3), "staffbase")->key,
               "e_concrete");
     EXPECT_FALSE(find_concrete_definition_declaring_type(set.definitions(), "vendor"));
+    // The set's derived-definition index finds the same first definitions without scanning the set.
+    const DerivedDefinitionIndex whole(set.definitions());
+    const DerivedDefinitionIndex tail(std::span(set.definitions()).subspan(3));
+    EXPECT_EQ(find_concrete_definition_declaring_type(whole, "Staff_Base")->key, "d_yes");
+    EXPECT_EQ(find_concrete_definition_declaring_type(tail, "staffbase")->key, "e_concrete");
+    EXPECT_FALSE(find_concrete_definition_declaring_type(whole, "vendor"));
+    EXPECT_EQ(find_concrete_definition_declaring_type(whole, "keeper")->key, "c_other");
 }
 
 TEST(ReplacementSetGroupsTest, SetsWithoutGroupsContributeNothing) {

@@ -1,6 +1,8 @@
 #include "game-assets/world_definitions/lower/definition_kind_classification.hpp"
 
 #include <array>
+#include <span>
+#include <string>
 #include <utility>
 
 #include "game-assets/source_document/path.hpp"
@@ -179,6 +181,52 @@ constexpr std::array<std::pair<std::string_view, Kind>, 4> kTypedBinderKinds = {
     {"vehicle", Kind::Vehicle},
 }};
 
+// Whether the element is a direct child of the document's root. Children are in document order with ascending spans,
+// so this is a binary search however many siblings it has.
+bool is_child_of_document_root(const source_document::OrderedSourceDocument& document,
+                               const source_document::OrderedSourceElement& element) {
+    const std::span<const source_document::OrderedSourceNode> children = document.root.children;
+    std::size_t low = 0;
+    std::size_t high = children.size();
+    while (low < high) {
+        const std::size_t middle = low + (high - low) / 2;
+        std::size_t at = middle;
+        while (at < high && !children[at].is_element())
+            ++at;
+        if (at == high) {
+            high = middle;
+            continue;
+        }
+        const source_document::OrderedSourceElement& child = *children[at].as_element();
+        if (&child == &element)
+            return true;
+        if (child.span.end <= element.span.start)
+            low = at + 1;
+        else if (child.span.start > element.span.start)
+            high = middle;
+        else
+            return false;
+    }
+    return false;
+}
+
+// Weather definitions and ambient spawns written directly inside an environment document are lowered with it
+// (`lower_environment_definition`); an "id" that also indexes one as a definition of its own does not lower it again.
+bool is_lowered_with_its_environment(DefinitionLoweringKind kind, const SourceDefinition& definition) {
+    const std::string_view inline_name = kind == Kind::Weather        ? "weatherDefinition"
+                                         : kind == Kind::AmbientSpawn ? "ambientSpawn"
+                                                                      : std::string_view();
+    if (inline_name.empty() || definition.entry.is_document_root ||
+        !source_names_match_loosely(definition.element().name, inline_name) ||
+        !is_child_of_document_root(definition.document(), definition.element()))
+        return false;
+    SourceDefinition environment = definition;
+    environment.entry.element = &definition.document().root;
+    environment.entry.is_document_root = true;
+    const std::string type_name = normalize_source_key(source_definition_type_name(environment));
+    return type_name == "environmentdefinition" || type_name == "environment" || type_name == "tqworldenvironment";
+}
+
 }  // namespace
 
 DefinitionLoweringKind initial_definition_lowering_kind(std::string_view type_name,
@@ -215,7 +263,7 @@ DefinitionLoweringKind classify_definition_kind(DefinitionLoweringKind initial, 
                 return kind;
     for (const TypeNameKind& entry : kTypeNameKinds)
         if (entry.type_name == type_name)
-            return entry.kind;
+            return is_lowered_with_its_environment(entry.kind, definition) ? Kind::Unlowered : entry.kind;
     return Kind::Unsupported;
 }
 

@@ -13,7 +13,8 @@ namespace kelvane_game_assets::world_definitions::lower {
 DefinitionLoweringKind initial_definition_lowering_kind(std::string_view type_name, const SourceDefinition& definition);
 
 // Refines an Unsupported kind by the document tests and the type-name table; any other kind is returned as it is.
-// `type_name` is the definition's type name in normal key form.
+// `type_name` is the definition's type name in normal key form. A weather definition or ambient spawn written inside
+// an environment is Unlowered: its environment lowers it.
 DefinitionLoweringKind classify_definition_kind(DefinitionLoweringKind initial, std::string_view type_name,
                                                 const SourceDefinition& definition);
 

@@ -21,18 +21,12 @@ bool is_blank(std::string_view text) {
     return kelvane_fpk::text::trim_white_space(text).empty();
 }
 
-// The elements of the declared types, the type declared last first, skipping the definition's own key and types
-// the index does not hold.
-std::vector<const OrderedSourceElement*> declared_type_elements(const SourceDefinition& definition) {
-    const std::vector<std::string> declared = collect_inherited_declared_types(definition);
-    std::vector<const OrderedSourceElement*> elements;
-    for (auto name = declared.rbegin(); name != declared.rend(); ++name) {
-        if (source_names_match_loosely(*name, definition.key))
-            continue;
-        if (const auto type = find_source_document_by_path(*definition.index, *name))
-            elements.push_back(&type->element());
-    }
-    return elements;
+// The set's search table when it holds the definition's declared types.
+const DeclaredTypeSearchTable* search_table_of(const SourceDefinition& definition) {
+    const DeclaredTypeSearchTable* table = definition.index ? definition.index->declared_type_search.get() : nullptr;
+    if (table == nullptr || table->declared_type_elements(definition) == nullptr)
+        return nullptr;
+    return table;
 }
 
 template <class Qualifies>
@@ -86,11 +80,41 @@ const OrderedSourceElement* first_gate_element_with(std::span<const OrderedSourc
 
 }  // namespace
 
+std::vector<const OrderedSourceElement*> declared_type_elements(const SourceDefinition& definition) {
+    if (const DeclaredTypeSearchTable* table = search_table_of(definition))
+        return *table->declared_type_elements(definition);
+    const std::vector<std::string> declared = collect_inherited_declared_types(definition);
+    std::vector<const OrderedSourceElement*> elements;
+    for (auto name = declared.rbegin(); name != declared.rend(); ++name) {
+        if (source_names_match_loosely(*name, definition.key))
+            continue;
+        if (const auto type = find_source_document_by_path(*definition.index, *name))
+            elements.push_back(&type->element());
+    }
+    return elements;
+}
+
+bool set_element_has_descendant_named(const SourceDefinition& definition, const OrderedSourceElement& element,
+                                      std::string_view name) {
+    const DeclaredTypeSearchTable* table = definition.index ? definition.index->declared_type_search.get() : nullptr;
+    if (table != nullptr && table->holds(element))
+        return table->first_descendant_at(element, table->positions_named(name)) != nullptr;
+    return source_element_has_descendant_named(element, name);
+}
+
 std::vector<const OrderedSourceElement*> collect_source_elements_across_types(const SourceDefinition& definition,
                                                                               std::string_view element_name) {
     std::vector<const OrderedSourceElement*> elements;
     if (const OrderedSourceElement* own = find_source_descendant_element(definition.element(), element_name))
         elements.push_back(own);
+    if (const DeclaredTypeSearchTable* table = search_table_of(definition)) {
+        const std::span<const std::uint32_t> named = table->positions_named(element_name);
+        if (!named.empty())
+            for (const OrderedSourceElement* type : *table->declared_type_elements(definition))
+                if (const OrderedSourceElement* found = table->first_descendant_at(*type, named))
+                    elements.push_back(found);
+        return elements;
+    }
     for (const OrderedSourceElement* type : declared_type_elements(definition))
         if (const OrderedSourceElement* found = find_source_descendant_element(*type, element_name))
             elements.push_back(found);
@@ -101,6 +125,13 @@ std::vector<const OrderedSourceElement*> collect_all_source_elements_across_type
                                                                                   std::string_view element_name) {
     std::vector<const OrderedSourceElement*> elements;
     collect_source_descendant_elements(definition.element(), element_name, elements);
+    if (const DeclaredTypeSearchTable* table = search_table_of(definition)) {
+        const std::span<const std::uint32_t> named = table->positions_named(element_name);
+        if (!named.empty())
+            for (const OrderedSourceElement* type : *table->declared_type_elements(definition))
+                table->append_descendants_at(*type, named, elements);
+        return elements;
+    }
     for (const OrderedSourceElement* type : declared_type_elements(definition))
         collect_source_descendant_elements(*type, element_name, elements);
     return elements;

@@ -22,6 +22,14 @@
 
 namespace kelvane_game_assets::world_definitions::lower {
 
+// The elements of the definition's declared types, the type declared last first, skipping the types that loosely
+// match its key and those the index does not hold. With the set's search table this is a lookup.
+std::vector<const source_document::OrderedSourceElement*> declared_type_elements(const SourceDefinition& definition);
+// Whether an element of the definition's set has a descendant so named; for the element of a declared type a binary
+// search in the set's search table instead of a walk of its subtree.
+bool set_element_has_descendant_named(const SourceDefinition& definition,
+                                      const source_document::OrderedSourceElement& element, std::string_view name);
+
 // The first element so named below the definition's own element, then below each declared type's element, the type
 // declared last first; types that loosely match the definition's key or that are not indexed are passed over.
 std::vector<const source_document::OrderedSourceElement*> collect_source_elements_across_types(

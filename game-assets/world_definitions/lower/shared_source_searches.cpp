@@ -36,18 +36,34 @@ const OrderedSourceElement* find_token_list_child(std::span<const OrderedSourceN
     return nullptr;
 }
 
+namespace {
+
+bool is_concrete_definition_declaring(const SourceDefinition& definition, std::string_view type_name) {
+    if (definition.key == type_name || !source_document_declares_type(definition, type_name))
+        return false;
+    if (const auto abstract = find_source_attribute_value(definition.element(), "abstract")) {
+        const std::string word = normalize_source_key(*abstract);
+        if (word == "1" || word == "true")
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 std::optional<SourceDefinition> find_concrete_definition_declaring_type(std::span<const SourceDefinition> definitions,
                                                                         std::string_view type_name) {
-    for (const SourceDefinition& definition : definitions) {
-        if (definition.key == type_name || !source_document_declares_type(definition, type_name))
-            continue;
-        if (const auto abstract = find_source_attribute_value(definition.element(), "abstract")) {
-            const std::string word = normalize_source_key(*abstract);
-            if (word == "1" || word == "true")
-                continue;
-        }
-        return definition;
-    }
+    for (const SourceDefinition& definition : definitions)
+        if (is_concrete_definition_declaring(definition, type_name))
+            return definition;
+    return std::nullopt;
+}
+
+std::optional<SourceDefinition> find_concrete_definition_declaring_type(const DerivedDefinitionIndex& definitions,
+                                                                        std::string_view type_name) {
+    for (const std::size_t position : definitions.positions_deriving_from(type_name))
+        if (is_concrete_definition_declaring(definitions.candidates()[position], type_name))
+            return definitions.candidates()[position];
     return std::nullopt;
 }
 

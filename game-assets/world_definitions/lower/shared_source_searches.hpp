@@ -14,6 +14,7 @@
 #include <tl/expected.hpp>
 
 #include "game-assets/source_document/source_document.hpp"
+#include "game-assets/world_definitions/lower/definition_queries_across_declared_types.hpp"
 #include "game-assets/world_definitions/lower/definition_record_readers.hpp"
 #include "game-assets/world_definitions/lower/lowering_errors_and_source_keys.hpp"
 #include "game-assets/world_definitions/lower/source_definition_access.hpp"
@@ -37,6 +38,10 @@ const source_document::OrderedSourceElement* find_token_list_child(
 // The first definition, in the given order, that declares the type, is not keyed exactly like it and is not
 // abstract ("abstract" in normal key form "1" or "true"; "yes" does not count here).
 std::optional<SourceDefinition> find_concrete_definition_declaring_type(std::span<const SourceDefinition> definitions,
+                                                                        std::string_view type_name);
+// The same search over the candidates of a set's derived-definition index, with the same result, looking only at the
+// definitions that may declare the type instead of scanning the set.
+std::optional<SourceDefinition> find_concrete_definition_declaring_type(const DerivedDefinitionIndex& definitions,
                                                                         std::string_view type_name);
 
 // The groups of each replacement set, in order; a set without groups contributes nothing.

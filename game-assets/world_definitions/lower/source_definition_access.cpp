@@ -98,6 +98,16 @@ void append_declared_type_names(const OrderedSourceElement& element, std::vector
     visit_descendants(*types, visit);
 }
 
+// Only the ASCII letters and digits, lower-cased: two names match loosely exactly when these are equal.
+std::string loose_name_form(std::string_view name) {
+    std::string form;
+    form.reserve(name.size());
+    for (const char c : name)
+        if (is_ascii_alphanumeric(c))
+            form.push_back(ascii_lower(c));
+    return form;
+}
+
 WorldDefinitionLoweringError entry_error(const WorldCatalogueIndexEntry& entry, std::string message) {
     return new_source_element_error_from_string(*entry.document, *entry.element, std::move(message));
 }
@@ -149,6 +159,7 @@ std::optional<std::string_view> find_source_attribute_value(const OrderedSourceE
 void index_source_element(WorldCatalogueIndex& index, const OrderedSourceDocument& document,
                           const OrderedSourceElement& element, bool is_document_root,
                           std::span<const std::string_view> qualifying_names) {
+    index.declared_type_search.reset();
     std::optional<std::string_view> key_text = find_source_attribute_value(element, kKeyAttributes);
     if (!key_text) {
         const bool considered = is_document_root || find_source_attribute_value(element, kInheritanceAttributes) ||
@@ -186,6 +197,7 @@ tl::expected<WorldCatalogueIndex, WorldDefinitionLoweringError> resolve_indexed_
     }
     if (auto valid = validate_source_inheritance_chains(index); !valid)
         return tl::unexpected(std::move(valid.error()));
+    index.declared_type_search = std::make_shared<const DeclaredTypeSearchTable>(index, documents);
     return index;
 }
 
@@ -237,6 +249,106 @@ tl::expected<void, WorldDefinitionLoweringError> validate_source_inheritance_cha
             checked_depth.emplace(walked[i], start_depth - i);
     }
     return {};
+}
+
+DeclaredTypeSearchTable::DeclaredTypeSearchTable(const WorldCatalogueIndex& index,
+                                                 std::span<const OrderedSourceDocument* const> documents) {
+    // Only the elements of declared types are searched many times over (once for every definition declaring them),
+    // so only the documents that hold one are numbered.
+    // Every definition inheriting a long list of types holds it again, so thousands of definitions extending one
+    // that declares thousands of types would make the table quadratic in the set. Past a budget linear in the set
+    // (in its definitions and the types they declare themselves), the remaining definitions are left to the walk.
+    std::size_t budget = kDeclaredTypeSearchBaseBudget + 16 * index.size();
+    auto count_declaration = [&](const OrderedSourceElement&) {
+        budget += 4;
+        return false;
+    };
+    for (const auto& [key, entry] : index)
+        if (const OrderedSourceElement* types = first_child_named(*entry.element, "types"))
+            visit_descendants(*types, count_declaration);
+    std::size_t spent = 0;
+    std::unordered_set<const OrderedSourceDocument*> type_documents;
+    for (const auto& [key, entry] : index) {
+        if (spent >= budget)
+            break;
+        const SourceDefinition definition{key, &index, entry};
+        const std::vector<std::string> declared = collect_inherited_declared_types(definition);
+        spent += declared.size() + 1;
+        DeclaredTypes types{key, {}};
+        for (auto type_name = declared.rbegin(); type_name != declared.rend(); ++type_name) {
+            if (source_names_match_loosely(*type_name, key))
+                continue;
+            const auto type = find_source_document_by_path(index, *type_name);
+            if (!type)
+                continue;
+            types.elements.push_back(&type->element());
+            if (subtrees_.emplace(&type->element(), Subtree{}).second)
+                type_documents.insert(&type->document());
+        }
+        declared_types_.insert_or_assign(entry.element, std::move(types));
+    }
+    std::string name;
+    for (const OrderedSourceDocument* document : documents)
+        if (type_documents.erase(document) != 0)
+            number_subtree(document->root, name);
+}
+
+void DeclaredTypeSearchTable::number_subtree(const OrderedSourceElement& element, std::string& name) {
+    const auto position = static_cast<std::uint32_t>(elements_.size());
+    elements_.push_back(&element);
+    name.clear();
+    for (const char c : element.name.view())
+        if (is_ascii_alphanumeric(c))
+            name.push_back(ascii_lower(c));
+    auto named = positions_by_loose_name_.find(name);
+    if (named == positions_by_loose_name_.end())
+        named = positions_by_loose_name_.emplace(name, std::vector<std::uint32_t>()).first;
+    named->second.push_back(position);
+    for (const OrderedSourceElement& child : element.child_elements())
+        number_subtree(child, name);
+    if (const auto subtree = subtrees_.find(&element); subtree != subtrees_.end())
+        subtree->second = Subtree{position, static_cast<std::uint32_t>(elements_.size())};
+}
+
+std::span<const std::uint32_t> DeclaredTypeSearchTable::positions_named(std::string_view name) const {
+    const auto found = positions_by_loose_name_.find(loose_name_form(name));
+    if (found == positions_by_loose_name_.end())
+        return {};
+    return found->second;
+}
+
+bool DeclaredTypeSearchTable::holds(const OrderedSourceElement& element) const {
+    const auto subtree = subtrees_.find(&element);
+    return subtree != subtrees_.end() && subtree->second.end != 0;
+}
+
+std::span<const std::uint32_t> DeclaredTypeSearchTable::descendant_positions(
+    const OrderedSourceElement& element, std::span<const std::uint32_t> positions) const {
+    const Subtree& subtree = subtrees_.at(&element);
+    const auto first = std::upper_bound(positions.begin(), positions.end(), subtree.position);
+    const auto last = std::lower_bound(first, positions.end(), subtree.end);
+    return {first, last};
+}
+
+const OrderedSourceElement* DeclaredTypeSearchTable::first_descendant_at(
+    const OrderedSourceElement& element, std::span<const std::uint32_t> positions) const {
+    const std::span<const std::uint32_t> descendants = descendant_positions(element, positions);
+    return descendants.empty() ? nullptr : elements_[descendants.front()];
+}
+
+void DeclaredTypeSearchTable::append_descendants_at(const OrderedSourceElement& element,
+                                                    std::span<const std::uint32_t> positions,
+                                                    std::vector<const OrderedSourceElement*>& out) const {
+    for (const std::uint32_t position : descendant_positions(element, positions))
+        out.push_back(elements_[position]);
+}
+
+const std::vector<const OrderedSourceElement*>* DeclaredTypeSearchTable::declared_type_elements(
+    const SourceDefinition& definition) const {
+    const auto found = declared_types_.find(definition.entry.element);
+    if (found == declared_types_.end() || found->second.key != definition.key)
+        return nullptr;
+    return &found->second.elements;
 }
 
 std::optional<SourceDefinition> find_source_document_by_path(const WorldCatalogueIndex& index, std::string_view key) {
@@ -383,8 +495,21 @@ std::vector<std::string> collect_inherited_declared_types(const SourceDefinition
 }
 
 std::string source_definition_type_name(const SourceDefinition& definition) {
-    constexpr std::array<std::string_view, 2> kTypeNameProperties = {"definitionType", "class"};
-    const auto property = find_inherited_source_property(definition, kTypeNameProperties);
+    // An ambient spawn's "class" is its class of space ("air", "ground", "water"), never its type: an element named as
+    // an ambient spawn, or whose "definitionType" names one, keeps that type whatever class it is written with.
+    auto names_ambient_spawn = [](std::string_view text) {
+        const std::string name = normalize_source_key(text);
+        return name == "ambientspawn" || name == "ambientspawndefinition";
+    };
+    constexpr std::string_view kDefinitionType = "definitionType";
+    const auto declared = find_inherited_source_property(definition, kDefinitionType);
+    std::optional<std::string_view> property;
+    if (names_ambient_spawn(definition.element().name) || (declared && names_ambient_spawn(*declared))) {
+        property = declared;
+    } else {
+        constexpr std::array<std::string_view, 2> kTypeNameProperties = {kDefinitionType, "class"};
+        property = find_inherited_source_property(definition, kTypeNameProperties);
+    }
     const std::string_view text = property ? *property : definition.element().name.view();
     return ascii_lower_copy(kelvane_fpk::text::trim_white_space(text));
 }

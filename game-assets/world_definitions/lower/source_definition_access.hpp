@@ -7,12 +7,15 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include <tl/expected.hpp>
@@ -45,8 +48,14 @@ struct WorldCatalogueIndexEntry {
     bool is_document_root = false;
 };
 
+class DeclaredTypeSearchTable;
+
 // Keyed by normal key form, ordered byte-wise; borrows the documents, which must outlive it.
-using WorldCatalogueIndex = std::map<std::string, WorldCatalogueIndexEntry, std::less<>>;
+struct WorldCatalogueIndex : std::map<std::string, WorldCatalogueIndexEntry, std::less<>> {
+    // Built by `resolve_indexed_inherited_binding` once the set is indexed and dropped when `index_source_element`
+    // adds to it; without it the searches across declared types walk the trees instead.
+    std::shared_ptr<const DeclaredTypeSearchTable> declared_type_search;
+};
 
 // One definition as lowerings see it: small, passed by value.
 struct SourceDefinition {
@@ -79,6 +88,59 @@ void index_source_element_descendants(WorldCatalogueIndex& index,
 
 // The most bases a definition's chain may have. Authored chains are a few levels deep.
 inline constexpr std::size_t kMaxSourceInheritanceDepth = 64;
+
+// What the searches across declared types need of an indexed set, built once: the elements of each definition's
+// declared types in search order, and every element of the documents holding one numbered in preorder with the
+// positions of each loose name, so that a type element's descendants of a name are found by a binary search instead
+// of a walk of its subtree. Without it a set of n definitions each declaring t types of s elements costs n * t * s
+// for every search. Borrows the documents and only reads once built; any task.
+class DeclaredTypeSearchTable {
+public:
+    // The declared types a table holds for its definitions are at most this many, plus 16 for each definition and 4
+    // for each type a definition declares itself; the definitions past that budget are searched by walking their
+    // types.
+    static constexpr std::size_t kDeclaredTypeSearchBaseBudget = 4096;
+
+    DeclaredTypeSearchTable(const WorldCatalogueIndex& index,
+                            std::span<const source_document::OrderedSourceDocument* const> documents);
+
+    // The preorder positions of the elements whose names loosely match, ascending; empty when none does.
+    std::span<const std::uint32_t> positions_named(std::string_view name) const;
+    // Whether the element is the element of a declared type; the descendant searches below answer only for those.
+    bool holds(const source_document::OrderedSourceElement& element) const;
+    // The first descendant at one of the positions, in preorder; nullptr when there is none.
+    const source_document::OrderedSourceElement* first_descendant_at(
+        const source_document::OrderedSourceElement& element, std::span<const std::uint32_t> positions) const;
+    // Appends every descendant at one of the positions, in preorder.
+    void append_descendants_at(const source_document::OrderedSourceElement& element,
+                               std::span<const std::uint32_t> positions,
+                               std::vector<const source_document::OrderedSourceElement*>& out) const;
+    // The elements of the definition's declared types, the type declared last first, skipping the types that
+    // loosely match its key and those the index does not hold; nullptr for a definition that is not an entry of the
+    // index under its key or that the budget left out.
+    const std::vector<const source_document::OrderedSourceElement*>* declared_type_elements(
+        const SourceDefinition& definition) const;
+
+private:
+    struct Subtree {
+        std::uint32_t position = 0;
+        // One past the last descendant's position; 0 until the element is numbered.
+        std::uint32_t end = 0;
+    };
+    struct DeclaredTypes {
+        std::string key;
+        std::vector<const source_document::OrderedSourceElement*> elements;
+    };
+
+    void number_subtree(const source_document::OrderedSourceElement& element, std::string& name);
+    std::span<const std::uint32_t> descendant_positions(const source_document::OrderedSourceElement& element,
+                                                        std::span<const std::uint32_t> positions) const;
+
+    std::vector<const source_document::OrderedSourceElement*> elements_;
+    std::unordered_map<const source_document::OrderedSourceElement*, Subtree> subtrees_;
+    std::unordered_map<std::string, std::vector<std::uint32_t>> positions_by_loose_name_;
+    std::unordered_map<const source_document::OrderedSourceElement*, DeclaredTypes> declared_types_;
+};
 
 // Every base chain must end: "source inheritance cycle at {key}", "unresolved source base {key}" or
 // "missing indexed inheritance key {key}" otherwise, and have at most `kMaxSourceInheritanceDepth` bases:
@@ -131,7 +193,8 @@ std::vector<const source_document::OrderedSourceElement*> collect_inherited_sour
 bool source_document_declares_type(const SourceDefinition& definition, std::string_view type_name);
 // The declared type names in normal key form, base-most first, each once.
 std::vector<std::string> collect_inherited_declared_types(const SourceDefinition& definition);
-// The "definitionType" or "class" property, else the element's name; trimmed and ASCII lower-cased.
+// The "definitionType" or "class" property, else the element's name; trimmed and ASCII lower-cased. An ambient spawn
+// (so named by its element or its "definitionType") writes its class of space as "class": that never names its type.
 std::string source_definition_type_name(const SourceDefinition& definition);
 
 // ---- species tests and type ids ----

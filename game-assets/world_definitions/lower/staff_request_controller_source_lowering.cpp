@@ -279,15 +279,12 @@ tl::expected<void, WorldDefinitionLoweringError> lower_staff_request_controllers
     std::vector<CollectedController> collected;
     collect_binders_of(definition.element(), seen, collected);
     if (!has_suppressed_staff_request_controllers(definition.element().children)) {
-        const std::vector<std::string> types = collect_inherited_declared_types(definition);
-        for (auto type = types.rbegin(); type != types.rend(); ++type) {
-            if (source_names_match_loosely(*type, definition.key))
-                continue;
-            const auto found = find_source_document_by_path(*definition.index, *type);
-            if (!found)
-                continue;
-            collect_binders_of(found->element(), seen, collected);
-            if (has_suppressed_staff_request_controllers(found->element().children))
+        // Most types hold neither binders nor a suppression; the set's search table says so without a walk.
+        for (const OrderedSourceElement* type : declared_type_elements(definition)) {
+            if (set_element_has_descendant_named(definition, *type, "binder"))
+                collect_binders_of(*type, seen, collected);
+            if (set_element_has_descendant_named(definition, *type, "suppressed") &&
+                has_suppressed_staff_request_controllers(type->children))
                 break;
         }
     }

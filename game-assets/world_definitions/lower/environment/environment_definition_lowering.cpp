@@ -8,6 +8,7 @@
 #include "game-assets/source_document/path.hpp"
 #include "game-assets/world_definitions/lower/child_field_readers.hpp"
 #include "game-assets/world_definitions/lower/environment/ambient_spawn_lowering.hpp"
+#include "game-assets/world_definitions/lower/environment/light_rig_key_and_ambient_class.hpp"
 #include "game-assets/world_definitions/lower/environment/sky_layers_and_inline_fog.hpp"
 #include "game-assets/world_definitions/lower/environment/weather_definition_lowering.hpp"
 #include "game-assets/world_definitions/lower/lowered_definition_fragment_merge.hpp"
@@ -187,6 +188,15 @@ Lowered<std::vector<WeatherTransitionRule>> read_weather_transitions(const Sourc
     return rules;
 }
 
+// An environment document without a key of its own is indexed under its path. It takes the light-rig key of that
+// path instead, the key its lights and fog documents are lowered under, so that they meet in one entry.
+DefinitionId environment_id_of(const SourceDefinition& definition) {
+    if (definition.entry.is_document_root &&
+        definition.key == source_document::normalized_source_path_string(definition.document()))
+        return light_rig_key_of_path(definition.document().path);
+    return kelvane_game_data::stable_id::stable_id_from_source_key(definition.key);
+}
+
 template <class T>
 void append_to(std::vector<T>& into, std::vector<T>&& from) {
     into.insert(into.end(), std::make_move_iterator(from.begin()), std::make_move_iterator(from.end()));
@@ -196,7 +206,7 @@ void append_to(std::vector<T>& into, std::vector<T>&& from) {
 
 tl::expected<void, WorldDefinitionLoweringError> lower_environment_definition(const SourceDefinition& definition,
                                                                               LoweredDefinitionFragment& fragment) {
-    const DefinitionId id = kelvane_game_data::stable_id::stable_id_from_source_key(definition.key);
+    const DefinitionId id = environment_id_of(definition);
     const auto fogs = elements_named(definition, "fog");
     const std::optional<DefinitionId> fog_reference = find_external_fog_reference(fogs);
     auto sky_layer_models = lower_sky_layer_models(definition, elements_named(definition, "skylayers"));

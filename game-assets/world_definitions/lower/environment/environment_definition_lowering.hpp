@@ -1,7 +1,8 @@
 // The look of a world over the day: one environment definition lowered into the entry of its key (sky layers and
 // skirt models, fog reference or inline fog programme, environment maps, light, fog and sky keyframes, weather
 // definitions and transitions, ambient spawns, initial weather and wind). Weather definitions and ambient spawns
-// written inside it also become records of their own lists.
+// written inside it also become records of their own lists. An environment document without a key of its own is
+// keyed like its lights and fog documents, by the light-rig key of its path.
 #pragma once
 
 #include <tl/expected.hpp>
