@@ -297,8 +297,8 @@ std::vector<ContactPair> touching_pairs(PhysicsWorldState& state) {
         const std::size_t first_piece = pieces.size();
         for (int j = 0; j < manifold.getNumContacts(); ++j) {
             const btManifoldPoint& point = manifold.getContactPoint(j);
-            const ColliderPart* pa = a->part_at(point.m_index0);
-            const ColliderPart* pb = b->part_at(point.m_index1);
+            const ColliderPart* pa = a->part_at(point.m_partId0, point.m_index0, point.getPositionWorldOnA());
+            const ColliderPart* pb = b->part_at(point.m_partId1, point.m_index1, point.getPositionWorldOnB());
             if (!pa || !pb || pa->collider == pb->collider)
                 continue;
             const bool a_first = pa->collider < pb->collider;

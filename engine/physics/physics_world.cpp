@@ -43,12 +43,27 @@ void PhysicsObject::set_origin_pose(const btTransform& pose, bool interpolate) {
         rigid->setInterpolationWorldTransform(placed);
 }
 
-const ColliderPart* PhysicsObject::part_at(int index) const {
+const ColliderPart* PhysicsObject::part_at(int part_id, int index, const btVector3& point) const {
     if (parts.empty())
         return nullptr;
-    if (parts.size() == 1 || index < 0 || static_cast<std::size_t>(index) >= parts.size())
+    if (parts.size() == 1)
         return &parts.front();
-    return &parts[static_cast<std::size_t>(index)];
+    if (part_id == -1 && index >= 0 && static_cast<std::size_t>(index) < parts.size())
+        return &parts[static_cast<std::size_t>(index)];
+    // A concave child's contact: the concave part whose box (with a little slack) holds the point.
+    const ColliderPart* first_concave = nullptr;
+    const btVector3 slack(0.05f, 0.05f, 0.05f);
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        if (parts[i].shape.data().convex())
+            continue;
+        if (!first_concave)
+            first_concave = &parts[i];
+        btVector3 low, high;
+        shapes[i].shape->getAabb(rigid->getWorldTransform() * part_transform(i), low, high);
+        if (TestPointAgainstAabb2(low - slack, high + slack, point))
+            return &parts[i];
+    }
+    return first_concave ? first_concave : &parts.front();
 }
 
 PhysicsWorldState::PhysicsWorldState() {

@@ -67,8 +67,10 @@ struct PhysicsObject {
     void scale_shapes();
     // A part's transform relative to the object's centre of mass, including the shape's own offset.
     btTransform part_transform(std::size_t i) const;
-    // The part a contact or ray names by its child index; a single part answers for every index.
-    const ColliderPart* part_at(int index) const;
+    // The part a contact point names: a single part answers for every point. In a compound, a convex child is
+    // named by its child index (with part id -1); a concave child's contacts carry a triangle index instead, so
+    // they go to the concave part whose bounding box holds the point.
+    const ColliderPart* part_at(int part_id, int index, const btVector3& point) const;
 };
 
 struct BodyRecord {

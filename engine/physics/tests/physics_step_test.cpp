@@ -186,6 +186,28 @@ TEST(PhysicsStep, PairsWithoutTheEventSwitchAreInTheGraphButSendNothing) {
     EXPECT_TRUE(app.log().started.empty());
 }
 
+// A contact with a mesh child of a compound body names that child, not the child whose index equals the triangle's.
+TEST(PhysicsStep, ContactsWithAMeshChildNameTheMesh) {
+    PhysicsTestApp app;
+    const Entity body = app.world().spawn(RigidBody::Static, Transform{});
+    const Entity box =
+        app.world().spawn(*Collider::cuboid(glm::vec3(1)), Transform::from_xyz(50, 0, 0), engine::ChildOf(body));
+    // Four triangles around a centre vertex; the ball lands on triangle 0 (-z side), as the box is child 0.
+    const std::vector<glm::vec3> fan = {{-5, 0, -5}, {5, 0, -5}, {-5, 0, 5}, {5, 0, 5}, {0, 0, 0}};
+    const Entity mesh = app.world().spawn(*Collider::trimesh(fan, {{0, 1, 4}, {1, 3, 4}, {3, 2, 4}, {2, 0, 4}}),
+                                          Transform{}, engine::ChildOf(body));
+    const Entity ball = app.world().spawn(RigidBody::Dynamic, *Collider::sphere(0.5f),
+                                          Transform::from_xyz(0.2f, 2, -2.5f), engine::CollisionEventsEnabled{});
+    app.step(90);
+    ASSERT_NEAR(app.get<Transform>(ball).translation.y, 0.5f, 0.01f);
+    const engine::ContactGraph& graph = app.world().resource<engine::ContactGraph>();
+    EXPECT_NE(graph.pair(ball, mesh), nullptr);
+    EXPECT_EQ(graph.pair(ball, box), nullptr);
+    ASSERT_EQ(app.log().started.size(), 1u);
+    EXPECT_EQ(std::minmax(app.log().started[0].second.collider1, app.log().started[0].second.collider2),
+              std::minmax(ball, mesh));
+}
+
 TEST(PhysicsStep, SensorsReportOverlapsWithoutPushing) {
     PhysicsTestApp app;
     const Entity zone = app.world().spawn(*Collider::cuboid({4, 1, 4}), engine::Sensor{},
