@@ -447,13 +447,16 @@ void write_back_physics_world(ResMut<PhysicsWorld> physics, PhysicsWriteback bod
             translation = (inverse * (translation - parent.translation)) / parent.scale;
             rotation = inverse * rotation;
         }
-        if (transform->translation != translation || transform->rotation != rotation) {
-            Transform& t = transform.write();
-            t.translation = translation;
-            t.rotation = rotation;
+        // A parent flattened to zero scale has no local space to write into: the Transform keeps its value.
+        if (finite(translation) && finite(rotation)) {
+            if (transform->translation != translation || transform->rotation != rotation) {
+                Transform& t = transform.write();
+                t.translation = translation;
+                t.rotation = rotation;
+            }
+            record->written_translation = translation;
+            record->written_rotation = rotation;
         }
-        record->written_translation = translation;
-        record->written_rotation = rotation;
         record->pushed_translation = to_glm(world.getOrigin());
         record->pushed_rotation = to_glm(world.getRotation());
         if (linear) {

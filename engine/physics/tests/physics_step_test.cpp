@@ -99,6 +99,21 @@ TEST(PhysicsStep, ABodyUnderAParentKeepsItsTransformLocal) {
     EXPECT_NEAR(t.translation.y, 1.0f, 0.01f);  // on the ground box's top at y = 0.5
 }
 
+TEST(PhysicsStep, ABodyUnderAParentFlattenedToZeroScaleKeepsAFiniteTransform) {
+    PhysicsTestApp app;
+    app.physics().set_gravity(glm::vec3(0.0f));
+    const Entity parent = app.world().spawn(Transform::from_xyz(1.0f, 0.0f, 0.0f));
+    const Entity ball = app.world().spawn(RigidBody::Dynamic, *Collider::sphere(0.5f), Transform{},
+                                          engine::LinearVelocity{{1, 0, 0}}, engine::ChildOf(parent));
+    app.step(2);
+    const glm::vec3 before = app.get<Transform>(ball).translation;
+    app.world().get_mut<Transform>(parent).set(Transform::from_xyz(1.0f, 0.0f, 0.0f).with_scale({0.0f, 1.0f, 1.0f}));
+    app.step(2);
+    const Transform& t = app.get<Transform>(ball);
+    EXPECT_EQ(t.translation, before);
+    EXPECT_TRUE(std::isfinite(t.rotation.w));
+}
+
 struct LayerCase {
     std::string name;
     engine::CollisionLayers falling;
