@@ -136,7 +136,7 @@ std::string_view to_string(ColliderError error) {
         case ColliderError::NotFinite:
             return "a collider size, point, height or scale is not finite";
         case ColliderError::NegativeSize:
-            return "a collider size is negative, or a height-field extent is not positive";
+            return "a collider size or height scale is negative, or a height-field extent is not positive";
         case ColliderError::DegenerateHull:
             return "a convex hull needs at least three points not on one line";
         case ColliderError::ZeroNormal:
@@ -269,7 +269,7 @@ tl::expected<Collider, ColliderError> Collider::height_field(std::uint32_t rows,
         return refuse(ColliderError::SizeMismatch);
     if (!finite(scale))
         return refuse(ColliderError::NotFinite);
-    if (!(scale.x > 0.0f) || !(scale.z > 0.0f))
+    if (!(scale.x > 0.0f) || !(scale.z > 0.0f) || scale.y < 0.0f)
         return refuse(ColliderError::NegativeSize);
     if (!std::all_of(heights.begin(), heights.end(), [](float h) { return std::isfinite(h); }))
         return refuse(ColliderError::NotFinite);

@@ -19,7 +19,7 @@ enum class ColliderShape : std::uint8_t { Cuboid, Sphere, Capsule, ConvexHull, H
 
 enum class ColliderError : std::uint8_t {
     NotFinite,        // a size, point, height or scale is infinite or not a number
-    NegativeSize,     // a length or radius below zero, or a height-field extent that is not positive
+    NegativeSize,     // a length, radius or height scale below zero, or a height-field extent that is not positive
     DegenerateHull,   // fewer than three points, or all of them on one line
     ZeroNormal,       // a half-space normal of zero length
     EmptyMesh,        // a triangle mesh without triangles
