@@ -388,12 +388,18 @@ std::optional<Candidate> ray_part(const PhysicsObject& object, std::size_t i, gl
         const float distance = -side / approach;
         if (!(distance <= max_distance))
             return std::nullopt;
-        return hit_at(distance, side >= 0.0f ? normal : -normal);
+        return hit_at(distance, normal);  // outward, also where a hollow ray leaves
     }
     const auto hit = ray_shape(to_bt(origin), to_bt(end), object.rigid.get(), shape.shape, pose);
     if (!hit)
         return std::nullopt;
-    return hit_at(max_distance * hit->first, hit->second);
+    glm::vec3 normal = hit->second;
+    // Bullet turns a triangle's normal towards the ray; a height field's surface faces up its own axis, also
+    // where a hollow ray leaves it from beneath.
+    if (data.shape == ColliderShape::HeightField &&
+        glm::dot(normal, to_glm(pose.getBasis() * btVector3(0.0f, 1.0f, 0.0f))) < 0.0f)
+        normal = -normal;
+    return hit_at(max_distance * hit->first, normal);
 }
 
 Aabb part_aabb(const PhysicsObject& object, std::size_t i) {

@@ -151,6 +151,7 @@ TEST(RayCast, SolidRaysStopAtTheStartAndHollowOnesAtTheBoundary) {
     const Entity ground = app.world().spawn(numbered_height_field(), Transform::from_xyz(30, 0, 0));
     const Entity mesh = app.world().spawn(*Collider::trimesh({{-1, 0, -1}, {1, 0, -1}, {0, 0, 1}}, {{0, 1, 2}}),
                                           Transform::from_xyz(50, 0, 0));
+    const Entity floor = app.world().spawn(*Collider::half_space({0, 1, 0}), Transform::from_xyz(0, -100, 0));
     app.step();
     engine::PhysicsWorld& physics = app.physics();
 
@@ -182,6 +183,16 @@ TEST(RayCast, SolidRaysStopAtTheStartAndHollowOnesAtTheBoundary) {
     hollow = physics.cast_ray({28.5f, -5, -1}, {0, 1, 0}, 100.0f, false);
     ASSERT_TRUE(hollow);
     EXPECT_NEAR(hollow->distance, 5.0f, 1e-3f);
+    // Where a hollow ray leaves a shape, the normal points out of it, as the sphere's does above: the same normal
+    // as a ray from above meets there.
+    const auto from_above = physics.cast_ray({28.5f, 50, -1}, {0, -1, 0}, 100.0f, true);
+    ASSERT_TRUE(from_above);
+    EXPECT_NEAR(glm::length(hollow->normal - from_above->normal), 0.0f, 1e-3f);
+    hollow = physics.cast_ray({0, -101, 0}, {0, 1, 0}, 10.0f, false);
+    ASSERT_TRUE(hollow);
+    EXPECT_EQ(hollow->collider, floor);
+    EXPECT_NEAR(hollow->distance, 1.0f, 1e-3f);
+    EXPECT_NEAR(hollow->normal.y, 1.0f, 1e-3f);
 
     // A triangle mesh has no inside: a solid ray from below reaches its surface.
     solid = physics.cast_ray({50, -2, 0}, {0, 1, 0}, 100.0f, true);
