@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <unordered_set>
 
 #include "engine/log/log.hpp"
 #include "engine/physics/physics_world_state.hpp"
@@ -389,12 +390,19 @@ void prepare_physics_world(ResMut<PhysicsWorld> physics, PhysicsBodies bodies, P
             sync_body(state, input);
     }
 
+    // What rested on the bodies that went is woken in one pass over the contacts, however many went.
+    std::unordered_set<const btCollisionObject*> gone;
+    for (const auto& [entity, record] : state.records)
+        if (!record->seen && record->main.rigid)
+            gone.insert(record->main.rigid.get());
+    if (!gone.empty())
+        state.wake_touching(gone);
     for (auto it = state.records.begin(); it != state.records.end();) {
         if (it->second->seen) {
             ++it;
             continue;
         }
-        state.remove_objects(*it->second);
+        state.remove_objects(*it->second, false);
         state.unindex_colliders(*it->second);
         it = state.records.erase(it);
     }

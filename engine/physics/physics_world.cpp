@@ -74,7 +74,7 @@ PhysicsWorldState::PhysicsWorldState() {
 
 PhysicsWorldState::~PhysicsWorldState() {
     for (auto& [entity, record] : records)
-        remove_objects(*record);
+        remove_objects(*record, false);  // nothing is left to wake
 }
 
 void PhysicsWorldState::wake_touching(const btCollisionObject* object) {
@@ -88,9 +88,21 @@ void PhysicsWorldState::wake_touching(const btCollisionObject* object) {
     }
 }
 
-void PhysicsWorldState::remove_objects(BodyRecord& record) {
+void PhysicsWorldState::wake_touching(const std::unordered_set<const btCollisionObject*>& objects) {
+    for (int m = 0; m < dispatcher.getNumManifolds(); ++m) {
+        btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(m);
+        const btCollisionObject* a = manifold->getBody0();
+        const btCollisionObject* b = manifold->getBody1();
+        if (objects.contains(a) && !b->isStaticOrKinematicObject())
+            const_cast<btCollisionObject*>(b)->activate(true);
+        if (objects.contains(b) && !a->isStaticOrKinematicObject())
+            const_cast<btCollisionObject*>(a)->activate(true);
+    }
+}
+
+void PhysicsWorldState::remove_objects(BodyRecord& record, bool wake) {
     // Bodies resting on one that goes, or is rebuilt, must not stay asleep in the air.
-    if (record.main.rigid)
+    if (record.main.rigid && wake)
         wake_touching(record.main.rigid.get());
     if (record.main.rigid)
         world.removeRigidBody(record.main.rigid.get());

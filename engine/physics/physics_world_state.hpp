@@ -112,9 +112,12 @@ struct PhysicsWorldState {
     PhysicsWorldState();
     ~PhysicsWorldState();
 
-    void remove_objects(BodyRecord& record);
-    // Wakes the dynamic bodies in contact with an object that moves or goes.
+    // Takes the record's objects out of the world, first waking what touches them unless the caller did.
+    void remove_objects(BodyRecord& record, bool wake = true);
+    // Wakes the dynamic bodies in contact with an object that moves or goes, or with any of several objects (in
+    // one pass over the contacts).
     void wake_touching(const btCollisionObject* object);
+    void wake_touching(const std::unordered_set<const btCollisionObject*>& objects);
     void add_objects(BodyRecord& record);
     void refresh_aabbs() {
         if (!aabbs_stale)

@@ -1,3 +1,4 @@
+#include <chrono>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -85,6 +86,26 @@ TEST(PhysicsStep, SleepingBodiesWakeWhenTheirSupportMovesOrGoes) {
         app.step(60);
         EXPECT_LT(app.get<Transform>(box).translation.y, despawn ? -1.0f : 0.0f);
     }
+}
+
+// Each body that goes wakes what touches it; thousands going in one step must not scan every contact each.
+TEST(PhysicsStep, DespawningThousandsOfBodiesTakesOneStep) {
+    PhysicsTestApp app;
+    app.physics().set_gravity(glm::vec3(0.0f));
+    const Collider ball = *Collider::sphere(0.5f);
+    std::vector<Entity> balls;
+    // Close enough for the broadphase to pair each ball with its neighbours.
+    for (int i = 0; i < 12000; ++i)
+        balls.push_back(app.world().spawn(
+            RigidBody::Dynamic, ball,
+            Transform::from_xyz(static_cast<float>(i % 100) * 1.1f, static_cast<float>(i / 100) * 1.1f, 0.0f)));
+    app.step();
+    for (Entity e : balls)
+        app.world().despawn(e);
+    const auto start = std::chrono::steady_clock::now();
+    app.step();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(8));
+    EXPECT_FALSE(app.physics().collider_aabb(balls.front()));
 }
 
 TEST(PhysicsStep, ABodyUnderAParentKeepsItsTransformLocal) {
