@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
-#include <unordered_set>
 
 #include "engine/log/log.hpp"
 #include "engine/physics/physics_world_state.hpp"
@@ -239,7 +238,7 @@ void sync_body(PhysicsWorldState& state, const BodyInput& input) {
         if (dynamic)
             rigid.activate(true);
         else
-            state.wake_touching(&rigid);
+            state.waking.insert(&rigid);
         state.world.updateSingleAabb(&rigid);
     }
     place_sensors(state, record);
@@ -390,13 +389,13 @@ void prepare_physics_world(ResMut<PhysicsWorld> physics, PhysicsBodies bodies, P
             sync_body(state, input);
     }
 
-    // What rested on the bodies that went is woken in one pass over the contacts, however many went.
-    std::unordered_set<const btCollisionObject*> gone;
+    // What rested on the objects that moved or went is woken in one pass over the contacts, however many there are.
     for (const auto& [entity, record] : state.records)
         if (!record->seen && record->main.rigid)
-            gone.insert(record->main.rigid.get());
-    if (!gone.empty())
-        state.wake_touching(gone);
+            state.waking.insert(record->main.rigid.get());
+    if (!state.waking.empty())
+        state.wake_touching(state.waking);
+    state.waking.clear();
     for (auto it = state.records.begin(); it != state.records.end();) {
         if (it->second->seen) {
             ++it;

@@ -104,6 +104,8 @@ struct PhysicsWorldState {
     // Set by a step: the broadphase boxes of moved bodies are where the step began.
     bool aabbs_stale = false;
     BodyDescription scratch;
+    // Static and kinematic objects moved, and bodies gone, in this prepare: what touches them is woken at its end.
+    std::unordered_set<const btCollisionObject*> waking;
     // Entities whose non-finite input was refused (and said so) and is still not finite.
     std::unordered_set<Entity> refused;
     // Pairs that touched in the last step and report events, as their start was reported.

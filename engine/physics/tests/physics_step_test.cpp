@@ -108,6 +108,37 @@ TEST(PhysicsStep, DespawningThousandsOfBodiesTakesOneStep) {
     EXPECT_FALSE(app.physics().collider_aabb(balls.front()));
 }
 
+// Moving a kinematic body wakes what rests on it; a crowd of them moving each step must not scan every contact
+// once per body, so the steps in which they move cost little more than those in which they stand.
+TEST(PhysicsStep, MovingHundredsOfKinematicBodiesCostsLittleMoreThanStandingStill) {
+    PhysicsTestApp app;
+    spawn_box(app, {0, -0.5f, 0}, RigidBody::Static, {400, 1, 400});
+    const Collider ball = *Collider::sphere(0.5f);
+    for (int i = 0; i < 5000; ++i)
+        app.world().spawn(
+            RigidBody::Dynamic, ball,
+            Transform::from_xyz(static_cast<float>(i % 100) * 1.1f, 0.5f, static_cast<float>(i / 100) * 1.1f));
+    std::vector<Entity> walkers;
+    for (int i = 0; i < 1000; ++i)
+        walkers.push_back(app.world().spawn(RigidBody::Kinematic, ball,
+                                            Transform::from_xyz(static_cast<float>(i % 100) * 1.1f, 0.5f,
+                                                                -50.0f - static_cast<float>(i / 100) * 1.1f)));
+    app.step(5);
+    const auto time_steps = [&](bool move) {
+        const auto start = std::chrono::steady_clock::now();
+        for (int s = 0; s < 5; ++s) {
+            if (move)
+                for (Entity walker : walkers)
+                    app.world().get_mut<Transform>(walker).write().translation.x += 0.01f;
+            app.step();
+        }
+        return std::chrono::steady_clock::now() - start;
+    };
+    const auto standing = time_steps(false);
+    const auto moving = time_steps(true);
+    EXPECT_LT(moving, standing * 3);
+}
+
 TEST(PhysicsStep, ABodyUnderAParentKeepsItsTransformLocal) {
     PhysicsTestApp app;
     spawn_box(app, {10.0f, 0.0f, 0.0f}, RigidBody::Static, {4.0f, 1.0f, 4.0f});
