@@ -160,11 +160,9 @@ bool finite_input(const BodyInput& input) {
 // Keeps a body whose pose, collider placement or velocity is not finite as it was, saying so once until it is
 // finite again. Returns whether the body may be synchronised.
 bool accept_input(PhysicsWorldState& state, const BodyInput& input) {
-    if (finite_input(input)) {
-        state.refused.erase(input.entity);
+    if (finite_input(input))
         return true;
-    }
-    if (state.refused.insert(input.entity).second)
+    if (state.refused.first(input.entity))
         log::warn("engine::physics",
                   "body pose, collider placement or velocity is not finite; the body keeps its last state",
                   {{"entity", input.entity.to_bits()}});
@@ -264,13 +262,14 @@ void sync_body(PhysicsWorldState& state, const BodyInput& input) {
     }
 }
 
-float body_mass(Entity entity, const Mass* mass) {
+float body_mass(PhysicsWorldState& state, Entity entity, const Mass* mass) {
     if (!mass)
         return 1.0f;
     if (std::isfinite(mass->kilograms) && mass->kilograms > 0.0f)
         return mass->kilograms;
-    log::warn("engine::physics", "body mass is not a positive number; using 1 kg",
-              {{"entity", entity.to_bits()}, {"mass_kg", static_cast<double>(mass->kilograms)}});
+    if (state.massless.first(entity))
+        log::warn("engine::physics", "body mass is not a positive number; using 1 kg",
+                  {{"entity", entity.to_bits()}, {"mass_kg", static_cast<double>(mass->kilograms)}});
     return 1.0f;
 }
 
@@ -363,7 +362,7 @@ void prepare_physics_world(ResMut<PhysicsWorld> physics, PhysicsBodies bodies, P
         scratch.sensors.clear();
     };
     for (auto [entity, kind, local, ccd, mass, linear, angular, sleeping] : bodies) {
-        reset(kind, kind == RigidBody::Dynamic ? body_mass(entity, mass) : 0.0f,
+        reset(kind, kind == RigidBody::Dynamic ? body_mass(state, entity, mass) : 0.0f,
               ccd ? std::optional(*ccd) : std::nullopt);
         BodyInput input{entity, true, scratch};
         input.world = world_pose(nodes, entity);
@@ -396,6 +395,8 @@ void prepare_physics_world(ResMut<PhysicsWorld> physics, PhysicsBodies bodies, P
     if (!state.waking.empty())
         state.wake_touching(state.waking);
     state.waking.clear();
+    state.refused.end_prepare();
+    state.massless.end_prepare();
     for (auto it = state.records.begin(); it != state.records.end();) {
         if (it->second->seen) {
             ++it;

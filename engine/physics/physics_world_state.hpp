@@ -106,8 +106,22 @@ struct PhysicsWorldState {
     BodyDescription scratch;
     // Static and kinematic objects moved, and bodies gone, in this prepare: what touches them is woken at its end.
     std::unordered_set<const btCollisionObject*> waking;
-    // Entities whose non-finite input was refused (and said so) and is still not finite.
-    std::unordered_set<Entity> refused;
+    // Entities warned about a problem in the last prepare and in this one: each is warned once for as long as the
+    // problem lasts, and forgotten once it is gone (or the entity is).
+    struct WarnedOnce {
+        std::unordered_set<Entity> before, now;
+        // Records the problem in this prepare; whether the entity is to be warned.
+        bool first(Entity entity) {
+            now.insert(entity);
+            return !before.contains(entity);
+        }
+        void end_prepare() {
+            std::swap(before, now);
+            now.clear();
+        }
+    };
+    WarnedOnce refused;   // non-finite input, refused
+    WarnedOnce massless;  // a Mass that is not a positive number
     // Pairs that touched in the last step and report events, as their start was reported.
     std::map<std::pair<Entity, Entity>, CollisionStarted> event_pairs;
 

@@ -404,6 +404,25 @@ TEST(PhysicsStep, NonFiniteInputLeavesTheBodyAsItWas) {
               2u);  // once per body
 }
 
+TEST(PhysicsStep, ABodyWithoutAUsableMassWeighsOneKilogramAndSaysSoOnce) {
+    kelvane_testing::logging::LogCapture capture;
+    PhysicsTestApp app;
+    app.physics().set_gravity(glm::vec3(0.0f));
+    const Entity box = app.world().spawn(RigidBody::Dynamic, *Collider::cuboid(glm::vec3(1)), Transform{},
+                                         engine::Mass{-2.0f}, engine::LinearVelocity{}, engine::Sleeping{});
+    app.step(30);
+    ASSERT_TRUE(app.physics().apply_impulse_at_point(box, {3, 0, 0}, {0, 0, 0}));
+    app.step();
+    EXPECT_NEAR(app.get<engine::LinearVelocity>(box).value.x, 3.0f, 1e-5f);
+    EXPECT_EQ(capture.count("body mass is not a positive number; using 1 kg"), 1u);
+    // Fixed and broken again, it says so again.
+    app.world().insert(box, engine::Mass{2.0f});
+    app.step();
+    app.world().insert(box, engine::Mass{kNaN});
+    app.step(5);
+    EXPECT_EQ(capture.count("body mass is not a positive number; using 1 kg"), 2u);
+}
+
 std::vector<Transform> pile_of_boxes(int steps) {
     PhysicsTestApp app;
     app.world().spawn(RigidBody::Static, uneven_ground(), Transform{});
