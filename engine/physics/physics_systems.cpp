@@ -145,13 +145,18 @@ bool finite(glm::vec3 v) {
 bool finite(glm::quat q) {
     return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
 }
+// Bullet divides a quaternion by its squared length: a zero one gives a basis that is not a number.
+bool usable(glm::quat q) {
+    return finite(q) && glm::dot(q, q) > 1e-12f;
+}
 
-// Whether Bullet can take what the ECS says: a NaN or infinity would spread through the whole simulation.
+// Whether Bullet can take what the ECS says: a NaN or infinity (or a zero rotation, which Bullet turns into NaNs)
+// would spread through the whole simulation.
 bool finite_input(const BodyInput& input) {
     const auto finite_part = [](const ColliderPart& p) {
-        return finite(p.translation) && finite(p.rotation) && finite(p.scale);
+        return finite(p.translation) && usable(p.rotation) && finite(p.scale);
     };
-    return finite(input.world.translation) && finite(input.world.rotation) &&
+    return finite(input.world.translation) && usable(input.world.rotation) &&
            std::all_of(input.description.solid.begin(), input.description.solid.end(), finite_part) &&
            std::all_of(input.description.sensors.begin(), input.description.sensors.end(), finite_part) &&
            (!input.linear || finite(input.linear->value)) && (!input.angular || finite(input.angular->value));
@@ -163,9 +168,11 @@ bool accept_input(PhysicsWorldState& state, const BodyInput& input) {
     if (finite_input(input))
         return true;
     if (state.refused.first(input.entity))
-        log::warn("engine::physics",
-                  "body pose, collider placement or velocity is not finite; the body keeps its last state",
-                  {{"entity", input.entity.to_bits()}});
+        log::warn(
+            "engine::physics",
+            "body pose, collider placement or velocity is not finite, or a rotation is zero; the body keeps its last "
+            "state",
+            {{"entity", input.entity.to_bits()}});
     if (const auto it = state.records.find(input.entity); it != state.records.end())
         it->second->seen = true;
     return false;

@@ -391,17 +391,23 @@ TEST(PhysicsStep, NonFiniteInputLeavesTheBodyAsItWas) {
     const Entity box = app.world().spawn(RigidBody::Dynamic, *Collider::cuboid(glm::vec3(1)), Transform{},
                                          engine::LinearVelocity{{1, 0, 0}});
     const Entity other = spawn_box(app, {0, 5, 0}, RigidBody::Kinematic);
+    // A zero quaternion is finite but turns nothing: Bullet would collapse the box to its margin.
+    const Entity unturned = spawn_box(app, {0, 10, 0}, RigidBody::Static);
     app.step();
     app.world().get_mut<engine::LinearVelocity>(box).set(engine::LinearVelocity{{kNaN, 0, 0}});
     app.world().get_mut<Transform>(other).set(Transform::from_xyz(kNaN, 5, 0));
+    app.world().get_mut<Transform>(unturned).write().rotation = glm::quat(0.0f, 0.0f, 0.0f, 0.0f);
     app.step(3);
     EXPECT_TRUE(std::isfinite(app.get<Transform>(box).translation.x));
     EXPECT_NEAR(app.get<Transform>(box).translation.x, 4.0f / 60.0f, 1e-4f);  // still at its last velocity
-    const auto kept = app.physics().collider_aabb(other);
-    ASSERT_TRUE(kept);
-    EXPECT_NEAR(kept->min.y, 4.5f, 1e-4f);
-    EXPECT_EQ(capture.count("body pose, collider placement or velocity is not finite; the body keeps its last state"),
-              2u);  // once per body
+    for (const auto& [body, low] : {std::pair{other, 4.5f}, std::pair{unturned, 9.5f}}) {
+        const auto kept = app.physics().collider_aabb(body);
+        ASSERT_TRUE(kept);
+        EXPECT_NEAR(kept->min.y, low, 1e-4f);
+    }
+    EXPECT_EQ(capture.count("body pose, collider placement or velocity is not finite, or a rotation is zero; the "
+                            "body keeps its last state"),
+              3u);  // once per body
 }
 
 TEST(PhysicsStep, ABodyWithoutAUsableMassWeighsOneKilogramAndSaysSoOnce) {
