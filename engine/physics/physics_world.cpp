@@ -293,9 +293,8 @@ bool accepts_groups(const ColliderPart& part, const QueryFilter& filter) {
 struct RayCandidates final : btBroadphaseRayCallback {
     std::vector<const btCollisionObject*> objects;
 
-    RayCandidates(const btVector3& from, const btVector3& to) {
-        btVector3 direction = to - from;
-        direction.normalize();
+    // `direction` is of unit length; `to` may equal `from`, for a ray of length 0.
+    RayCandidates(const btVector3& from, const btVector3& to, const btVector3& direction) {
         for (int i = 0; i < 3; ++i) {
             m_rayDirectionInverse[i] = direction[i] == 0.0f ? BT_LARGE_FLOAT : 1.0f / direction[i];
             m_signs[i] = m_rayDirectionInverse[i] < 0.0f;
@@ -475,7 +474,7 @@ std::optional<RayHit> PhysicsWorld::cast_ray(glm::vec3 origin, glm::vec3 directi
     const btVector3 from = to_bt(origin);
     const btVector3 to = to_bt(origin + direction * max_distance);
     state_->refresh_aabbs();
-    RayCandidates candidates(from, to);
+    RayCandidates candidates(from, to, to_bt(direction));
     state_->broadphase.rayTest(from, to, candidates);
 
     std::vector<Candidate> hits;

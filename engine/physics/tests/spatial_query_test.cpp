@@ -169,6 +169,11 @@ TEST(RayCast, SolidRaysStopAtTheStartAndHollowOnesAtTheBoundary) {
     EXPECT_NEAR(hollow->normal.x, 1.0f, 1e-3f);
     // A hollow ray whose end is still inside finds no boundary.
     EXPECT_FALSE(physics.cast_ray({0, 0, 0}, {1, 0, 0}, 1.0f, false));
+    // A solid ray of length 0 still starts inside.
+    solid = physics.cast_ray({0, 0, 0}, {1, 0, 0}, 0.0f, true);
+    ASSERT_TRUE(solid);
+    EXPECT_EQ(solid->collider, ball);
+    EXPECT_EQ(solid->distance, 0.0f);
 
     hollow = physics.cast_ray({10.5f, 0, 0}, {0, -1, 0}, 100.0f, false);
     ASSERT_TRUE(hollow);
