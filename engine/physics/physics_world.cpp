@@ -293,13 +293,13 @@ bool accepts_groups(const ColliderPart& part, const QueryFilter& filter) {
 struct RayCandidates final : btBroadphaseRayCallback {
     std::vector<const btCollisionObject*> objects;
 
-    // `direction` is of unit length; `to` may equal `from`, for a ray of length 0.
-    RayCandidates(const btVector3& from, const btVector3& to, const btVector3& direction) {
+    // `direction` is of unit length; the ray may be of length 0, or reach beyond the largest float.
+    RayCandidates(const btVector3& direction, float max_distance) {
         for (int i = 0; i < 3; ++i) {
             m_rayDirectionInverse[i] = direction[i] == 0.0f ? BT_LARGE_FLOAT : 1.0f / direction[i];
             m_signs[i] = m_rayDirectionInverse[i] < 0.0f;
         }
-        m_lambda_max = direction.dot(to - from);
+        m_lambda_max = max_distance;
     }
     bool process(const btBroadphaseProxy* proxy) override {
         objects.push_back(static_cast<const btCollisionObject*>(proxy->m_clientObject));
@@ -372,7 +372,32 @@ std::optional<Candidate> ray_part(const PhysicsObject& object, std::size_t i, gl
     const detail::ColliderData& data = part.shape.data();
     const detail::ScaledShape& shape = object.shapes[i];
     const btTransform pose = part_world(object, i);
-    const glm::vec3 end = origin + direction * max_distance;
+    // Bullet's casts lose precision along segments far longer than the shape, and a far end may not even be a
+    // float: cast only across the stretch of the ray inside the shape's (slightly widened) bounding box.
+    float near = 0.0f, far = max_distance;
+    if (data.shape != ColliderShape::HalfSpace) {
+        btVector3 low, high;
+        shape.shape->getAabb(pose, low, high);
+        const btVector3 slack = (high - low) * 1e-3f + btVector3(1e-2f, 1e-2f, 1e-2f);
+        low -= slack;
+        high += slack;
+        for (int a = 0; a < 3; ++a) {
+            if (direction[a] == 0.0f) {
+                if (origin[a] < low[a] || origin[a] > high[a])
+                    return std::nullopt;
+                continue;
+            }
+            float t0 = (low[a] - origin[a]) / direction[a], t1 = (high[a] - origin[a]) / direction[a];
+            if (t0 > t1)
+                std::swap(t0, t1);
+            near = std::max(near, t0);
+            far = std::min(far, t1);
+        }
+        if (!(near <= far))
+            return std::nullopt;
+    }
+    const glm::vec3 start = origin + direction * near;
+    const glm::vec3 end = origin + direction * far;
     const auto hit_at = [&](float distance, glm::vec3 normal) {
         return Candidate{distance, part.collider, origin + direction * distance, normal};
     };
@@ -387,7 +412,7 @@ std::optional<Candidate> ray_part(const PhysicsObject& object, std::size_t i, gl
             const auto back = ray_shape(to_bt(end), to_bt(origin), object.rigid.get(), shape.shape, pose);
             if (!back)
                 return std::nullopt;
-            return hit_at(max_distance * (1.0f - back->first), back->second);
+            return hit_at(far * (1.0f - back->first), back->second);
         }
     }
     if (data.shape == ColliderShape::HalfSpace) {
@@ -401,7 +426,7 @@ std::optional<Candidate> ray_part(const PhysicsObject& object, std::size_t i, gl
             return std::nullopt;
         return hit_at(distance, normal);  // outward, also where a hollow ray leaves
     }
-    const auto hit = ray_shape(to_bt(origin), to_bt(end), object.rigid.get(), shape.shape, pose);
+    const auto hit = ray_shape(to_bt(start), to_bt(end), object.rigid.get(), shape.shape, pose);
     if (!hit)
         return std::nullopt;
     glm::vec3 normal = hit->second;
@@ -410,7 +435,7 @@ std::optional<Candidate> ray_part(const PhysicsObject& object, std::size_t i, gl
     if (data.shape == ColliderShape::HeightField &&
         glm::dot(normal, to_glm(pose.getBasis() * btVector3(0.0f, 1.0f, 0.0f))) < 0.0f)
         normal = -normal;
-    return hit_at(max_distance * hit->first, normal);
+    return hit_at(near + (far - near) * hit->first, normal);
 }
 
 Aabb part_aabb(const PhysicsObject& object, std::size_t i) {
@@ -474,7 +499,7 @@ std::optional<RayHit> PhysicsWorld::cast_ray(glm::vec3 origin, glm::vec3 directi
     const btVector3 from = to_bt(origin);
     const btVector3 to = to_bt(origin + direction * max_distance);
     state_->refresh_aabbs();
-    RayCandidates candidates(from, to, to_bt(direction));
+    RayCandidates candidates(to_bt(direction), max_distance);
     state_->broadphase.rayTest(from, to, candidates);
 
     std::vector<Candidate> hits;

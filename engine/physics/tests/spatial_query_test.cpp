@@ -1,4 +1,5 @@
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -141,6 +142,10 @@ TEST(RayCast, HitsEveryShapeAtItsSurface) {
         EXPECT_NEAR(glm::length(hit->normal), 1.0f, 1e-4f);
         // Just short of the surface, nothing is hit.
         EXPECT_FALSE(app.physics().cast_ray(c.origin, c.direction, c.distance - 0.1f, true));
+        // A ray without a practical end (the largest float) meets the surface at the same place.
+        const auto unbounded = app.physics().cast_ray(c.origin, c.direction, std::numeric_limits<float>::max(), true);
+        ASSERT_TRUE(unbounded);
+        EXPECT_NEAR(unbounded->distance, c.distance, c.tolerance);
     }
 }
 
