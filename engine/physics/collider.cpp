@@ -136,7 +136,7 @@ std::string_view to_string(ColliderError error) {
         case ColliderError::NotFinite:
             return "a collider size, point, height or scale is not finite";
         case ColliderError::NegativeSize:
-            return "a collider size is negative, or a height-field extent is not positive";
+            return "a collider size or height scale is negative, or a height-field extent is not positive";
         case ColliderError::DegenerateHull:
             return "a convex hull needs at least three points not on one line";
         case ColliderError::ZeroNormal:
@@ -150,7 +150,7 @@ std::string_view to_string(ColliderError error) {
         case ColliderError::SizeMismatch:
             return "the heights do not fill a grid of at least two rows and two columns";
         case ColliderError::TooLarge:
-            return "the collider has more elements than the engine holds";
+            return "the collider has more elements, or higher heights, than the engine holds";
     }
     return "unknown collider error";
 }
@@ -269,10 +269,16 @@ tl::expected<Collider, ColliderError> Collider::height_field(std::uint32_t rows,
         return refuse(ColliderError::SizeMismatch);
     if (!finite(scale))
         return refuse(ColliderError::NotFinite);
-    if (!(scale.x > 0.0f) || !(scale.z > 0.0f))
+    if (!(scale.x > 0.0f) || !(scale.z > 0.0f) || scale.y < 0.0f)
         return refuse(ColliderError::NegativeSize);
     if (!std::all_of(heights.begin(), heights.end(), [](float h) { return std::isfinite(h); }))
         return refuse(ColliderError::NotFinite);
+    // Bullet adds and scales the heights in single precision; beyond this range its bounds, and with them the
+    // broadphase that every body shares, become infinite or not a number.
+    const auto [lowest, highest] = std::minmax_element(heights.begin(), heights.end());
+    if (std::max(std::abs(double{*lowest}), std::abs(double{*highest})) * std::max(1.0, double{scale.y}) >
+        kMaxColliderCoordinate)
+        return refuse(ColliderError::TooLarge);
 
     auto data = std::make_shared<ColliderData>();
     data->shape = ColliderShape::HeightField;

@@ -19,20 +19,23 @@ enum class ColliderShape : std::uint8_t { Cuboid, Sphere, Capsule, ConvexHull, H
 
 enum class ColliderError : std::uint8_t {
     NotFinite,        // a size, point, height or scale is infinite or not a number
-    NegativeSize,     // a length or radius below zero, or a height-field extent that is not positive
+    NegativeSize,     // a length, radius or height scale below zero, or a height-field extent that is not positive
     DegenerateHull,   // fewer than three points, or all of them on one line
     ZeroNormal,       // a half-space normal of zero length
     EmptyMesh,        // a triangle mesh without triangles
     NoPositions,      // a render mesh without three-component float positions
     IndexOutOfRange,  // a triangle index at or beyond the vertex count
     SizeMismatch,     // heights that do not fill the grid, or a grid with fewer than two rows or columns
-    TooLarge,         // more vertices, triangles or heights than kMaxColliderElements
+    TooLarge,         // more vertices, triangles or heights than kMaxColliderElements, or a scaled height beyond
+                      // kMaxColliderCoordinate
 };
 
 std::string_view to_string(ColliderError error);
 
 // The most vertices, triangles or heights one collider may hold.
 inline constexpr std::size_t kMaxColliderElements = std::size_t{1} << 24;
+// The largest distance from its origin (metres) that a height field's scaled heights may reach.
+inline constexpr double kMaxColliderCoordinate = 1e18;
 
 namespace detail {
 struct ColliderData;

@@ -145,13 +145,18 @@ bool finite(glm::vec3 v) {
 bool finite(glm::quat q) {
     return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
 }
+// Bullet divides a quaternion by its squared length: a zero one gives a basis that is not a number.
+bool usable(glm::quat q) {
+    return finite(q) && glm::dot(q, q) > 1e-12f;
+}
 
-// Whether Bullet can take what the ECS says: a NaN or infinity would spread through the whole simulation.
+// Whether Bullet can take what the ECS says: a NaN or infinity (or a zero rotation, which Bullet turns into NaNs)
+// would spread through the whole simulation.
 bool finite_input(const BodyInput& input) {
     const auto finite_part = [](const ColliderPart& p) {
-        return finite(p.translation) && finite(p.rotation) && finite(p.scale);
+        return finite(p.translation) && usable(p.rotation) && finite(p.scale);
     };
-    return finite(input.world.translation) && finite(input.world.rotation) &&
+    return finite(input.world.translation) && usable(input.world.rotation) &&
            std::all_of(input.description.solid.begin(), input.description.solid.end(), finite_part) &&
            std::all_of(input.description.sensors.begin(), input.description.sensors.end(), finite_part) &&
            (!input.linear || finite(input.linear->value)) && (!input.angular || finite(input.angular->value));
@@ -160,14 +165,14 @@ bool finite_input(const BodyInput& input) {
 // Keeps a body whose pose, collider placement or velocity is not finite as it was, saying so once until it is
 // finite again. Returns whether the body may be synchronised.
 bool accept_input(PhysicsWorldState& state, const BodyInput& input) {
-    if (finite_input(input)) {
-        state.refused.erase(input.entity);
+    if (finite_input(input))
         return true;
-    }
-    if (state.refused.insert(input.entity).second)
-        log::warn("engine::physics",
-                  "body pose, collider placement or velocity is not finite; the body keeps its last state",
-                  {{"entity", input.entity.to_bits()}});
+    if (state.refused.first(input.entity))
+        log::warn(
+            "engine::physics",
+            "body pose, collider placement or velocity is not finite, or a rotation is zero; the body keeps its last "
+            "state",
+            {{"entity", input.entity.to_bits()}});
     if (const auto it = state.records.find(input.entity); it != state.records.end())
         it->second->seen = true;
     return false;
@@ -238,7 +243,7 @@ void sync_body(PhysicsWorldState& state, const BodyInput& input) {
         if (dynamic)
             rigid.activate(true);
         else
-            state.wake_touching(&rigid);
+            state.waking.insert(&rigid);
         state.world.updateSingleAabb(&rigid);
     }
     place_sensors(state, record);
@@ -264,13 +269,14 @@ void sync_body(PhysicsWorldState& state, const BodyInput& input) {
     }
 }
 
-float body_mass(Entity entity, const Mass* mass) {
+float body_mass(PhysicsWorldState& state, Entity entity, const Mass* mass) {
     if (!mass)
         return 1.0f;
     if (std::isfinite(mass->kilograms) && mass->kilograms > 0.0f)
         return mass->kilograms;
-    log::warn("engine::physics", "body mass is not a positive number; using 1 kg",
-              {{"entity", entity.to_bits()}, {"mass_kg", static_cast<double>(mass->kilograms)}});
+    if (state.massless.first(entity))
+        log::warn("engine::physics", "body mass is not a positive number; using 1 kg",
+                  {{"entity", entity.to_bits()}, {"mass_kg", static_cast<double>(mass->kilograms)}});
     return 1.0f;
 }
 
@@ -297,8 +303,8 @@ std::vector<ContactPair> touching_pairs(PhysicsWorldState& state) {
         const std::size_t first_piece = pieces.size();
         for (int j = 0; j < manifold.getNumContacts(); ++j) {
             const btManifoldPoint& point = manifold.getContactPoint(j);
-            const ColliderPart* pa = a->part_at(point.m_index0);
-            const ColliderPart* pb = b->part_at(point.m_index1);
+            const ColliderPart* pa = a->part_at(point.m_partId0, point.m_index0, point.getPositionWorldOnA());
+            const ColliderPart* pb = b->part_at(point.m_partId1, point.m_index1, point.getPositionWorldOnB());
             if (!pa || !pb || pa->collider == pb->collider)
                 continue;
             const bool a_first = pa->collider < pb->collider;
@@ -363,7 +369,7 @@ void prepare_physics_world(ResMut<PhysicsWorld> physics, PhysicsBodies bodies, P
         scratch.sensors.clear();
     };
     for (auto [entity, kind, local, ccd, mass, linear, angular, sleeping] : bodies) {
-        reset(kind, kind == RigidBody::Dynamic ? body_mass(entity, mass) : 0.0f,
+        reset(kind, kind == RigidBody::Dynamic ? body_mass(state, entity, mass) : 0.0f,
               ccd ? std::optional(*ccd) : std::nullopt);
         BodyInput input{entity, true, scratch};
         input.world = world_pose(nodes, entity);
@@ -389,12 +395,21 @@ void prepare_physics_world(ResMut<PhysicsWorld> physics, PhysicsBodies bodies, P
             sync_body(state, input);
     }
 
+    // What rested on the objects that moved or went is woken in one pass over the contacts, however many there are.
+    for (const auto& [entity, record] : state.records)
+        if (!record->seen && record->main.rigid)
+            state.waking.insert(record->main.rigid.get());
+    if (!state.waking.empty())
+        state.wake_touching(state.waking);
+    state.waking.clear();
+    state.refused.end_prepare();
+    state.massless.end_prepare();
     for (auto it = state.records.begin(); it != state.records.end();) {
         if (it->second->seen) {
             ++it;
             continue;
         }
-        state.remove_objects(*it->second);
+        state.remove_objects(*it->second, false);
         state.unindex_colliders(*it->second);
         it = state.records.erase(it);
     }
@@ -447,13 +462,16 @@ void write_back_physics_world(ResMut<PhysicsWorld> physics, PhysicsWriteback bod
             translation = (inverse * (translation - parent.translation)) / parent.scale;
             rotation = inverse * rotation;
         }
-        if (transform->translation != translation || transform->rotation != rotation) {
-            Transform& t = transform.write();
-            t.translation = translation;
-            t.rotation = rotation;
+        // A parent flattened to zero scale has no local space to write into: the Transform keeps its value.
+        if (finite(translation) && finite(rotation)) {
+            if (transform->translation != translation || transform->rotation != rotation) {
+                Transform& t = transform.write();
+                t.translation = translation;
+                t.rotation = rotation;
+            }
+            record->written_translation = translation;
+            record->written_rotation = rotation;
         }
-        record->written_translation = translation;
-        record->written_rotation = rotation;
         record->pushed_translation = to_glm(world.getOrigin());
         record->pushed_rotation = to_glm(world.getRotation());
         if (linear) {

@@ -43,12 +43,27 @@ void PhysicsObject::set_origin_pose(const btTransform& pose, bool interpolate) {
         rigid->setInterpolationWorldTransform(placed);
 }
 
-const ColliderPart* PhysicsObject::part_at(int index) const {
+const ColliderPart* PhysicsObject::part_at(int part_id, int index, const btVector3& point) const {
     if (parts.empty())
         return nullptr;
-    if (parts.size() == 1 || index < 0 || static_cast<std::size_t>(index) >= parts.size())
+    if (parts.size() == 1)
         return &parts.front();
-    return &parts[static_cast<std::size_t>(index)];
+    if (part_id == -1 && index >= 0 && static_cast<std::size_t>(index) < parts.size())
+        return &parts[static_cast<std::size_t>(index)];
+    // A concave child's contact: the concave part whose box (with a little slack) holds the point.
+    const ColliderPart* first_concave = nullptr;
+    const btVector3 slack(0.05f, 0.05f, 0.05f);
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        if (parts[i].shape.data().convex())
+            continue;
+        if (!first_concave)
+            first_concave = &parts[i];
+        btVector3 low, high;
+        shapes[i].shape->getAabb(rigid->getWorldTransform() * part_transform(i), low, high);
+        if (TestPointAgainstAabb2(low - slack, high + slack, point))
+            return &parts[i];
+    }
+    return first_concave ? first_concave : &parts.front();
 }
 
 PhysicsWorldState::PhysicsWorldState() {
@@ -59,7 +74,7 @@ PhysicsWorldState::PhysicsWorldState() {
 
 PhysicsWorldState::~PhysicsWorldState() {
     for (auto& [entity, record] : records)
-        remove_objects(*record);
+        remove_objects(*record, false);  // nothing is left to wake
 }
 
 void PhysicsWorldState::wake_touching(const btCollisionObject* object) {
@@ -73,9 +88,21 @@ void PhysicsWorldState::wake_touching(const btCollisionObject* object) {
     }
 }
 
-void PhysicsWorldState::remove_objects(BodyRecord& record) {
+void PhysicsWorldState::wake_touching(const std::unordered_set<const btCollisionObject*>& objects) {
+    for (int m = 0; m < dispatcher.getNumManifolds(); ++m) {
+        btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(m);
+        const btCollisionObject* a = manifold->getBody0();
+        const btCollisionObject* b = manifold->getBody1();
+        if (objects.contains(a) && !b->isStaticOrKinematicObject())
+            const_cast<btCollisionObject*>(b)->activate(true);
+        if (objects.contains(b) && !a->isStaticOrKinematicObject())
+            const_cast<btCollisionObject*>(a)->activate(true);
+    }
+}
+
+void PhysicsWorldState::remove_objects(BodyRecord& record, bool wake) {
     // Bodies resting on one that goes, or is rebuilt, must not stay asleep in the air.
-    if (record.main.rigid)
+    if (record.main.rigid && wake)
         wake_touching(record.main.rigid.get());
     if (record.main.rigid)
         world.removeRigidBody(record.main.rigid.get());
@@ -266,14 +293,13 @@ bool accepts_groups(const ColliderPart& part, const QueryFilter& filter) {
 struct RayCandidates final : btBroadphaseRayCallback {
     std::vector<const btCollisionObject*> objects;
 
-    RayCandidates(const btVector3& from, const btVector3& to) {
-        btVector3 direction = to - from;
-        direction.normalize();
+    // `direction` is of unit length; the ray may be of length 0, or reach beyond the largest float.
+    RayCandidates(const btVector3& direction, float max_distance) {
         for (int i = 0; i < 3; ++i) {
             m_rayDirectionInverse[i] = direction[i] == 0.0f ? BT_LARGE_FLOAT : 1.0f / direction[i];
             m_signs[i] = m_rayDirectionInverse[i] < 0.0f;
         }
-        m_lambda_max = direction.dot(to - from);
+        m_lambda_max = max_distance;
     }
     bool process(const btBroadphaseProxy* proxy) override {
         objects.push_back(static_cast<const btCollisionObject*>(proxy->m_clientObject));
@@ -346,7 +372,32 @@ std::optional<Candidate> ray_part(const PhysicsObject& object, std::size_t i, gl
     const detail::ColliderData& data = part.shape.data();
     const detail::ScaledShape& shape = object.shapes[i];
     const btTransform pose = part_world(object, i);
-    const glm::vec3 end = origin + direction * max_distance;
+    // Bullet's casts lose precision along segments far longer than the shape, and a far end may not even be a
+    // float: cast only across the stretch of the ray inside the shape's (slightly widened) bounding box.
+    float near = 0.0f, far = max_distance;
+    if (data.shape != ColliderShape::HalfSpace) {
+        btVector3 low, high;
+        shape.shape->getAabb(pose, low, high);
+        const btVector3 slack = (high - low) * 1e-3f + btVector3(1e-2f, 1e-2f, 1e-2f);
+        low -= slack;
+        high += slack;
+        for (int a = 0; a < 3; ++a) {
+            if (direction[a] == 0.0f) {
+                if (origin[a] < low[a] || origin[a] > high[a])
+                    return std::nullopt;
+                continue;
+            }
+            float t0 = (low[a] - origin[a]) / direction[a], t1 = (high[a] - origin[a]) / direction[a];
+            if (t0 > t1)
+                std::swap(t0, t1);
+            near = std::max(near, t0);
+            far = std::min(far, t1);
+        }
+        if (!(near <= far))
+            return std::nullopt;
+    }
+    const glm::vec3 start = origin + direction * near;
+    const glm::vec3 end = origin + direction * far;
     const auto hit_at = [&](float distance, glm::vec3 normal) {
         return Candidate{distance, part.collider, origin + direction * distance, normal};
     };
@@ -361,7 +412,7 @@ std::optional<Candidate> ray_part(const PhysicsObject& object, std::size_t i, gl
             const auto back = ray_shape(to_bt(end), to_bt(origin), object.rigid.get(), shape.shape, pose);
             if (!back)
                 return std::nullopt;
-            return hit_at(max_distance * (1.0f - back->first), back->second);
+            return hit_at(far * (1.0f - back->first), back->second);
         }
     }
     if (data.shape == ColliderShape::HalfSpace) {
@@ -373,12 +424,18 @@ std::optional<Candidate> ray_part(const PhysicsObject& object, std::size_t i, gl
         const float distance = -side / approach;
         if (!(distance <= max_distance))
             return std::nullopt;
-        return hit_at(distance, side >= 0.0f ? normal : -normal);
+        return hit_at(distance, normal);  // outward, also where a hollow ray leaves
     }
-    const auto hit = ray_shape(to_bt(origin), to_bt(end), object.rigid.get(), shape.shape, pose);
+    const auto hit = ray_shape(to_bt(start), to_bt(end), object.rigid.get(), shape.shape, pose);
     if (!hit)
         return std::nullopt;
-    return hit_at(max_distance * hit->first, hit->second);
+    glm::vec3 normal = hit->second;
+    // Bullet turns a triangle's normal towards the ray; a height field's surface faces up its own axis, also
+    // where a hollow ray leaves it from beneath.
+    if (data.shape == ColliderShape::HeightField &&
+        glm::dot(normal, to_glm(pose.getBasis() * btVector3(0.0f, 1.0f, 0.0f))) < 0.0f)
+        normal = -normal;
+    return hit_at(near + (far - near) * hit->first, normal);
 }
 
 Aabb part_aabb(const PhysicsObject& object, std::size_t i) {
@@ -442,7 +499,7 @@ std::optional<RayHit> PhysicsWorld::cast_ray(glm::vec3 origin, glm::vec3 directi
     const btVector3 from = to_bt(origin);
     const btVector3 to = to_bt(origin + direction * max_distance);
     state_->refresh_aabbs();
-    RayCandidates candidates(from, to);
+    RayCandidates candidates(to_bt(direction), max_distance);
     state_->broadphase.rayTest(from, to, candidates);
 
     std::vector<Candidate> hits;

@@ -67,8 +67,10 @@ struct PhysicsObject {
     void scale_shapes();
     // A part's transform relative to the object's centre of mass, including the shape's own offset.
     btTransform part_transform(std::size_t i) const;
-    // The part a contact or ray names by its child index; a single part answers for every index.
-    const ColliderPart* part_at(int index) const;
+    // The part a contact point names: a single part answers for every point. In a compound, a convex child is
+    // named by its child index (with part id -1); a concave child's contacts carry a triangle index instead, so
+    // they go to the concave part whose bounding box holds the point.
+    const ColliderPart* part_at(int part_id, int index, const btVector3& point) const;
 };
 
 struct BodyRecord {
@@ -102,17 +104,36 @@ struct PhysicsWorldState {
     // Set by a step: the broadphase boxes of moved bodies are where the step began.
     bool aabbs_stale = false;
     BodyDescription scratch;
-    // Entities whose non-finite input was refused (and said so) and is still not finite.
-    std::unordered_set<Entity> refused;
+    // Static and kinematic objects moved, and bodies gone, in this prepare: what touches them is woken at its end.
+    std::unordered_set<const btCollisionObject*> waking;
+    // Entities warned about a problem in the last prepare and in this one: each is warned once for as long as the
+    // problem lasts, and forgotten once it is gone (or the entity is).
+    struct WarnedOnce {
+        std::unordered_set<Entity> before, now;
+        // Records the problem in this prepare; whether the entity is to be warned.
+        bool first(Entity entity) {
+            now.insert(entity);
+            return !before.contains(entity);
+        }
+        void end_prepare() {
+            std::swap(before, now);
+            now.clear();
+        }
+    };
+    WarnedOnce refused;   // non-finite input, refused
+    WarnedOnce massless;  // a Mass that is not a positive number
     // Pairs that touched in the last step and report events, as their start was reported.
     std::map<std::pair<Entity, Entity>, CollisionStarted> event_pairs;
 
     PhysicsWorldState();
     ~PhysicsWorldState();
 
-    void remove_objects(BodyRecord& record);
-    // Wakes the dynamic bodies in contact with an object that moves or goes.
+    // Takes the record's objects out of the world, first waking what touches them unless the caller did.
+    void remove_objects(BodyRecord& record, bool wake = true);
+    // Wakes the dynamic bodies in contact with an object that moves or goes, or with any of several objects (in
+    // one pass over the contacts).
     void wake_touching(const btCollisionObject* object);
+    void wake_touching(const std::unordered_set<const btCollisionObject*>& objects);
     void add_objects(BodyRecord& record);
     void refresh_aabbs() {
         if (!aabbs_stale)

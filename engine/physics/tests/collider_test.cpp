@@ -53,6 +53,12 @@ TEST(Collider, RefusesInvalidShapes) {
          ColliderError::NotFinite},
         {"height field of zero extent", Collider::height_field(2, 2, {0, 0, 0, 0}, {0, 1, 1}),
          ColliderError::NegativeSize},
+        {"height field with a negative height scale", Collider::height_field(2, 2, {0, 0, 0, 0}, {1, -1, 1}),
+         ColliderError::NegativeSize},
+        {"height field of heights near the float limit",
+         Collider::height_field(2, 2, {3e38f, 3e38f, 3e38f, 3e38f}, {1, 1, 1}), ColliderError::TooLarge},
+        {"height field whose height scale overflows", Collider::height_field(2, 2, {-1e10f, 0, 0, 0}, {1, 1e10f, 1}),
+         ColliderError::TooLarge},
         {"height field larger than the engine holds", Collider::height_field(1u << 16, 1u << 16, {}, {1, 1, 1}),
          ColliderError::TooLarge},
     };

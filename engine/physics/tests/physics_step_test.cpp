@@ -1,3 +1,4 @@
+#include <chrono>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -87,6 +88,57 @@ TEST(PhysicsStep, SleepingBodiesWakeWhenTheirSupportMovesOrGoes) {
     }
 }
 
+// Each body that goes wakes what touches it; thousands going in one step must not scan every contact each.
+TEST(PhysicsStep, DespawningThousandsOfBodiesTakesOneStep) {
+    PhysicsTestApp app;
+    app.physics().set_gravity(glm::vec3(0.0f));
+    const Collider ball = *Collider::sphere(0.5f);
+    std::vector<Entity> balls;
+    // Close enough for the broadphase to pair each ball with its neighbours.
+    for (int i = 0; i < 12000; ++i)
+        balls.push_back(app.world().spawn(
+            RigidBody::Dynamic, ball,
+            Transform::from_xyz(static_cast<float>(i % 100) * 1.1f, static_cast<float>(i / 100) * 1.1f, 0.0f)));
+    app.step();
+    for (Entity e : balls)
+        app.world().despawn(e);
+    const auto start = std::chrono::steady_clock::now();
+    app.step();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(8));
+    EXPECT_FALSE(app.physics().collider_aabb(balls.front()));
+}
+
+// Moving a kinematic body wakes what rests on it; a crowd of them moving each step must not scan every contact
+// once per body, so the steps in which they move cost little more than those in which they stand.
+TEST(PhysicsStep, MovingHundredsOfKinematicBodiesCostsLittleMoreThanStandingStill) {
+    PhysicsTestApp app;
+    spawn_box(app, {0, -0.5f, 0}, RigidBody::Static, {400, 1, 400});
+    const Collider ball = *Collider::sphere(0.5f);
+    for (int i = 0; i < 5000; ++i)
+        app.world().spawn(
+            RigidBody::Dynamic, ball,
+            Transform::from_xyz(static_cast<float>(i % 100) * 1.1f, 0.5f, static_cast<float>(i / 100) * 1.1f));
+    std::vector<Entity> walkers;
+    for (int i = 0; i < 1000; ++i)
+        walkers.push_back(app.world().spawn(RigidBody::Kinematic, ball,
+                                            Transform::from_xyz(static_cast<float>(i % 100) * 1.1f, 0.5f,
+                                                                -50.0f - static_cast<float>(i / 100) * 1.1f)));
+    app.step(5);
+    const auto time_steps = [&](bool move) {
+        const auto start = std::chrono::steady_clock::now();
+        for (int s = 0; s < 5; ++s) {
+            if (move)
+                for (Entity walker : walkers)
+                    app.world().get_mut<Transform>(walker).write().translation.x += 0.01f;
+            app.step();
+        }
+        return std::chrono::steady_clock::now() - start;
+    };
+    const auto standing = time_steps(false);
+    const auto moving = time_steps(true);
+    EXPECT_LT(moving, standing * 3);
+}
+
 TEST(PhysicsStep, ABodyUnderAParentKeepsItsTransformLocal) {
     PhysicsTestApp app;
     spawn_box(app, {10.0f, 0.0f, 0.0f}, RigidBody::Static, {4.0f, 1.0f, 4.0f});
@@ -97,6 +149,21 @@ TEST(PhysicsStep, ABodyUnderAParentKeepsItsTransformLocal) {
     const Transform& t = app.get<Transform>(box);
     EXPECT_NEAR(t.translation.x, 0.0f, 0.01f);
     EXPECT_NEAR(t.translation.y, 1.0f, 0.01f);  // on the ground box's top at y = 0.5
+}
+
+TEST(PhysicsStep, ABodyUnderAParentFlattenedToZeroScaleKeepsAFiniteTransform) {
+    PhysicsTestApp app;
+    app.physics().set_gravity(glm::vec3(0.0f));
+    const Entity parent = app.world().spawn(Transform::from_xyz(1.0f, 0.0f, 0.0f));
+    const Entity ball = app.world().spawn(RigidBody::Dynamic, *Collider::sphere(0.5f), Transform{},
+                                          engine::LinearVelocity{{1, 0, 0}}, engine::ChildOf(parent));
+    app.step(2);
+    const glm::vec3 before = app.get<Transform>(ball).translation;
+    app.world().get_mut<Transform>(parent).set(Transform::from_xyz(1.0f, 0.0f, 0.0f).with_scale({0.0f, 1.0f, 1.0f}));
+    app.step(2);
+    const Transform& t = app.get<Transform>(ball);
+    EXPECT_EQ(t.translation, before);
+    EXPECT_TRUE(std::isfinite(t.rotation.w));
 }
 
 struct LayerCase {
@@ -184,6 +251,28 @@ TEST(PhysicsStep, PairsWithoutTheEventSwitchAreInTheGraphButSendNothing) {
     EXPECT_NEAR(pair->manifolds[0].normal.y, up, 1e-3f);
     EXPECT_NEAR(pair->manifolds[0].points[0].point.y, 0.5f, 0.02f);
     EXPECT_TRUE(app.log().started.empty());
+}
+
+// A contact with a mesh child of a compound body names that child, not the child whose index equals the triangle's.
+TEST(PhysicsStep, ContactsWithAMeshChildNameTheMesh) {
+    PhysicsTestApp app;
+    const Entity body = app.world().spawn(RigidBody::Static, Transform{});
+    const Entity box =
+        app.world().spawn(*Collider::cuboid(glm::vec3(1)), Transform::from_xyz(50, 0, 0), engine::ChildOf(body));
+    // Four triangles around a centre vertex; the ball lands on triangle 0 (-z side), as the box is child 0.
+    const std::vector<glm::vec3> fan = {{-5, 0, -5}, {5, 0, -5}, {-5, 0, 5}, {5, 0, 5}, {0, 0, 0}};
+    const Entity mesh = app.world().spawn(*Collider::trimesh(fan, {{0, 1, 4}, {1, 3, 4}, {3, 2, 4}, {2, 0, 4}}),
+                                          Transform{}, engine::ChildOf(body));
+    const Entity ball = app.world().spawn(RigidBody::Dynamic, *Collider::sphere(0.5f),
+                                          Transform::from_xyz(0.2f, 2, -2.5f), engine::CollisionEventsEnabled{});
+    app.step(90);
+    ASSERT_NEAR(app.get<Transform>(ball).translation.y, 0.5f, 0.01f);
+    const engine::ContactGraph& graph = app.world().resource<engine::ContactGraph>();
+    EXPECT_NE(graph.pair(ball, mesh), nullptr);
+    EXPECT_EQ(graph.pair(ball, box), nullptr);
+    ASSERT_EQ(app.log().started.size(), 1u);
+    EXPECT_EQ(std::minmax(app.log().started[0].second.collider1, app.log().started[0].second.collider2),
+              std::minmax(ball, mesh));
 }
 
 TEST(PhysicsStep, SensorsReportOverlapsWithoutPushing) {
@@ -302,17 +391,42 @@ TEST(PhysicsStep, NonFiniteInputLeavesTheBodyAsItWas) {
     const Entity box = app.world().spawn(RigidBody::Dynamic, *Collider::cuboid(glm::vec3(1)), Transform{},
                                          engine::LinearVelocity{{1, 0, 0}});
     const Entity other = spawn_box(app, {0, 5, 0}, RigidBody::Kinematic);
+    // A zero quaternion is finite but turns nothing: Bullet would collapse the box to its margin.
+    const Entity unturned = spawn_box(app, {0, 10, 0}, RigidBody::Static);
     app.step();
     app.world().get_mut<engine::LinearVelocity>(box).set(engine::LinearVelocity{{kNaN, 0, 0}});
     app.world().get_mut<Transform>(other).set(Transform::from_xyz(kNaN, 5, 0));
+    app.world().get_mut<Transform>(unturned).write().rotation = glm::quat(0.0f, 0.0f, 0.0f, 0.0f);
     app.step(3);
     EXPECT_TRUE(std::isfinite(app.get<Transform>(box).translation.x));
     EXPECT_NEAR(app.get<Transform>(box).translation.x, 4.0f / 60.0f, 1e-4f);  // still at its last velocity
-    const auto kept = app.physics().collider_aabb(other);
-    ASSERT_TRUE(kept);
-    EXPECT_NEAR(kept->min.y, 4.5f, 1e-4f);
-    EXPECT_EQ(capture.count("body pose, collider placement or velocity is not finite; the body keeps its last state"),
-              2u);  // once per body
+    for (const auto& [body, low] : {std::pair{other, 4.5f}, std::pair{unturned, 9.5f}}) {
+        const auto kept = app.physics().collider_aabb(body);
+        ASSERT_TRUE(kept);
+        EXPECT_NEAR(kept->min.y, low, 1e-4f);
+    }
+    EXPECT_EQ(capture.count("body pose, collider placement or velocity is not finite, or a rotation is zero; the "
+                            "body keeps its last state"),
+              3u);  // once per body
+}
+
+TEST(PhysicsStep, ABodyWithoutAUsableMassWeighsOneKilogramAndSaysSoOnce) {
+    kelvane_testing::logging::LogCapture capture;
+    PhysicsTestApp app;
+    app.physics().set_gravity(glm::vec3(0.0f));
+    const Entity box = app.world().spawn(RigidBody::Dynamic, *Collider::cuboid(glm::vec3(1)), Transform{},
+                                         engine::Mass{-2.0f}, engine::LinearVelocity{}, engine::Sleeping{});
+    app.step(30);
+    ASSERT_TRUE(app.physics().apply_impulse_at_point(box, {3, 0, 0}, {0, 0, 0}));
+    app.step();
+    EXPECT_NEAR(app.get<engine::LinearVelocity>(box).value.x, 3.0f, 1e-5f);
+    EXPECT_EQ(capture.count("body mass is not a positive number; using 1 kg"), 1u);
+    // Fixed and broken again, it says so again.
+    app.world().insert(box, engine::Mass{2.0f});
+    app.step();
+    app.world().insert(box, engine::Mass{kNaN});
+    app.step(5);
+    EXPECT_EQ(capture.count("body mass is not a positive number; using 1 kg"), 2u);
 }
 
 std::vector<Transform> pile_of_boxes(int steps) {

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -141,6 +142,10 @@ TEST(RayCast, HitsEveryShapeAtItsSurface) {
         EXPECT_NEAR(glm::length(hit->normal), 1.0f, 1e-4f);
         // Just short of the surface, nothing is hit.
         EXPECT_FALSE(app.physics().cast_ray(c.origin, c.direction, c.distance - 0.1f, true));
+        // A ray without a practical end (the largest float) meets the surface at the same place.
+        const auto unbounded = app.physics().cast_ray(c.origin, c.direction, std::numeric_limits<float>::max(), true);
+        ASSERT_TRUE(unbounded);
+        EXPECT_NEAR(unbounded->distance, c.distance, c.tolerance);
     }
 }
 
@@ -151,6 +156,7 @@ TEST(RayCast, SolidRaysStopAtTheStartAndHollowOnesAtTheBoundary) {
     const Entity ground = app.world().spawn(numbered_height_field(), Transform::from_xyz(30, 0, 0));
     const Entity mesh = app.world().spawn(*Collider::trimesh({{-1, 0, -1}, {1, 0, -1}, {0, 0, 1}}, {{0, 1, 2}}),
                                           Transform::from_xyz(50, 0, 0));
+    const Entity floor = app.world().spawn(*Collider::half_space({0, 1, 0}), Transform::from_xyz(0, -100, 0));
     app.step();
     engine::PhysicsWorld& physics = app.physics();
 
@@ -168,6 +174,11 @@ TEST(RayCast, SolidRaysStopAtTheStartAndHollowOnesAtTheBoundary) {
     EXPECT_NEAR(hollow->normal.x, 1.0f, 1e-3f);
     // A hollow ray whose end is still inside finds no boundary.
     EXPECT_FALSE(physics.cast_ray({0, 0, 0}, {1, 0, 0}, 1.0f, false));
+    // A solid ray of length 0 still starts inside.
+    solid = physics.cast_ray({0, 0, 0}, {1, 0, 0}, 0.0f, true);
+    ASSERT_TRUE(solid);
+    EXPECT_EQ(solid->collider, ball);
+    EXPECT_EQ(solid->distance, 0.0f);
 
     hollow = physics.cast_ray({10.5f, 0, 0}, {0, -1, 0}, 100.0f, false);
     ASSERT_TRUE(hollow);
@@ -182,6 +193,16 @@ TEST(RayCast, SolidRaysStopAtTheStartAndHollowOnesAtTheBoundary) {
     hollow = physics.cast_ray({28.5f, -5, -1}, {0, 1, 0}, 100.0f, false);
     ASSERT_TRUE(hollow);
     EXPECT_NEAR(hollow->distance, 5.0f, 1e-3f);
+    // Where a hollow ray leaves a shape, the normal points out of it, as the sphere's does above: the same normal
+    // as a ray from above meets there.
+    const auto from_above = physics.cast_ray({28.5f, 50, -1}, {0, -1, 0}, 100.0f, true);
+    ASSERT_TRUE(from_above);
+    EXPECT_NEAR(glm::length(hollow->normal - from_above->normal), 0.0f, 1e-3f);
+    hollow = physics.cast_ray({0, -101, 0}, {0, 1, 0}, 10.0f, false);
+    ASSERT_TRUE(hollow);
+    EXPECT_EQ(hollow->collider, floor);
+    EXPECT_NEAR(hollow->distance, 1.0f, 1e-3f);
+    EXPECT_NEAR(hollow->normal.y, 1.0f, 1e-3f);
 
     // A triangle mesh has no inside: a solid ray from below reaches its surface.
     solid = physics.cast_ray({50, -2, 0}, {0, 1, 0}, 100.0f, true);
