@@ -88,7 +88,22 @@ bool load_bounded_image(tinygltf::Image* image, const int index, std::string* er
         *err += fmt::format("image {} is {} x {} pixels, larger than images may be\n", index, w, h);
         return false;
     }
-    return tinygltf::LoadImageData(image, index, err, warn, width, height, bytes, size, user);
+    if (!stbi_is_16_bit_from_memory(bytes, size))
+        return tinygltf::LoadImageData(image, index, err, warn, width, height, bytes, size, user);
+    // Textures are 8-bit: an image of 16 bits per channel (valid in a PNG) is decoded to 8 bits, four channels.
+    unsigned char* pixels = stbi_load_from_memory(bytes, size, &w, &h, &components, 4);
+    if (!pixels) {
+        *err += fmt::format("image {} could not be decoded\n", index);
+        return false;
+    }
+    image->width = w;
+    image->height = h;
+    image->component = 4;
+    image->bits = 8;
+    image->pixel_type = TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE;
+    image->image.assign(pixels, pixels + static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+    stbi_image_free(pixels);
+    return true;
 }
 
 // --- accessors --------------------------------------------------------------------------------------------------

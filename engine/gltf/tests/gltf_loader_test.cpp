@@ -419,6 +419,47 @@ std::vector<std::uint8_t> small_png() {
     return png;
 }
 
+// A 1 x 1 PNG of 16 bits per channel (RGB), written by hand: its one pixel is (0xffff, 0x8080, 0x0000).
+std::vector<std::uint8_t> deep_png() {
+    std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    auto be32 = [](std::vector<std::uint8_t>& out, std::uint32_t v) {
+        for (int shift = 24; shift >= 0; shift -= 8)
+            out.push_back(static_cast<std::uint8_t>(v >> shift));
+    };
+    auto chunk = [&](const char* type, const std::vector<std::uint8_t>& data) {
+        std::vector<std::uint8_t> body(type, type + 4);
+        body.insert(body.end(), data.begin(), data.end());
+        std::uint32_t crc = 0xffffffffu;
+        for (std::uint8_t b : body) {
+            crc ^= b;
+            for (int k = 0; k < 8; ++k)
+                crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+        }
+        be32(png, static_cast<std::uint32_t>(data.size()));
+        png.insert(png.end(), body.begin(), body.end());
+        be32(png, ~crc);
+    };
+    std::vector<std::uint8_t> header;
+    be32(header, 1);
+    be32(header, 1);
+    header.insert(header.end(), {16, 2, 0, 0, 0});  // 16 bits, RGB, deflate, no filter method, no interlace
+    chunk("IHDR", header);
+    // One scanline (filter byte, then the pixel) in a stored deflate block of a zlib stream.
+    const std::vector<std::uint8_t> raw = {0, 0xff, 0xff, 0x80, 0x80, 0x00, 0x00};
+    std::vector<std::uint8_t> zlib = {
+        0x78, 0x01, 0x01, static_cast<std::uint8_t>(raw.size()), 0, static_cast<std::uint8_t>(~raw.size()), 0xff};
+    zlib.insert(zlib.end(), raw.begin(), raw.end());
+    std::uint32_t a = 1, b = 0;
+    for (std::uint8_t byte : raw) {
+        a = (a + byte) % 65521;
+        b = (b + a) % 65521;
+    }
+    be32(zlib, (b << 16) | a);
+    chunk("IDAT", zlib);
+    chunk("IEND", {});
+    return png;
+}
+
 // The triangle with its material's base colour from an embedded PNG through a nearest, clamping sampler; a second
 // texture names the same image and sampler.
 std::vector<std::byte> textured_triangle(std::vector<std::uint8_t> png) {
@@ -453,6 +494,20 @@ TEST(GltfLoader, EmbeddedImagesBecomeSrgbTexturesWithTheirSamplers) {
     EXPECT_EQ(image.sampler.mag_filter, engine::ImageFilter::Nearest);
     EXPECT_EQ(image.sampler.address_mode_u, engine::ImageAddressMode::ClampToEdge);
     EXPECT_EQ(image.sampler.address_mode_v, engine::ImageAddressMode::Repeat);
+}
+
+TEST(GltfLoader, SixteenBitImagesBecomeEightBitTextures) {
+    const auto bytes = textured_triangle(deep_png());
+    save_for_validation("deep_textured_triangle", bytes);
+    GltfApp app;
+    app.memory.insert("deep.glb", bytes);
+    auto texture = app.server().load<engine::Image>("deep.glb#Texture0");
+    ASSERT_TRUE(app.finish_load(texture)) << app.failure(texture.untyped());
+    const engine::Image& image = *app.world().resource<engine::Assets<engine::Image>>().get(texture.id());
+    EXPECT_EQ(image.width(), 1u);
+    EXPECT_EQ(image.format(), engine::ImageFormat::Rgba8UnormSrgb);
+    EXPECT_EQ(std::vector<std::uint8_t>(image.data().begin(), image.data().end()),
+              (std::vector<std::uint8_t>{255, 128, 0, 255}));
 }
 
 TEST(GltfLoader, ImagesLargerThanTheEngineHoldsAreRefusedBeforeDecoding) {
