@@ -623,6 +623,11 @@ tl::expected<void, AssetLoaderError> assign_target_ids(std::vector<GltfNode>& no
     std::vector<Step> stack;
     for (std::size_t r : roots)
         stack.push_back({r, false});
+    // A node without a name stands in paths as "GltfNode<index>", so unnamed siblings keep distinct ids.
+    std::vector<std::string> unnamed(nodes.size());
+    for (std::size_t n = 0; n < nodes.size(); ++n)
+        if (nodes[n].name.empty())
+            unnamed[n] = fmt::format("GltfNode{}", n);
     std::vector<std::string_view> path;
     while (!stack.empty()) {
         const Step step = stack.back();
@@ -631,7 +636,7 @@ tl::expected<void, AssetLoaderError> assign_target_ids(std::vector<GltfNode>& no
             path.pop_back();
             continue;
         }
-        path.push_back(nodes[step.node].name);
+        path.push_back(nodes[step.node].name.empty() ? unnamed[step.node] : nodes[step.node].name);
         nodes[step.node].target_id = AnimationTargetId::from_names(path);
         stack.push_back({step.node, true});
         for (auto child = nodes[step.node].children.rbegin(); child != nodes[step.node].children.rend(); ++child)

@@ -197,6 +197,36 @@ TEST(GltfLoader, ClipsOfTopLevelJointNodesAddressEachJointByItsOwnName) {
     EXPECT_EQ(clip.curves_for(engine::AnimationTargetId::from_names(nested)), nullptr);
 }
 
+TEST(GltfLoader, AChannelOnAnUnnamedNodeAnimatesThatNodeAlone) {
+    // Two unnamed top-level nodes, each with an unnamed child; the channel moves the second child.
+    GlbBuilder glb;
+    glb.push("nodes", {{"children", {2}}});
+    glb.push("nodes", {{"children", {3}}});
+    glb.push("nodes", nlohmann::json::object());
+    glb.push("nodes", nlohmann::json::object());
+    glb.push("scenes", {{"nodes", {0, 1}}});
+    glb.json()["scene"] = 0;
+    const int times = glb.add_floats({0.0f, 1.0f}, "SCALAR", 0, true);
+    const int steps = glb.add_floats({0, 0, 0, 0, 2, 0}, "VEC3", 0);
+    glb.push("animations", {{"samplers", {{{"input", times}, {"output", steps}, {"interpolation", "LINEAR"}}}},
+                            {"channels", {{{"sampler", 0}, {"target", {{"node", 3}, {"path", "translation"}}}}}}});
+    const std::vector<std::byte> bytes = glb.finish();
+    save_for_validation("unnamed_nodes_clip", bytes);
+
+    GltfApp app;
+    app.memory.insert("unnamed.glb", bytes);
+    auto handle = app.server().load<engine::Gltf>("unnamed.glb");
+    ASSERT_TRUE(app.finish_load(handle)) << app.failure(handle.untyped());
+    const engine::Gltf& gltf = *app.world().resource<engine::Assets<engine::Gltf>>().get(handle.id());
+    auto clip_handle = app.server().load<engine::AnimationClip>("unnamed.glb#Animation0");
+    ASSERT_TRUE(app.finish_load(clip_handle));
+    const engine::AnimationClip& clip =
+        *app.world().resource<engine::Assets<engine::AnimationClip>>().get(clip_handle.id());
+    EXPECT_NE(clip.curves_for(gltf.nodes[3].target_id), nullptr);
+    for (std::size_t other : {0u, 1u, 2u})
+        EXPECT_EQ(clip.curves_for(gltf.nodes[other].target_id), nullptr) << "node " << other;
+}
+
 TEST(GltfLoader, AnimationsBecomeClipsAddressingNodesByTheirNamePaths) {
     GltfApp app;
     app.memory.insert("strip.glb", kelvane_testing::gltf::skinned_strip_glb(2).finish());
