@@ -132,7 +132,11 @@ public:
         view.count_ = accessor.count;
         const std::size_t element_size = view.components_ * view.component_size_;
         if (accessor.bufferView < 0) {
-            view.zeros_ = true;  // an accessor without a view holds zeros
+            // Without a view an accessor holds zeros, which only sparse accessors (not supported) build on; one with
+            // elements is refused, so a few bytes of JSON cannot make the loader fill gigabytes with zeros.
+            if (view.count_ > 0)
+                return fail(fmt::format("accessor {} has {} elements but no buffer view", index, view.count_));
+            view.zeros_ = true;
             return view;
         }
         if (static_cast<std::size_t>(accessor.bufferView) >= model.bufferViews.size())

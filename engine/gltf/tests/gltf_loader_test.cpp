@@ -325,6 +325,15 @@ TEST(GltfLoader, MalformedFilesFailWithAnError) {
         {"accessor past its view",
          [] { return with_json([](GlbBuilder& g) { g.json()["accessors"][0]["count"] = 1000; }); },
          "runs past the end"},
+        // A few bytes of JSON would otherwise make the loader fill gigabytes with zeros.
+        {"accessor with elements but no data",
+         [] {
+             return with_json([](GlbBuilder& g) {
+                 g.json()["accessors"][0].erase("bufferView");
+                 g.json()["accessors"][0]["count"] = 1 << 26;
+             });
+         },
+         "no buffer view"},
         {"stride shorter than the element",
          [] { return with_json([](GlbBuilder& g) { g.json()["bufferViews"][0]["byteStride"] = 4; }); }, "stride"},
         {"index past the vertices",
