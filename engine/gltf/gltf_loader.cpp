@@ -106,6 +106,46 @@ bool load_bounded_image(tinygltf::Image* image, const int index, std::string* er
     return true;
 }
 
+// --- JSON nesting -----------------------------------------------------------------------------------------------
+
+// tinygltf converts "extras" and "extensions" values recursively, so JSON nested deeper than this is refused before
+// parsing: a file of brackets would otherwise overflow the loading thread's stack. Real files nest a few levels.
+constexpr std::size_t kMaxJsonDepth = 256;
+
+// The deepest nesting of arrays and objects in JSON text, brackets inside strings not counted.
+std::size_t json_nesting_depth(const unsigned char* text, std::size_t size) {
+    std::size_t depth = 0;
+    std::size_t deepest = 0;
+    bool in_string = false;
+    for (std::size_t i = 0; i < size; ++i) {
+        const unsigned char c = text[i];
+        if (in_string) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                in_string = false;
+        } else if (c == '"') {
+            in_string = true;
+        } else if (c == '[' || c == '{') {
+            deepest = std::max(deepest, ++depth);
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+    }
+    return deepest;
+}
+
+// The JSON of a file: a GLB's first chunk (as far as the file holds it), or the whole text.
+std::pair<const unsigned char*, std::size_t> json_text(const unsigned char* data, std::size_t size, bool binary) {
+    if (!binary)
+        return {data, size};
+    if (size < 20)
+        return {data, 0};
+    std::uint32_t length = 0;
+    std::memcpy(&length, data + 12, sizeof length);
+    return {data + 20, std::min<std::size_t>(length, size - 20)};
+}
+
 // --- accessors --------------------------------------------------------------------------------------------------
 
 // The bytes of an accessor, checked against its buffer view and buffer, read element by element as numbers.
@@ -728,6 +768,9 @@ tl::expected<Gltf, AssetLoaderError> read_gltf(const std::vector<std::byte>* byt
     const auto* data = reinterpret_cast<const unsigned char*>(bytes->data());
     const auto size = static_cast<unsigned int>(bytes->size());
     const bool binary = size >= 4 && std::memcmp(data, "glTF", 4) == 0;
+    if (const auto [json, json_size] = json_text(data, size, binary);
+        json_nesting_depth(json, json_size) > kMaxJsonDepth)
+        return fail(fmt::format("the glTF JSON nests deeper than {} levels", kMaxJsonDepth));
     const bool parsed =
         binary ? parser.LoadBinaryFromMemory(&model, &err, &warn, data, size, "")
                : parser.LoadASCIIFromString(&model, &err, &warn, reinterpret_cast<const char*>(data), size, "");

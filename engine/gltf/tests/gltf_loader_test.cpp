@@ -384,6 +384,16 @@ TEST(GltfLoader, MalformedFilesFailWithAnError) {
              });
          },
          "too deep"},
+        // tinygltf converts extras and extensions recursively: this depth would overflow the loading thread's stack.
+        {"JSON nested too deeply",
+         [] {
+             const std::string text =
+                 R"({"asset":{"version":"2.0"},"extras":)" + std::string(100000, '[') + std::string(100000, ']') + "}";
+             std::vector<std::byte> bytes(text.size());
+             std::memcpy(bytes.data(), text.data(), text.size());
+             return bytes;
+         },
+         "nests deeper"},
         {"node naming a missing mesh",
          [] { return with_json([](GlbBuilder& g) { g.json()["nodes"][0]["mesh"] = 7; }); }, "mesh"},
         {"line loops",
@@ -399,6 +409,12 @@ TEST(GltfLoader, MalformedFilesFailWithAnError) {
         EXPECT_NE(app.failure(handle.untyped()).find(c.error), std::string::npos)
             << c.name << ": " << app.failure(handle.untyped());
     }
+    // Extras nested a few dozen levels, inside a GLB's JSON chunk, still load.
+    const std::string nested = std::string(40, '[') + std::string(40, ']');
+    app.memory.insert("nested extras.glb",
+                      with_json([&](GlbBuilder& g) { g.json()["extras"] = nlohmann::json::parse(nested); }));
+    auto handle = app.server().load<engine::Gltf>("nested extras.glb");
+    EXPECT_TRUE(app.finish_load(handle)) << app.failure(handle.untyped());
 }
 
 // A converter: its files hold a GLB after a four-byte tag, and it reads them with its own attribute settings.
