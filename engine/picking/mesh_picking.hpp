@@ -1,7 +1,8 @@
 // Mesh picking: the mouse pointer's ray from each 3D camera whose window it is over, tested against the meshes of
 // the scene, nearest first. Each mesh asset gets a bounding-volume hierarchy the first time a ray meets its
 // bounds, dropped when the asset changes or goes. UI nodes keep precedence: while the pointer is over a UI node that
-// the UI's picking hit this frame and that blocks what lies below, no mesh is picked. Runs in PreUpdate, after the UI's picking.
+// the UI's picking hit this frame and that blocks what lies below, no mesh is picked. Runs in PreUpdate, after the
+// UI's picking.
 //
 //     app.insert_resource(engine::MeshPickingSettings{.require_markers = true,
 //                                                     .ray_cast_visibility =
