@@ -1,5 +1,6 @@
 #include "engine/default_plugins/default_plugins.hpp"
 
+#include "engine/animation/animation_plugin.hpp"
 #include "engine/app/plugins.hpp"
 #include "engine/app/state.hpp"
 #include "engine/app/time.hpp"
@@ -29,6 +30,7 @@ PluginGroupBuilder DefaultPlugins::build() {
         .add(SdlWindowPlugin{})
         .add(GamepadPlugin{})
         .add(RenderPlugin{})
+        .add(AnimationPlugin{})
         .add(GltfPlugin{})
         .add(TextPlugin{})
         .add(UiPlugin{})

@@ -88,7 +88,62 @@ bool load_bounded_image(tinygltf::Image* image, const int index, std::string* er
         *err += fmt::format("image {} is {} x {} pixels, larger than images may be\n", index, w, h);
         return false;
     }
-    return tinygltf::LoadImageData(image, index, err, warn, width, height, bytes, size, user);
+    if (!stbi_is_16_bit_from_memory(bytes, size))
+        return tinygltf::LoadImageData(image, index, err, warn, width, height, bytes, size, user);
+    // Textures are 8-bit: an image of 16 bits per channel (valid in a PNG) is decoded to 8 bits, four channels.
+    unsigned char* pixels = stbi_load_from_memory(bytes, size, &w, &h, &components, 4);
+    if (!pixels) {
+        *err += fmt::format("image {} could not be decoded\n", index);
+        return false;
+    }
+    image->width = w;
+    image->height = h;
+    image->component = 4;
+    image->bits = 8;
+    image->pixel_type = TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE;
+    image->image.assign(pixels, pixels + static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+    stbi_image_free(pixels);
+    return true;
+}
+
+// --- JSON nesting -----------------------------------------------------------------------------------------------
+
+// tinygltf converts "extras" and "extensions" values recursively, so JSON nested deeper than this is refused before
+// parsing: a file of brackets would otherwise overflow the loading thread's stack. Real files nest a few levels.
+constexpr std::size_t kMaxJsonDepth = 256;
+
+// The deepest nesting of arrays and objects in JSON text, brackets inside strings not counted.
+std::size_t json_nesting_depth(const unsigned char* text, std::size_t size) {
+    std::size_t depth = 0;
+    std::size_t deepest = 0;
+    bool in_string = false;
+    for (std::size_t i = 0; i < size; ++i) {
+        const unsigned char c = text[i];
+        if (in_string) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                in_string = false;
+        } else if (c == '"') {
+            in_string = true;
+        } else if (c == '[' || c == '{') {
+            deepest = std::max(deepest, ++depth);
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+    }
+    return deepest;
+}
+
+// The JSON of a file: a GLB's first chunk (as far as the file holds it), or the whole text.
+std::pair<const unsigned char*, std::size_t> json_text(const unsigned char* data, std::size_t size, bool binary) {
+    if (!binary)
+        return {data, size};
+    if (size < 20)
+        return {data, 0};
+    std::uint32_t length = 0;
+    std::memcpy(&length, data + 12, sizeof length);
+    return {data + 20, std::min<std::size_t>(length, size - 20)};
 }
 
 // --- accessors --------------------------------------------------------------------------------------------------
@@ -117,7 +172,11 @@ public:
         view.count_ = accessor.count;
         const std::size_t element_size = view.components_ * view.component_size_;
         if (accessor.bufferView < 0) {
-            view.zeros_ = true;  // an accessor without a view holds zeros
+            // Without a view an accessor holds zeros, which only sparse accessors (not supported) build on; one with
+            // elements is refused, so a few bytes of JSON cannot make the loader fill gigabytes with zeros.
+            if (view.count_ > 0)
+                return fail(fmt::format("accessor {} has {} elements but no buffer view", index, view.count_));
+            view.zeros_ = true;
             return view;
         }
         if (static_cast<std::size_t>(accessor.bufferView) >= model.bufferViews.size())
@@ -608,6 +667,11 @@ tl::expected<void, AssetLoaderError> assign_target_ids(std::vector<GltfNode>& no
     std::vector<Step> stack;
     for (std::size_t r : roots)
         stack.push_back({r, false});
+    // A node without a name stands in paths as "GltfNode<index>", so unnamed siblings keep distinct ids.
+    std::vector<std::string> unnamed(nodes.size());
+    for (std::size_t n = 0; n < nodes.size(); ++n)
+        if (nodes[n].name.empty())
+            unnamed[n] = fmt::format("GltfNode{}", n);
     std::vector<std::string_view> path;
     while (!stack.empty()) {
         const Step step = stack.back();
@@ -616,7 +680,7 @@ tl::expected<void, AssetLoaderError> assign_target_ids(std::vector<GltfNode>& no
             path.pop_back();
             continue;
         }
-        path.push_back(nodes[step.node].name);
+        path.push_back(nodes[step.node].name.empty() ? unnamed[step.node] : nodes[step.node].name);
         nodes[step.node].target_id = AnimationTargetId::from_names(path);
         stack.push_back({step.node, true});
         for (auto child = nodes[step.node].children.rbegin(); child != nodes[step.node].children.rend(); ++child)
@@ -704,6 +768,9 @@ tl::expected<Gltf, AssetLoaderError> read_gltf(const std::vector<std::byte>* byt
     const auto* data = reinterpret_cast<const unsigned char*>(bytes->data());
     const auto size = static_cast<unsigned int>(bytes->size());
     const bool binary = size >= 4 && std::memcmp(data, "glTF", 4) == 0;
+    if (const auto [json, json_size] = json_text(data, size, binary);
+        json_nesting_depth(json, json_size) > kMaxJsonDepth)
+        return fail(fmt::format("the glTF JSON nests deeper than {} levels", kMaxJsonDepth));
     const bool parsed =
         binary ? parser.LoadBinaryFromMemory(&model, &err, &warn, data, size, "")
                : parser.LoadASCIIFromString(&model, &err, &warn, reinterpret_cast<const char*>(data), size, "");

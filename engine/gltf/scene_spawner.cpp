@@ -5,6 +5,7 @@
 #include "engine/animation/animation_target.hpp"
 #include "engine/render/material.hpp"
 #include "engine/transform/transform.hpp"
+#include "engine/transform/visibility.hpp"
 
 namespace engine {
 namespace {
@@ -35,7 +36,8 @@ void spawn_scene(Commands& commands, Entity root, const GltfScene& scene) {
         const GltfNode& node = tree.nodes[index];
         const Entity entity = instance.nodes[index];
         EntityCommands e = commands.entity(entity);
-        e.insert(node.transform, GltfNodeIndex{index}, ChildOf(parent));
+        // Each spawned entity takes part in visibility, so hiding the root hides the model.
+        e.insert(node.transform, Visibility::Inherited, GltfNodeIndex{index}, ChildOf(parent));
         if (!node.name.empty())
             e.insert(Name(node.name));
         if (scene.animated)
@@ -51,7 +53,8 @@ void spawn_scene(Commands& commands, Entity root, const GltfScene& scene) {
                 skinned->joints.push_back(instance.nodes[joint]);
         }
         for (const GltfPrimitive& primitive : tree.meshes[*node.mesh].primitives) {
-            EntityCommands p = commands.spawn(Mesh3d{primitive.mesh}, Transform{}, ChildOf(entity));
+            EntityCommands p =
+                commands.spawn(Mesh3d{primitive.mesh}, Transform{}, Visibility::Inherited, ChildOf(entity));
             if (primitive.material)
                 p.insert(MeshMaterial3d{*primitive.material});
             if (skinned)

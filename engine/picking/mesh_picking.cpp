@@ -161,11 +161,18 @@ void mesh_picking_system(Res<MeshPickingSettings> settings,
                                Opt<const RenderLayers&>, With<Camera3d>>
                              cameras,
                          Query<Entity, const Window&, Has<PrimaryWindow>> windows, MessageReader<PointerHits> ui_hits,
-                         MeshPickTargets targets, Res<Assets<Mesh>> meshes, ResMut<MeshBvhCache> cache,
-                         MessageWriter<MeshPointerHits> hits) {
+                         Query<const Pickable&> ui_pickables, MeshPickTargets targets, Res<Assets<Mesh>> meshes,
+                         ResMut<MeshBvhCache> cache, MessageWriter<MeshPointerHits> hits) {
+    // A node that lets the pointer through to what lies below (hovered, not blocking) does not hide the meshes.
     bool over_ui = false;
-    for (const PointerHits& h : ui_hits.read())
-        over_ui = over_ui || (h.pointer == PointerId::mouse() && !h.picks.empty());
+    for (const PointerHits& h : ui_hits.read()) {
+        if (h.pointer != PointerId::mouse())
+            continue;
+        for (const auto& [node, hit] : h.picks) {
+            const auto pickable = ui_pickables.get(node);
+            over_ui = over_ui || !pickable || pickable->get().should_block_lower;
+        }
+    }
     if (over_ui)
         return;
     // The cache is written through the bypass: building hierarchies is not a change anyone waits for.

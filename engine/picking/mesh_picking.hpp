@@ -1,7 +1,8 @@
 // Mesh picking: the mouse pointer's ray from each 3D camera whose window it is over, tested against the meshes of
 // the scene, nearest first. Each mesh asset gets a bounding-volume hierarchy the first time a ray meets its
 // bounds, dropped when the asset changes or goes. UI nodes keep precedence: while the pointer is over a UI node that
-// the UI's picking hit this frame, no mesh is picked. Runs in PreUpdate, after the UI's picking.
+// the UI's picking hit this frame and that blocks what lies below, no mesh is picked. Runs in PreUpdate, after the
+// UI's picking.
 //
 //     app.insert_resource(engine::MeshPickingSettings{.require_markers = true,
 //                                                     .ray_cast_visibility =
@@ -121,8 +122,8 @@ void mesh_picking_system(Res<MeshPickingSettings> settings,
                                Opt<const RenderLayers&>, With<Camera3d>>
                              cameras,
                          Query<Entity, const Window&, Has<PrimaryWindow>> windows, MessageReader<PointerHits> ui_hits,
-                         MeshPickTargets targets, Res<Assets<Mesh>> meshes, ResMut<MeshBvhCache> cache,
-                         MessageWriter<MeshPointerHits> hits);
+                         Query<const Pickable&> ui_pickables, MeshPickTargets targets, Res<Assets<Mesh>> meshes,
+                         ResMut<MeshBvhCache> cache, MessageWriter<MeshPointerHits> hits);
 
 // The set of the mesh-picking systems, in PreUpdate.
 struct MeshPickingSystems {};

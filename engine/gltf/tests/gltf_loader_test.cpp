@@ -197,6 +197,36 @@ TEST(GltfLoader, ClipsOfTopLevelJointNodesAddressEachJointByItsOwnName) {
     EXPECT_EQ(clip.curves_for(engine::AnimationTargetId::from_names(nested)), nullptr);
 }
 
+TEST(GltfLoader, AChannelOnAnUnnamedNodeAnimatesThatNodeAlone) {
+    // Two unnamed top-level nodes, each with an unnamed child; the channel moves the second child.
+    GlbBuilder glb;
+    glb.push("nodes", {{"children", {2}}});
+    glb.push("nodes", {{"children", {3}}});
+    glb.push("nodes", nlohmann::json::object());
+    glb.push("nodes", nlohmann::json::object());
+    glb.push("scenes", {{"nodes", {0, 1}}});
+    glb.json()["scene"] = 0;
+    const int times = glb.add_floats({0.0f, 1.0f}, "SCALAR", 0, true);
+    const int steps = glb.add_floats({0, 0, 0, 0, 2, 0}, "VEC3", 0);
+    glb.push("animations", {{"samplers", {{{"input", times}, {"output", steps}, {"interpolation", "LINEAR"}}}},
+                            {"channels", {{{"sampler", 0}, {"target", {{"node", 3}, {"path", "translation"}}}}}}});
+    const std::vector<std::byte> bytes = glb.finish();
+    save_for_validation("unnamed_nodes_clip", bytes);
+
+    GltfApp app;
+    app.memory.insert("unnamed.glb", bytes);
+    auto handle = app.server().load<engine::Gltf>("unnamed.glb");
+    ASSERT_TRUE(app.finish_load(handle)) << app.failure(handle.untyped());
+    const engine::Gltf& gltf = *app.world().resource<engine::Assets<engine::Gltf>>().get(handle.id());
+    auto clip_handle = app.server().load<engine::AnimationClip>("unnamed.glb#Animation0");
+    ASSERT_TRUE(app.finish_load(clip_handle));
+    const engine::AnimationClip& clip =
+        *app.world().resource<engine::Assets<engine::AnimationClip>>().get(clip_handle.id());
+    EXPECT_NE(clip.curves_for(gltf.nodes[3].target_id), nullptr);
+    for (std::size_t other : {0u, 1u, 2u})
+        EXPECT_EQ(clip.curves_for(gltf.nodes[other].target_id), nullptr) << "node " << other;
+}
+
 TEST(GltfLoader, AnimationsBecomeClipsAddressingNodesByTheirNamePaths) {
     GltfApp app;
     app.memory.insert("strip.glb", kelvane_testing::gltf::skinned_strip_glb(2).finish());
@@ -295,6 +325,15 @@ TEST(GltfLoader, MalformedFilesFailWithAnError) {
         {"accessor past its view",
          [] { return with_json([](GlbBuilder& g) { g.json()["accessors"][0]["count"] = 1000; }); },
          "runs past the end"},
+        // A few bytes of JSON would otherwise make the loader fill gigabytes with zeros.
+        {"accessor with elements but no data",
+         [] {
+             return with_json([](GlbBuilder& g) {
+                 g.json()["accessors"][0].erase("bufferView");
+                 g.json()["accessors"][0]["count"] = 1 << 26;
+             });
+         },
+         "no buffer view"},
         {"stride shorter than the element",
          [] { return with_json([](GlbBuilder& g) { g.json()["bufferViews"][0]["byteStride"] = 4; }); }, "stride"},
         {"index past the vertices",
@@ -345,6 +384,16 @@ TEST(GltfLoader, MalformedFilesFailWithAnError) {
              });
          },
          "too deep"},
+        // tinygltf converts extras and extensions recursively: this depth would overflow the loading thread's stack.
+        {"JSON nested too deeply",
+         [] {
+             const std::string text =
+                 R"({"asset":{"version":"2.0"},"extras":)" + std::string(100000, '[') + std::string(100000, ']') + "}";
+             std::vector<std::byte> bytes(text.size());
+             std::memcpy(bytes.data(), text.data(), text.size());
+             return bytes;
+         },
+         "nests deeper"},
         {"node naming a missing mesh",
          [] { return with_json([](GlbBuilder& g) { g.json()["nodes"][0]["mesh"] = 7; }); }, "mesh"},
         {"line loops",
@@ -360,6 +409,12 @@ TEST(GltfLoader, MalformedFilesFailWithAnError) {
         EXPECT_NE(app.failure(handle.untyped()).find(c.error), std::string::npos)
             << c.name << ": " << app.failure(handle.untyped());
     }
+    // Extras nested a few dozen levels, inside a GLB's JSON chunk, still load.
+    const std::string nested = std::string(40, '[') + std::string(40, ']');
+    app.memory.insert("nested extras.glb",
+                      with_json([&](GlbBuilder& g) { g.json()["extras"] = nlohmann::json::parse(nested); }));
+    auto handle = app.server().load<engine::Gltf>("nested extras.glb");
+    EXPECT_TRUE(app.finish_load(handle)) << app.failure(handle.untyped());
 }
 
 // A converter: its files hold a GLB after a four-byte tag, and it reads them with its own attribute settings.
@@ -419,6 +474,47 @@ std::vector<std::uint8_t> small_png() {
     return png;
 }
 
+// A 1 x 1 PNG of 16 bits per channel (RGB), written by hand: its one pixel is (0xffff, 0x8080, 0x0000).
+std::vector<std::uint8_t> deep_png() {
+    std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    auto be32 = [](std::vector<std::uint8_t>& out, std::uint32_t v) {
+        for (int shift = 24; shift >= 0; shift -= 8)
+            out.push_back(static_cast<std::uint8_t>(v >> shift));
+    };
+    auto chunk = [&](const char* type, const std::vector<std::uint8_t>& data) {
+        std::vector<std::uint8_t> body(type, type + 4);
+        body.insert(body.end(), data.begin(), data.end());
+        std::uint32_t crc = 0xffffffffu;
+        for (std::uint8_t b : body) {
+            crc ^= b;
+            for (int k = 0; k < 8; ++k)
+                crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+        }
+        be32(png, static_cast<std::uint32_t>(data.size()));
+        png.insert(png.end(), body.begin(), body.end());
+        be32(png, ~crc);
+    };
+    std::vector<std::uint8_t> header;
+    be32(header, 1);
+    be32(header, 1);
+    header.insert(header.end(), {16, 2, 0, 0, 0});  // 16 bits, RGB, deflate, no filter method, no interlace
+    chunk("IHDR", header);
+    // One scanline (filter byte, then the pixel) in a stored deflate block of a zlib stream.
+    const std::vector<std::uint8_t> raw = {0, 0xff, 0xff, 0x80, 0x80, 0x00, 0x00};
+    std::vector<std::uint8_t> zlib = {
+        0x78, 0x01, 0x01, static_cast<std::uint8_t>(raw.size()), 0, static_cast<std::uint8_t>(~raw.size()), 0xff};
+    zlib.insert(zlib.end(), raw.begin(), raw.end());
+    std::uint32_t a = 1, b = 0;
+    for (std::uint8_t byte : raw) {
+        a = (a + byte) % 65521;
+        b = (b + a) % 65521;
+    }
+    be32(zlib, (b << 16) | a);
+    chunk("IDAT", zlib);
+    chunk("IEND", {});
+    return png;
+}
+
 // The triangle with its material's base colour from an embedded PNG through a nearest, clamping sampler; a second
 // texture names the same image and sampler.
 std::vector<std::byte> textured_triangle(std::vector<std::uint8_t> png) {
@@ -453,6 +549,20 @@ TEST(GltfLoader, EmbeddedImagesBecomeSrgbTexturesWithTheirSamplers) {
     EXPECT_EQ(image.sampler.mag_filter, engine::ImageFilter::Nearest);
     EXPECT_EQ(image.sampler.address_mode_u, engine::ImageAddressMode::ClampToEdge);
     EXPECT_EQ(image.sampler.address_mode_v, engine::ImageAddressMode::Repeat);
+}
+
+TEST(GltfLoader, SixteenBitImagesBecomeEightBitTextures) {
+    const auto bytes = textured_triangle(deep_png());
+    save_for_validation("deep_textured_triangle", bytes);
+    GltfApp app;
+    app.memory.insert("deep.glb", bytes);
+    auto texture = app.server().load<engine::Image>("deep.glb#Texture0");
+    ASSERT_TRUE(app.finish_load(texture)) << app.failure(texture.untyped());
+    const engine::Image& image = *app.world().resource<engine::Assets<engine::Image>>().get(texture.id());
+    EXPECT_EQ(image.width(), 1u);
+    EXPECT_EQ(image.format(), engine::ImageFormat::Rgba8UnormSrgb);
+    EXPECT_EQ(std::vector<std::uint8_t>(image.data().begin(), image.data().end()),
+              (std::vector<std::uint8_t>{255, 128, 0, 255}));
 }
 
 TEST(GltfLoader, ImagesLargerThanTheEngineHoldsAreRefusedBeforeDecoding) {

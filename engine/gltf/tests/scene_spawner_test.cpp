@@ -5,6 +5,7 @@
 #include "engine/animation/animation_target.hpp"
 #include "engine/gltf/tests/gltf_test_app.hpp"
 #include "engine/transform/global_transform.hpp"
+#include "engine/transform/visibility.hpp"
 #include "testing/gltf/glb_builder.hpp"
 
 namespace {
@@ -107,6 +108,30 @@ TEST_F(SceneSpawning, DespawningAnInstanceRemovesItsEntitiesAndKeepsTheRoot) {
     // The other instance is untouched and the despawned one is not spawned again.
     EXPECT_NE(app.world().get<engine::SceneInstance>(second), nullptr);
     EXPECT_EQ(app.world().resource<ReadyLog>().roots.size(), 2u);
+}
+
+TEST_F(SceneSpawning, HidingTheRootHidesTheSpawnedNodesAndPrimitives) {
+    const engine::Entity root = spawn_figure({0, 0, 0});
+    app.world().insert(root, engine::Visibility::Hidden);
+    ASSERT_TRUE(wait_ready(root));
+    app.app().update();  // propagates visibility
+
+    const auto instance = *app.world().get<engine::SceneInstance>(root);
+    std::vector<engine::Entity> spawned = instance.primitives;
+    for (engine::Entity e : instance.nodes)
+        if (!e.is_placeholder())
+            spawned.push_back(e);
+    for (engine::Entity e : spawned) {
+        const auto* inherited = app.world().get<engine::InheritedVisibility>(e);
+        ASSERT_NE(inherited, nullptr);
+        EXPECT_FALSE(inherited->visible);
+    }
+
+    // Shown again, every spawned entity follows.
+    app.world().insert(root, engine::Visibility::Inherited);
+    app.app().update();
+    for (engine::Entity e : spawned)
+        EXPECT_TRUE(app.world().get<engine::InheritedVisibility>(e)->visible);
 }
 
 }  // namespace

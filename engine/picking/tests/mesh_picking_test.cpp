@@ -187,6 +187,13 @@ TEST_F(MeshPicking, APointerOverAUiNodePicksNoMesh) {
     // The next frame, without the node under the pointer, picks the mesh again.
     harness_.update();
     EXPECT_EQ(world().resource<LastHits>().hits.size(), 1u);
+
+    // A node that is hovered but lets the pointer through to what lies below does not hide the mesh.
+    const Entity see_through = world().spawn(engine::Pickable{false, true});
+    world().resource<engine::Messages<engine::PointerHits>>().write(engine::PointerHits{
+        engine::PointerId::mouse(), {{see_through, engine::HitData{camera, 0.0f, std::nullopt, std::nullopt}}}, 0.5f});
+    harness_.update();
+    EXPECT_EQ(world().resource<LastHits>().hits.size(), 1u);
 }
 
 TEST_F(MeshPicking, NothingIsPickedWithoutACursorOrBeyondTheFarPlane) {

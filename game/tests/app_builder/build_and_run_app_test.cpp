@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "engine/animation/animation_graph.hpp"
+#include "engine/animation/animation_player.hpp"
 #include "engine/app/state.hpp"
 #include "engine/app/time.hpp"
 #include "engine/asset/asset_plugin.hpp"
+#include "engine/gltf/scene_spawner.hpp"
 #include "engine/picking/mesh_picking.hpp"
 #include "engine/physics/collider.hpp"
 #include "engine/physics/physics_plugin.hpp"
@@ -125,6 +128,52 @@ TEST(ApplicationBuilder, GltfModelsInTheArchivesLoadWithTheSixCustomVertexAttrib
     std::uint32_t biome = 0;
     std::memcpy(&biome, loaded->attribute(11)->bytes.data() + 4, 4);
     EXPECT_EQ(biome, 2u);
+}
+
+TEST(ApplicationBuilder, AnimatedGltfScenesInTheArchivesPlayTheirClips) {
+    const auto bytes = kelvane_testing::gltf::skinned_strip_glb(1).finish();
+    TempDir dir;
+    auto archives = write_required_archives(dir);
+    archives.push_back(
+        kelvane_testing::archives::ZipBuilder()
+            .add_stored("models/figure.glb", std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size()))
+            .write(dir, "x303_000.fpk"));
+    auto built = build_game_app(archives, map_load_run());
+    ASSERT_TRUE(built.has_value()) << built.error().error.text;
+    engine::App& app = *built;
+    engine::World& world = app.world();
+    ASSERT_TRUE(world.contains_resource<engine::Assets<engine::AnimationGraph>>())
+        << "the game app has no animation graphs";
+
+    const auto& server = world.resource<engine::AssetServer>();
+    auto clip = server.load<engine::AnimationClip>("models/figure.glb#Animation0");
+    const engine::Entity root =
+        world.spawn(engine::SceneRoot{server.load<engine::GltfScene>("models/figure.glb#Scene0")}, engine::Transform{});
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while ((!world.get<engine::SceneInstance>(root) ||
+            !world.resource<engine::Assets<engine::AnimationClip>>().get(clip.id())) &&
+           std::chrono::steady_clock::now() < deadline)
+        app.update();
+    ASSERT_NE(world.get<engine::SceneInstance>(root), nullptr);
+
+    // The clip, paused at 1 s: the root joint has stepped one unit along +X.
+    auto [graph, node] = engine::AnimationGraph::from_clip(clip);
+    engine::AnimationPlayer player;
+    engine::ActiveAnimation& wave = player.play(node);
+    wave.paused = true;
+    wave.seek_to(1.0f);
+    world.insert(
+        root, std::move(player),
+        engine::AnimationGraphHandle{world.resource<engine::Assets<engine::AnimationGraph>>().add(std::move(graph))});
+    app.update();
+
+    std::optional<engine::Entity> root_joint;
+    for (engine::Entity e : world.get<engine::SceneInstance>(root)->nodes)
+        if (const auto* name = e.is_placeholder() ? nullptr : world.get<engine::Name>(e);
+            name && name->value == "root_joint")
+            root_joint = e;
+    ASSERT_TRUE(root_joint);
+    EXPECT_EQ(world.get<engine::Transform>(*root_joint)->translation, glm::vec3(1, 0, 0));
 }
 
 TEST(ApplicationBuilder, DiscoveryAndSourceFailuresAreReportedAsUnusableArchives) {
