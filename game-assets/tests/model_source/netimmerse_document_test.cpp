@@ -176,6 +176,15 @@ TEST(NetImmerseDocumentTest, MalformedFilesFailWithTheirMessages) {
     }
 }
 
+TEST(NetImmerseDocumentTest, BlockOffsetsBeyond32BitsFail) {
+    const std::vector<std::uint8_t> bytes(8);
+    NativeSourceReader reader{bytes, std::uint64_t{1} << 32, kPath};
+    auto allowance = NifEmptyEntryAllowance::for_file(bytes.size());
+    const auto block = read_nif_block(reader, 0, "NiNode", 0, allowance);
+    ASSERT_FALSE(block);
+    EXPECT_EQ(block.error().display(), "models/a.nif: invalid NIF data: block byte offset does not fit u32");
+}
+
 TEST(NetImmerseDocumentTest, TypeNamesMatchExactlyOrAreUnsupported) {
     struct Case {
         std::string name;
