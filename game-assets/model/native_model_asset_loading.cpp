@@ -33,9 +33,10 @@ char ascii_lower(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-// The tqb branch: parse, select the pieces at detail level 0, lower them and encode the GLB.
-tl::expected<std::vector<std::uint8_t>, IoError> convert_tqb(const std::string& source_path,
-                                                             std::span<const std::uint8_t> bytes) {
+}  // namespace
+
+tl::expected<std::vector<std::uint8_t>, IoError> convert_tqb_model_to_glb(const std::string& source_path,
+                                                                          std::span<const std::uint8_t> bytes) {
     auto document = model_source::teal_quill_tqb_source::read_tqb_model_document(source_path, bytes);
     if (!document)
         return tl::unexpected(other(document.error().display()));
@@ -52,8 +53,6 @@ tl::expected<std::vector<std::uint8_t>, IoError> convert_tqb(const std::string& 
         return tl::unexpected(other(encoded.error().display()));
     return std::move(*encoded);
 }
-
-}  // namespace
 
 std::optional<NativeModelSourceKind> native_model_source_kind(std::string_view source_path) {
     const auto slash = source_path.find_last_of('/');
@@ -96,7 +95,7 @@ tl::expected<engine::Gltf, kelvane_fpk::io::IoError> load_native_model_asset(
         return tl::unexpected(asset_source::missing_conversion_error(source_path, "NIF model conversion"));
 
     const std::span<const std::uint8_t> file(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size());
-    auto converted = convert_tqb(source_path, file);
+    auto converted = convert_tqb_model_to_glb(source_path, file);
     if (!converted)
         return tl::unexpected(std::move(converted.error()));
     std::vector<std::byte> glb_bytes(converted->size());

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +30,11 @@ std::optional<NativeModelSourceKind> native_model_source_kind(std::string_view s
 // The glTF reading of converted models: the program's custom vertex attributes ("_UV_2", "_UV_EFFECTS",
 // "_AUXILIARY_VECTOR" in the file's names without glTF's own leading underscore).
 engine::GltfLoaderSettings native_model_gltf_settings();
+
+// The tqb branch without an asset server: parse, lower the pieces at detail level 0 and encode the GLB. Failures
+// are kind other with the failing step's text.
+tl::expected<std::vector<std::uint8_t>, kelvane_fpk::io::IoError> convert_tqb_model_to_glb(
+    const std::string& source_path, std::span<const std::uint8_t> bytes);
 
 // The native model load body, timed under "native_model": the source is read whole, parsed, lowered and encoded
 // as one GLB in memory, and that GLB is read by the engine's glTF loader in this load's context, so its sub-assets
