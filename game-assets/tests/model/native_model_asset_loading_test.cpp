@@ -76,6 +76,18 @@ TEST(NativeModelAssetLoadingTest, TqbModelsBecomeGltfDocumentsWithLabelledMeshes
     EXPECT_TRUE(load_outcome<engine::Mesh>(app, "models/lion.tqb#Mesh0/Primitive0").loaded);
 }
 
+TEST(NativeModelAssetLoadingTest, ModelsRequestedBeforeTheLoaderIsRegisteredLoadOnceItIs) {
+    TestInstallation installation;
+    installation.archive("x300_000.fpk",
+                         {{"models/early.tqb", text_of(kelvane_testing::native_models::simple_tqb_model(1))}});
+    ModelApp model(installation);
+    // No update has run, so the plugins are built but not finished: the loader is only announced.
+    const auto& server = model.app.world().resource<engine::AssetServer>();
+    const auto handle = server.load<engine::Gltf>("models/early.tqb");
+    EXPECT_TRUE(
+        model.app.run_until([&](engine::World&) { return server.load_state(handle.id().untyped()).is_loaded(); }));
+}
+
 std::vector<std::byte> as_bytes(const std::vector<std::uint8_t>& bytes) {
     std::vector<std::byte> out(bytes.size());
     std::memcpy(out.data(), bytes.data(), bytes.size());
