@@ -47,7 +47,7 @@ void order_keys(std::vector<Key>& keys) {
 // Adds `count` samples to the file's budget.
 TqResult<void> spend(TqReader& reader, std::uint64_t count) {
     reader.samples += count;
-    if (reader.samples > kMaxTqSamples)
+    if (reader.samples > reader.sample_budget)
         return tl::unexpected(
             GlbLoweringError{GlbLoweringError::Kind::InvalidValue, "TQ animation has too many samples"});
     return {};

@@ -14,10 +14,6 @@ namespace kelvane_game_assets::model_source::tq_animation_quaternion_keyframe_sa
 
 using namespace tq_animation_source_parsing;
 
-// Samples one file may make in all; curved segments make one per millisecond, so a few bytes of keys can ask for
-// tens of thousands of samples.
-inline constexpr std::uint64_t kMaxTqSamples = std::uint64_t{1} << 24;
-
 using TqVec3 = std::array<float, 3>;
 using TqQuat = std::array<float, 4>;  // x, y, z, w
 
@@ -55,7 +51,8 @@ TqResult<TqAxisKey> read_tq_axis_key(TqReader& reader, bool extended);
 // Normalised; "non-finite TQ quaternion" when its length is not finite, the identity when it is below 0.0001.
 TqResult<TqQuaternionKey> read_tq_quaternion_key(TqReader& reader, bool extended);
 
-// One node record at the cursor; leaves the cursor at the node's end.
+// One node record at the cursor; leaves the cursor at the node's end. Curved tracks spend the reader's sample
+// budget and fail with "TQ animation has too many samples" beyond it.
 TqResult<TqNode> read_tq_node(TqReader& reader, std::uint32_t header_variant);
 
 // The spherical interpolation of the engine's math library: shorter arc, linear when nearly parallel.

@@ -1,5 +1,6 @@
 #include "game-assets/model_source/tq_animation_source_parsing.hpp"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 
@@ -114,8 +115,12 @@ TqResult<void> check_tq_trailing_bytes(const TqReader& reader) {
     return {};
 }
 
+std::uint64_t tq_sample_budget(std::size_t file_size) {
+    return std::clamp<std::uint64_t>(std::uint64_t{file_size} * 1024, std::uint64_t{1} << 16, std::uint64_t{1} << 24);
+}
+
 TqResult<TqAnimation> read_tq_animation(std::span<const std::uint8_t> bytes) {
-    TqReader reader{bytes, 0, 0};
+    TqReader reader{bytes, 0, 0, tq_sample_budget(bytes.size())};
     TqAnimation animation;
     auto header = read_tq_header(reader);
     if (!header)

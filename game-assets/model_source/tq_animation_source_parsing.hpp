@@ -63,7 +63,13 @@ struct TqReader {
     std::span<const std::uint8_t> bytes;
     std::uint64_t cursor = 0;
     std::uint64_t samples = 0;
+    std::uint64_t sample_budget = 0;
 };
+
+// Curved segments make one sample per millisecond, so a few bytes of keys can ask for tens of thousands of
+// samples. A file may make at most 1,024 samples per byte (authored clips make a few dozen), at least 65,536 and at
+// most 2^24 in all.
+std::uint64_t tq_sample_budget(std::size_t file_size);
 
 GlbLoweringError tq_invalid_source(std::string message);
 

@@ -206,18 +206,23 @@ TEST(TqKeyframeSamplingTest, ClipDurationReachesTheLastSampleAndMarker) {
 }
 
 TEST(TqKeyframeSamplingTest, RefusesFilesThatAskForTooManySamples) {
-    // Every curved track spans the whole tick range: a few bytes ask for 65,536 samples each.
-    std::vector<TqTrackSpec> tracks;
-    TqFileBuilder file;
-    file.header(0, 1.0f);
-    for (int n = 0; n < 300; ++n) {
-        file.node(
-            node_with({{16,
-                        {tq_scale_key(0, 50, std::array<float, 2>{}), tq_scale_key(65535, 50, std::array<float, 2>{})},
-                        {},
-                        {}}}));
-    }
-    const auto animation = read_tq_animation(file.finish());
+    EXPECT_EQ(tq_sample_budget(10), std::uint64_t{1} << 16);
+    EXPECT_EQ(tq_sample_budget(1000), 1'024'000u);
+    EXPECT_EQ(tq_sample_budget(std::size_t{1} << 20), std::uint64_t{1} << 24);
+
+    // Three curved tracks over the whole tick range: about 170 bytes asking for 196,608 samples.
+    const std::array<float, 2> flat{};
+    const std::array<std::array<float, 3>, 2> flat3{};
+    const auto bytes = one_node(node_with({
+        {16, {tq_scale_key(0, 50, flat), tq_scale_key(65535, 50, flat)}, {}, {}},
+        {1, {tq_vector_key(0, {0, 0, 0}, flat3), tq_vector_key(65535, {0, 0, 0}, flat3)}, {}, {}},
+        {12,
+         {tq_quaternion_key(0, {0, 0, 0, 1}, std::array<float, 3>{}),
+          tq_quaternion_key(65535, {0, 0, 0, 1}, std::array<float, 3>{})},
+         {},
+         {}},
+    }));
+    const auto animation = read_tq_animation(bytes);
     ASSERT_FALSE(animation);
     EXPECT_EQ(animation.error(), (GlbLoweringError{Kind::InvalidValue, "TQ animation has too many samples"}));
 }
