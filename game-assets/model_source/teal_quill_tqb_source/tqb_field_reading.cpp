@@ -2,10 +2,13 @@
 
 #include <fmt/format.h>
 
+#include "game-assets/diagnostics/debug_text.hpp"
+
 namespace kelvane_game_assets::model_source::teal_quill_tqb_source {
 namespace {
 
 namespace nif = netimmerse_nif_source;
+using diagnostics::quoted_debug_text;
 
 NativeModelSourceError lift(nif::NativeSourceReadError error) {
     const auto kind = error.kind == nif::NativeSourceReadError::Kind::InvalidUtf8
@@ -108,13 +111,15 @@ std::string NativeModelSourceError::display() const {
 std::string NativeModelSourceError::debug() const {
     switch (kind) {
         case Kind::UnsupportedFormat:
-            return fmt::format("UnsupportedFormat {{ source_path: {:?} }}", source_path);
+            return fmt::format("UnsupportedFormat {{ source_path: {} }}", quoted_debug_text(source_path));
         case Kind::InvalidUtf8:
-            return fmt::format("InvalidUtf8 {{ source_path: {:?}, detail: {:?} }}", source_path, detail);
+            return fmt::format("InvalidUtf8 {{ source_path: {}, detail: {} }}", quoted_debug_text(source_path),
+                               quoted_debug_text(detail));
         case Kind::InvalidData:
             break;
     }
-    return fmt::format("InvalidData {{ source_path: {:?}, detail: {:?} }}", source_path, detail);
+    return fmt::format("InvalidData {{ source_path: {}, detail: {} }}", quoted_debug_text(source_path),
+                       quoted_debug_text(detail));
 }
 
 }  // namespace kelvane_game_assets::model_source::teal_quill_tqb_source

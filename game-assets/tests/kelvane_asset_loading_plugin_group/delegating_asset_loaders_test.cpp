@@ -59,7 +59,7 @@ const MissingConversion kMissingConversions[] = {
      "authored_material"},
     {"models/Lion.NIF", &load_outcome<engine::Gltf>,
      "loader kelvane_game_assets::model::native_model_asset_loading::NativeModelAssetLoader failed: cannot load "
-     "models/Lion.NIF: native model conversion is not available",
+     "models/Lion.NIF: NIF model conversion is not available",
      "native_model"},
     {"ui/main.fa2", &load_outcome<ui_document::UiDocumentAsset>,
      "loader "

@@ -540,6 +540,25 @@ TEST(TqbHierarchyTest, RejectsCyclesSharedSubtreesTruncationAndMissingMeshes) {
         bytes.resize(88 + 200);
         return bytes;
     }();
+    const auto truncated_billboard = [] {
+        TqbFileBuilder file;
+        file.node(tqb_node(9, 4, "board"));
+        auto bytes = file.finish();
+        bytes.resize(88 + 300);
+        return bytes;
+    }();
+    const auto cut_mesh_link_field = [] {
+        TqbFileBuilder file;
+        file.node(tqb_node(9, 3, "link"));
+        auto bytes = file.finish();
+        bytes.resize(88 + 150);
+        return bytes;
+    }();
+    const auto bad_node_name = [] {
+        TqbFileBuilder file;
+        file.node(tqb_node(9, 1, "\xFF"));
+        return file.finish();
+    }();
     const auto truncated_attachment = [] {
         TqbFileBuilder file;
         auto joint = tqb_node(9, 5, "joint");
@@ -562,6 +581,9 @@ TEST(TqbHierarchyTest, RejectsCyclesSharedSubtreesTruncationAndMissingMeshes) {
         {"144 bytes", header_only(88 + 144), "truncated TQB hierarchy node at 88"},
         {"mesh link 200 bytes", truncated_link, "truncated TQB mesh-link node at 88"},
         {"attachment name", truncated_attachment, "truncated TQB attached resource name"},
+        {"billboard 300 bytes", truncated_billboard, "truncated TQB billboard node at 88"},
+        {"mesh-link field", cut_mesh_link_field, "truncated TQB mesh-link block ID"},
+        {"node name", bad_node_name, "TQB hierarchy node name: invalid utf-8 sequence of 1 bytes from index 0"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(detail_of(c.bytes), c.detail) << c.name;
