@@ -10,6 +10,7 @@
 
 #include "game-assets/source_document/path.hpp"
 #include "game-assets/world_definitions/lower/bestiary_source_lowering.hpp"
+#include "game-assets/world_definitions/lower/biome_definition_source_lowering.hpp"
 #include "game-assets/world_definitions/lower/definition_lowering_hub.hpp"
 #include "game-assets/world_definitions/lower/definition_queries_across_declared_types.hpp"
 #include "game-assets/world_definitions/lower/definition_set_special_records.hpp"
@@ -202,6 +203,8 @@ tl::expected<WorldDefinitionAsset, WorldDefinitionLoweringError> lower_world_def
 
     if (auto intervals = read_show_manager_intervals(definitions, merged); !intervals)
         return tl::unexpected(std::move(intervals.error()));
+    if (auto biomes = apply_biome_object_documents(documents, merged.definition.biomes); !biomes)
+        return tl::unexpected(std::move(biomes.error()));
     const bool all_help_entries = requested_path.starts_with("ui/bestiary/entries/");
     if (auto help = lower_help_entry_documents(all_help_entries ? documents : primary_documents, merged); !help)
         return tl::unexpected(std::move(help.error()));
