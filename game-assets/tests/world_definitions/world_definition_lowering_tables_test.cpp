@@ -206,8 +206,8 @@ TEST(WorldDefinitionLoweringTables, LowersOnlyTheRequestedDocument) {
 // The biome-object documents of the whole set are fitted to the biomes lowered for the request, whatever was
 // requested.
 TEST(WorldDefinitionLoweringTables, BiomeObjectDocumentsOfTheSetAreFittedToTheLoweredBiomes) {
-    const LoweringSourceSet set({{"config/timekeeper.xml", kClassicClock},
-                                 {"biomes/autoplacement/tundra/x.xml", "<TQGBiomeObjects/>"}});
+    const LoweringSourceSet set(
+        {{"config/timekeeper.xml", kClassicClock}, {"biomes/autoplacement/tundra/x.xml", "<TQGBiomeObjects/>"}});
     const auto asset = lower_tables(set, "config/timekeeper.xml");
     ASSERT_FALSE(asset);
     EXPECT_EQ(asset.error().message, "TQGBiomeObjects has no resolved base biome tundra");
