@@ -568,10 +568,10 @@ ImageAddressMode address_mode(int gltf) {
     }
 }
 
-tl::expected<Image, AssetLoaderError> read_texture(const tinygltf::Model& model, std::size_t index,
-                                                   const DecodedImage& source, const ImageSampler& default_sampler) {
+tl::expected<Image, AssetLoaderError> read_texture(const tinygltf::Model& model, std::size_t index, DecodedImage source,
+                                                   const ImageSampler& default_sampler) {
     const tinygltf::Texture& texture = model.textures[index];
-    auto image = Image::create(source.width, source.height, ImageFormat::Rgba8UnormSrgb, source.pixels);
+    auto image = Image::create(source.width, source.height, ImageFormat::Rgba8UnormSrgb, std::move(source.pixels));
     if (!image)
         return fail(fmt::format("image {}: {}", texture.source, to_string(image.error())));
     image->sampler = default_sampler;
@@ -872,13 +872,21 @@ tl::expected<Gltf, AssetLoaderError> read_gltf(const std::vector<std::byte>* byt
     // from many textures holds its pixels once.
     std::vector<Handle<Image>> textures;
     std::map<std::pair<int, int>, std::size_t> first_texture;
-    std::map<int, DecodedImage> decoded;  // by buffer view, or by -1 - image index for an image named by URI
+    // An image is known by its buffer view, or by -1 - its index when named by URI.
+    std::vector<int> identities;
+    std::map<int, std::set<int>> samplers_of;  // the image assets each image becomes
     for (std::size_t t = 0; t < model.textures.size(); ++t) {
         const int source = model.textures[t].source;
         if (!valid_index(source, model.images.size()))
             return fail(fmt::format("texture {} has no image", t));
         const int view = model.images[static_cast<std::size_t>(source)].bufferView;
-        const int identity = view >= 0 ? view : -1 - source;
+        identities.push_back(view >= 0 ? view : -1 - source);
+        samplers_of[identities.back()].insert(model.textures[t].sampler);
+    }
+    std::map<int, DecodedImage> decoded;  // kept until the image's last asset takes its pixels
+    for (std::size_t t = 0; t < model.textures.size(); ++t) {
+        const int source = model.textures[t].source;
+        const int identity = identities[t];
         const auto key = std::make_pair(identity, model.textures[t].sampler);
         if (auto same = first_texture.find(key); same != first_texture.end()) {
             textures.push_back(textures[same->second]);
@@ -893,7 +901,12 @@ tl::expected<Gltf, AssetLoaderError> read_gltf(const std::vector<std::byte>* byt
         } else if (auto charged = budget.charge(pixels->second.pixels.size(), fmt::format("texture {}", t)); !charged) {
             return tl::unexpected(charged.error());  // the same pixels with another sampler: a second copy
         }
-        auto image = read_texture(model, t, pixels->second, default_sampler);
+        std::set<int>& pending = samplers_of[identity];
+        pending.erase(model.textures[t].sampler);
+        auto image =
+            read_texture(model, t, pending.empty() ? std::move(pixels->second) : pixels->second, default_sampler);
+        if (pending.empty())
+            decoded.erase(pixels);
         if (!image)
             return tl::unexpected(image.error());
         first_texture.emplace(key, t);
