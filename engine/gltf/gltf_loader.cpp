@@ -7,7 +7,10 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <set>
+#include <span>
 #include <string_view>
+#include <tuple>
 #include <utility>
 
 #include <fmt/format.h>
@@ -24,12 +27,40 @@ Error fail(std::string message) {
     return Error(AssetLoaderError{std::move(message)});
 }
 
+// --- decode budget ----------------------------------------------------------------------------------------------
+
+// The bytes one file has decoded so far, against its limit.
+class DecodeBudget {
+public:
+    DecodeBudget(const GltfDecodeBudget& settings, std::uint64_t file_bytes)
+        : settings_(settings), file_bytes_(file_bytes) {}
+
+    // A distinct external file raises the limit as the file's own bytes do.
+    void add_file(std::uint64_t bytes) { file_bytes_ += bytes; }
+
+    tl::expected<void, AssetLoaderError> charge(std::uint64_t bytes, std::string_view what) {
+        const std::uint64_t limit = settings_.limit(file_bytes_);
+        if (bytes > limit - std::min(used_, limit))
+            return fail(fmt::format("{} ({} bytes) would pass the file's decode budget of {} bytes ({} used)", what,
+                                    bytes, limit, used_));
+        used_ += bytes;
+        return {};
+    }
+
+private:
+    GltfDecodeBudget settings_;
+    std::uint64_t file_bytes_;
+    std::uint64_t used_ = 0;
+};
+
 // --- external files ---------------------------------------------------------------------------------------------
 
 // Buffers and images named by URI are read through the load context, relative to the file's folder.
 struct ExternalFiles {
     std::function<tl::expected<std::vector<std::byte>, AssetReaderError>(const std::string&)> read;
     std::string folder;  // "source://dir/" or "dir/", possibly empty
+    DecodeBudget* budget = nullptr;
+    std::set<std::string> seen;  // paths whose size the budget already counts
 };
 
 std::optional<std::string> external_path(const ExternalFiles& files, const std::string& uri) {
@@ -58,6 +89,13 @@ bool external_read(std::vector<unsigned char>* out, std::string* err, const std:
         *err += bytes.error().text() + "\n";
         return false;
     }
+    // Each read is kept as its own copy, so a file naming one external file many times pays for each.
+    if (files.seen.insert(*path).second)
+        files.budget->add_file(bytes->size());
+    if (auto charged = files.budget->charge(bytes->size(), fmt::format("external file {}", uri)); !charged) {
+        *err += charged.error().message + "\n";
+        return false;
+    }
     out->resize(bytes->size());
     if (!bytes->empty())
         std::memcpy(out->data(), bytes->data(), bytes->size());
@@ -74,36 +112,73 @@ bool external_write(std::string* err, const std::string&, const std::vector<unsi
 // The most pixels an embedded or external image may decode to (256 MiB of RGBA).
 constexpr std::uint64_t kMaxImagePixels = std::uint64_t{1} << 26;
 
-// Decodes with tinygltf's decoder once the header shows a size the engine can hold, so a small file cannot make a
-// huge allocation.
-bool load_bounded_image(tinygltf::Image* image, const int index, std::string* err, std::string* warn, int width,
-                        int height, const unsigned char* bytes, int size, void* user) {
+// Images are not decoded while the file is parsed: only those a texture uses are, later, each once. An image in a
+// buffer view is read from the buffer then; the bytes of one named by URI are kept (as they are) until then.
+bool keep_encoded_image(tinygltf::Image* image, const int, std::string* err, std::string*, int, int,
+                        const unsigned char* bytes, int size, void* user) {
+    if (image->bufferView >= 0)
+        return true;
+    auto& budget = *static_cast<DecodeBudget*>(user);
+    if (auto charged = budget.charge(static_cast<std::uint64_t>(size), "an image's encoded bytes"); !charged) {
+        *err += charged.error().message + "\n";
+        return false;
+    }
+    image->image.assign(bytes, bytes + size);
+    image->as_is = true;
+    return true;
+}
+
+struct DecodedImage {
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    std::vector<std::uint8_t> pixels;  // RGBA, 8 bits a channel
+};
+
+// The encoded bytes of image `index`: its buffer view's, or those kept from its URI.
+tl::expected<std::span<const unsigned char>, AssetLoaderError> encoded_image(const tinygltf::Model& model,
+                                                                             std::size_t index) {
+    const tinygltf::Image& image = model.images[index];
+    if (image.bufferView < 0) {
+        if (!image.as_is || image.image.empty())
+            return fail(fmt::format("image {} has no data", index));
+        return std::span<const unsigned char>(image.image);
+    }
+    const tinygltf::BufferView& view = model.bufferViews.at(static_cast<std::size_t>(image.bufferView));
+    const std::vector<unsigned char>& buffer = model.buffers.at(static_cast<std::size_t>(view.buffer)).data;
+    if (view.byteOffset > buffer.size() || view.byteLength > buffer.size() - view.byteOffset)
+        return fail(fmt::format("buffer view {} runs past the end of its buffer", image.bufferView));
+    return std::span<const unsigned char>(buffer.data() + view.byteOffset, view.byteLength);
+}
+
+// Decodes to 8-bit RGBA (16-bit PNGs too) once the header shows a size the engine holds and the budget allows, so a
+// small file cannot make a huge allocation.
+tl::expected<DecodedImage, AssetLoaderError> decode_image(const tinygltf::Model& model, std::size_t index,
+                                                          DecodeBudget& budget) {
+    auto encoded = encoded_image(model, index);
+    if (!encoded)
+        return tl::unexpected(encoded.error());
+    if (encoded->size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
+        return fail(fmt::format("image {} is larger than 2 GiB", index));
+    const auto size = static_cast<int>(encoded->size());
     int w = 0;
     int h = 0;
     int components = 0;
-    if (stbi_info_from_memory(bytes, size, &w, &h, &components) &&
-        (w <= 0 || h <= 0 || static_cast<std::uint32_t>(w) > kMaxImageDimension ||
-         static_cast<std::uint32_t>(h) > kMaxImageDimension ||
-         static_cast<std::uint64_t>(w) * static_cast<std::uint64_t>(h) > kMaxImagePixels)) {
-        *err += fmt::format("image {} is {} x {} pixels, larger than images may be\n", index, w, h);
-        return false;
-    }
-    if (!stbi_is_16_bit_from_memory(bytes, size))
-        return tinygltf::LoadImageData(image, index, err, warn, width, height, bytes, size, user);
-    // Textures are 8-bit: an image of 16 bits per channel (valid in a PNG) is decoded to 8 bits, four channels.
-    unsigned char* pixels = stbi_load_from_memory(bytes, size, &w, &h, &components, 4);
-    if (!pixels) {
-        *err += fmt::format("image {} could not be decoded\n", index);
-        return false;
-    }
-    image->width = w;
-    image->height = h;
-    image->component = 4;
-    image->bits = 8;
-    image->pixel_type = TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE;
-    image->image.assign(pixels, pixels + static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+    if (!stbi_info_from_memory(encoded->data(), size, &w, &h, &components))
+        return fail(fmt::format("image {} could not be decoded", index));
+    if (w <= 0 || h <= 0 || static_cast<std::uint32_t>(w) > kMaxImageDimension ||
+        static_cast<std::uint32_t>(h) > kMaxImageDimension ||
+        static_cast<std::uint64_t>(w) * static_cast<std::uint64_t>(h) > kMaxImagePixels)
+        return fail(fmt::format("image {} is {} x {} pixels, larger than images may be", index, w, h));
+    const std::uint64_t bytes = static_cast<std::uint64_t>(w) * static_cast<std::uint64_t>(h) * 4;
+    if (auto charged = budget.charge(bytes, fmt::format("image {}", index)); !charged)
+        return tl::unexpected(charged.error());
+    unsigned char* pixels = stbi_load_from_memory(encoded->data(), size, &w, &h, &components, 4);
+    if (!pixels)
+        return fail(fmt::format("image {} could not be decoded", index));
+    DecodedImage out{static_cast<std::uint32_t>(w), static_cast<std::uint32_t>(h), {}};
+    out.pixels.assign(pixels, pixels + static_cast<std::size_t>(bytes));
     stbi_image_free(pixels);
-    return true;
+    return out;
 }
 
 // --- JSON nesting -----------------------------------------------------------------------------------------------
@@ -404,7 +479,7 @@ tl::expected<PrimitiveTopology, AssetLoaderError> topology(int mode) {
 }
 
 tl::expected<Mesh, AssetLoaderError> read_primitive(const tinygltf::Model& model, const tinygltf::Primitive& primitive,
-                                                    const GltfCustomVertexAttributes& custom) {
+                                                    const GltfCustomVertexAttributes& custom, DecodeBudget& budget) {
     auto mode = topology(primitive.mode);
     if (!mode)
         return tl::unexpected(mode.error());
@@ -419,6 +494,10 @@ tl::expected<Mesh, AssetLoaderError> read_primitive(const tinygltf::Model& model
         auto view = AccessorView::open(model, accessor);
         if (!view)
             return tl::unexpected(view.error());
+        if (auto charged = budget.charge(std::uint64_t{view->count()} * vertex_format_size(attribute->format),
+                                         fmt::format("attribute {}", name));
+            !charged)
+            return tl::unexpected(charged.error());
         if (auto inserted = insert_accessor(mesh, *attribute, *view, name); !inserted)
             return tl::unexpected(inserted.error());
     }
@@ -428,7 +507,10 @@ tl::expected<Mesh, AssetLoaderError> read_primitive(const tinygltf::Model& model
             return tl::unexpected(view.error());
         if (!view->is_unsigned_integer() || view->components() != 1)
             return fail(fmt::format("index accessor {} does not hold unsigned integers", primitive.indices));
-        if (view->component_type() == TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT) {
+        const bool wide = view->component_type() == TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT;
+        if (auto charged = budget.charge(std::uint64_t{view->count()} * (wide ? 4 : 2), "the indices"); !charged)
+            return tl::unexpected(charged.error());
+        if (wide) {
             std::vector<std::uint32_t> indices(view->count());
             for (std::size_t i = 0; i < indices.size(); ++i)
                 indices[i] = view->integer(i, 0);
@@ -486,17 +568,10 @@ ImageAddressMode address_mode(int gltf) {
     }
 }
 
-tl::expected<Image, AssetLoaderError> read_texture(const tinygltf::Model& model, std::size_t index,
+tl::expected<Image, AssetLoaderError> read_texture(const tinygltf::Model& model, std::size_t index, DecodedImage source,
                                                    const ImageSampler& default_sampler) {
     const tinygltf::Texture& texture = model.textures[index];
-    if (texture.source < 0 || static_cast<std::size_t>(texture.source) >= model.images.size())
-        return fail(fmt::format("texture {} has no image", index));
-    const tinygltf::Image& source = model.images[static_cast<std::size_t>(texture.source)];
-    if (source.bits != 8 || source.component != 4 || source.width <= 0 || source.height <= 0 ||
-        source.image.size() != static_cast<std::size_t>(source.width) * static_cast<std::size_t>(source.height) * 4)
-        return fail(fmt::format("image {} is not an 8-bit colour image", texture.source));
-    auto image = Image::create(static_cast<std::uint32_t>(source.width), static_cast<std::uint32_t>(source.height),
-                               ImageFormat::Rgba8UnormSrgb, source.image);
+    auto image = Image::create(source.width, source.height, ImageFormat::Rgba8UnormSrgb, std::move(source.pixels));
     if (!image)
         return fail(fmt::format("image {}: {}", texture.source, to_string(image.error())));
     image->sampler = default_sampler;
@@ -594,7 +669,7 @@ tl::expected<std::vector<bool>, AssetLoaderError> check_forest(const std::vector
 }
 
 tl::expected<GltfSkin, AssetLoaderError> read_skin(const tinygltf::Model& model, const tinygltf::Skin& skin,
-                                                   std::size_t node_count) {
+                                                   std::size_t node_count, DecodeBudget& budget) {
     GltfSkin out;
     out.name = skin.name;
     for (int joint : skin.joints) {
@@ -602,6 +677,10 @@ tl::expected<GltfSkin, AssetLoaderError> read_skin(const tinygltf::Model& model,
             return fail(fmt::format("skin {} has joint {}, which does not exist", skin.name, joint));
         out.joints.push_back(static_cast<std::size_t>(joint));
     }
+    if (auto charged = budget.charge(std::uint64_t{out.joints.size()} * sizeof(glm::mat4),
+                                     fmt::format("skin {}'s inverse bind matrices", skin.name));
+        !charged)
+        return tl::unexpected(charged.error());
     out.inverse_bind_matrices.assign(out.joints.size(), glm::mat4(1.0f));
     if (skin.inverseBindMatrices >= 0) {
         auto view = AccessorView::open(model, skin.inverseBindMatrices);
@@ -699,7 +778,7 @@ std::vector<float> read_floats(const AccessorView& view) {
 
 tl::expected<AnimationClip, AssetLoaderError> read_animation(const tinygltf::Model& model,
                                                              const tinygltf::Animation& animation,
-                                                             const std::vector<GltfNode>& nodes) {
+                                                             const std::vector<GltfNode>& nodes, DecodeBudget& budget) {
     AnimationClip clip;
     for (std::size_t c = 0; c < animation.channels.size(); ++c) {
         const tinygltf::AnimationChannel& channel = animation.channels[c];
@@ -737,6 +816,12 @@ tl::expected<AnimationClip, AssetLoaderError> read_animation(const tinygltf::Mod
             return bad("its times are not floats");
         if (output->component_type() != TINYGLTF_COMPONENT_TYPE_FLOAT && !output->normalized())
             return bad("its values are not floats");
+        if (auto charged = budget.charge((std::uint64_t{input->count()} * input->components() +
+                                          std::uint64_t{output->count()} * output->components()) *
+                                             sizeof(float),
+                                         "the keyframes");
+            !charged)
+            return bad(charged.error().message);
         std::size_t width = 0;
         if (property == AnimatedProperty::MorphWeights && input->count() > 0)
             width = output->count() / input->count() / (interpolation == Interpolation::CubicSpline ? 3 : 1);
@@ -752,16 +837,19 @@ tl::expected<AnimationClip, AssetLoaderError> read_animation(const tinygltf::Mod
 template <class Out>
 tl::expected<Gltf, AssetLoaderError> read_gltf(const std::vector<std::byte>* bytes,
                                                const GltfCustomVertexAttributes& custom,
-                                               const ImageSampler& default_sampler, std::string folder, Out& context) {
+                                               const ImageSampler& default_sampler,
+                                               const GltfDecodeBudget& budget_settings, std::string folder,
+                                               Out& context) {
     if (bytes->size() > std::numeric_limits<unsigned int>::max())
         return fail("the file is larger than 4 GiB");
 
-    ExternalFiles files{[&context](const std::string& path) { return context.read_asset_bytes(path); },
-                        std::move(folder)};
+    DecodeBudget budget(budget_settings, bytes->size());
+    ExternalFiles files{
+        [&context](const std::string& path) { return context.read_asset_bytes(path); }, std::move(folder), &budget, {}};
     tinygltf::TinyGLTF parser;
     parser.SetFsCallbacks(
         tinygltf::FsCallbacks{&external_exists, &external_expand, &external_read, &external_write, &files});
-    parser.SetImageLoader(&load_bounded_image, nullptr);
+    parser.SetImageLoader(&keep_encoded_image, &budget);
     tinygltf::Model model;
     std::string err;
     std::string warn;
@@ -779,17 +867,46 @@ tl::expected<Gltf, AssetLoaderError> read_gltf(const std::vector<std::byte>* byt
 
     Gltf gltf;
 
-    // Textures with the same image and sampler share one image asset (labelled by the first), so a file naming one
-    // large image from many textures holds its pixels once.
+    // Only images that textures use are decoded, each once: images in one buffer view count as one. Textures with
+    // the same image and sampler share one image asset (labelled by the first), so a file naming one large image
+    // from many textures holds its pixels once.
     std::vector<Handle<Image>> textures;
     std::map<std::pair<int, int>, std::size_t> first_texture;
+    // An image is known by its buffer view, or by -1 - its index when named by URI.
+    std::vector<int> identities;
+    std::map<int, std::set<int>> samplers_of;  // the image assets each image becomes
     for (std::size_t t = 0; t < model.textures.size(); ++t) {
-        const auto key = std::make_pair(model.textures[t].source, model.textures[t].sampler);
+        const int source = model.textures[t].source;
+        if (!valid_index(source, model.images.size()))
+            return fail(fmt::format("texture {} has no image", t));
+        const int view = model.images[static_cast<std::size_t>(source)].bufferView;
+        identities.push_back(view >= 0 ? view : -1 - source);
+        samplers_of[identities.back()].insert(model.textures[t].sampler);
+    }
+    std::map<int, DecodedImage> decoded;  // kept until the image's last asset takes its pixels
+    for (std::size_t t = 0; t < model.textures.size(); ++t) {
+        const int source = model.textures[t].source;
+        const int identity = identities[t];
+        const auto key = std::make_pair(identity, model.textures[t].sampler);
         if (auto same = first_texture.find(key); same != first_texture.end()) {
             textures.push_back(textures[same->second]);
             continue;
         }
-        auto image = read_texture(model, t, default_sampler);
+        auto pixels = decoded.find(identity);
+        if (pixels == decoded.end()) {
+            auto decoded_image = decode_image(model, static_cast<std::size_t>(source), budget);
+            if (!decoded_image)
+                return fail(fmt::format("texture {}: {}", t, decoded_image.error().message));
+            pixels = decoded.emplace(identity, std::move(*decoded_image)).first;
+        } else if (auto charged = budget.charge(pixels->second.pixels.size(), fmt::format("texture {}", t)); !charged) {
+            return tl::unexpected(charged.error());  // the same pixels with another sampler: a second copy
+        }
+        std::set<int>& pending = samplers_of[identity];
+        pending.erase(model.textures[t].sampler);
+        auto image =
+            read_texture(model, t, pending.empty() ? std::move(pixels->second) : pixels->second, default_sampler);
+        if (pending.empty())
+            decoded.erase(pixels);
         if (!image)
             return tl::unexpected(image.error());
         first_texture.emplace(key, t);
@@ -807,17 +924,26 @@ tl::expected<Gltf, AssetLoaderError> read_gltf(const std::vector<std::byte>* byt
 
     // Primitives that name no material are drawn with glTF's default one, made once.
     std::optional<Handle<StandardMaterial>> default_material;
+    // Primitives of the same geometry (mode, attribute accessors and index accessor) share one mesh asset, labelled
+    // by the first, so a file naming one accessor from many primitives decodes it once.
+    std::map<std::tuple<int, std::map<std::string, int>, int>, Handle<Mesh>> geometry;
     std::vector<GltfMesh> meshes;
     for (std::size_t m = 0; m < model.meshes.size(); ++m) {
         GltfMesh mesh{model.meshes[m].name, {}};
         for (std::size_t p = 0; p < model.meshes[m].primitives.size(); ++p) {
             const tinygltf::Primitive& primitive = model.meshes[m].primitives[p];
-            auto read = read_primitive(model, primitive, custom);
-            if (!read)
-                return fail(fmt::format("mesh {} primitive {}: {}", m, p, read.error().message));
             GltfPrimitive out;
-            out.mesh =
-                context.template add_labeled_asset<Mesh>(fmt::format("Mesh{}/Primitive{}", m, p), std::move(*read));
+            const auto key = std::make_tuple(primitive.mode, primitive.attributes, primitive.indices);
+            if (auto same = geometry.find(key); same != geometry.end()) {
+                out.mesh = same->second;
+            } else {
+                auto read = read_primitive(model, primitive, custom, budget);
+                if (!read)
+                    return fail(fmt::format("mesh {} primitive {}: {}", m, p, read.error().message));
+                out.mesh =
+                    context.template add_labeled_asset<Mesh>(fmt::format("Mesh{}/Primitive{}", m, p), std::move(*read));
+                geometry.emplace(key, out.mesh);
+            }
             if (primitive.material >= 0) {
                 if (!valid_index(primitive.material, materials.size()))
                     return fail(fmt::format("mesh {} primitive {} names material {}, which does not exist", m, p,
@@ -868,7 +994,7 @@ tl::expected<Gltf, AssetLoaderError> read_gltf(const std::vector<std::byte>* byt
     if (auto assigned = assign_target_ids(gltf.nodes, *has_parent); !assigned)
         return tl::unexpected(assigned.error());
     for (std::size_t a = 0; a < model.animations.size(); ++a) {
-        auto clip = read_animation(model, model.animations[a], gltf.nodes);
+        auto clip = read_animation(model, model.animations[a], gltf.nodes, budget);
         if (!clip)
             return fail(fmt::format("animation {}: {}", a, clip.error().message));
         gltf.animations.push_back(
@@ -879,7 +1005,7 @@ tl::expected<Gltf, AssetLoaderError> read_gltf(const std::vector<std::byte>* byt
     }
 
     for (const tinygltf::Skin& skin : model.skins) {
-        auto read = read_skin(model, skin, gltf.nodes.size());
+        auto read = read_skin(model, skin, gltf.nodes.size(), budget);
         if (!read)
             return tl::unexpected(read.error());
         gltf.skins.push_back(std::move(*read));
@@ -921,6 +1047,13 @@ struct DroppedAssets {
 
 }  // namespace
 
+std::uint64_t GltfDecodeBudget::limit(std::uint64_t file_bytes) const {
+    constexpr std::uint64_t kMax = std::numeric_limits<std::uint64_t>::max();
+    if (bytes_per_file_byte != 0 && file_bytes > (kMax - std::min(base_bytes, kMax)) / bytes_per_file_byte)
+        return kMax;
+    return base_bytes + bytes_per_file_byte * file_bytes;
+}
+
 tl::expected<Gltf, AssetLoaderError> GltfLoader::load(Reader& reader, const GltfLoaderSettings& settings,
                                                       LoadContext& context) const {
     auto bytes = reader.read_to_end();
@@ -929,15 +1062,15 @@ tl::expected<Gltf, AssetLoaderError> GltfLoader::load(Reader& reader, const Gltf
     GltfCustomVertexAttributes custom = attributes_;
     for (const auto& [name, attribute] : settings.custom_vertex_attributes)
         custom.insert_or_assign(name, attribute);
-    return read_gltf(&*bytes, custom, settings.default_sampler.value_or(default_sampler_), folder_of(context.path()),
-                     context);
+    return read_gltf(&*bytes, custom, settings.default_sampler.value_or(default_sampler_), settings.decode_budget,
+                     folder_of(context.path()), context);
 }
 
 tl::expected<Gltf, AssetLoaderError> read_gltf_unstored(const std::vector<std::byte>& bytes,
                                                         const GltfLoaderSettings& settings) {
     DroppedAssets dropped;
-    return read_gltf(&bytes, settings.custom_vertex_attributes, settings.default_sampler.value_or(ImageSampler{}), "",
-                     dropped);
+    return read_gltf(&bytes, settings.custom_vertex_attributes, settings.default_sampler.value_or(ImageSampler{}),
+                     settings.decode_budget, "", dropped);
 }
 
 }  // namespace engine

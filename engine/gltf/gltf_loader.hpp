@@ -10,6 +10,7 @@
 //     auto document = engine::GltfLoader(attributes).load(bytes, engine::GltfLoaderSettings{}, context);
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
@@ -29,11 +30,26 @@ namespace engine {
 // (a string literal or a static attribute).
 using GltfCustomVertexAttributes = std::map<std::string, MeshVertexAttribute, std::less<>>;
 
+// How many bytes one file may decode to, in total: the pixels of its textures (4 bytes a pixel), the vertex and
+// index data of its primitives in their mesh formats, its keyframes and inverse bind matrices, and the bytes of the
+// external buffers and images it reads. The limit is `base_bytes` plus `bytes_per_file_byte` for each byte of the
+// file and of each distinct external file. It bounds what a small hostile file can make the loader allocate (one
+// image named by many textures, one accessor named by many primitives); real files decode to a few times their
+// size. A file past it fails to load before the decode that would pass it.
+struct GltfDecodeBudget {
+    std::uint64_t base_bytes = std::uint64_t{512} << 20;  // 512 MiB: two of the largest images the engine holds
+    std::uint64_t bytes_per_file_byte = 16;
+
+    // The limit for files of `file_bytes` in all (saturating).
+    std::uint64_t limit(std::uint64_t file_bytes) const;
+};
+
 // What one load may change. Custom attributes add to (and by name replace) the loader's own.
 struct GltfLoaderSettings {
     GltfCustomVertexAttributes custom_vertex_attributes;
     // For textures that name no sampler; the loader's default when empty.
     std::optional<ImageSampler> default_sampler;
+    GltfDecodeBudget decode_budget;
 };
 
 class GltfLoader final : public AssetLoader<Gltf, GltfLoaderSettings> {

@@ -473,6 +473,16 @@ std::string_view to_string(ImpulseError error) {
     return "unknown impulse error";
 }
 
+std::string_view to_string(ShapeQueryError error) {
+    switch (error) {
+        case ShapeQueryError::NotFinite:
+            return "the shape's translation or rotation is not finite";
+        case ShapeQueryError::ZeroRotation:
+            return "the shape's rotation is a zero quaternion";
+    }
+    return "unknown shape query error";
+}
+
 PhysicsWorld::PhysicsWorld() : state_(std::make_unique<detail::PhysicsWorldState>()) {}
 PhysicsWorld::~PhysicsWorld() = default;
 PhysicsWorld::PhysicsWorld(PhysicsWorld&&) noexcept = default;
@@ -545,8 +555,16 @@ std::vector<Entity> PhysicsWorld::colliders_in_aabb(const Aabb& box, const Query
     return found;
 }
 
-std::vector<Entity> PhysicsWorld::colliders_intersecting_shape(const Collider& shape, glm::vec3 translation,
-                                                               glm::quat rotation, const QueryFilter& filter) const {
+tl::expected<std::vector<Entity>, ShapeQueryError> PhysicsWorld::colliders_intersecting_shape(
+    const Collider& shape, glm::vec3 translation, glm::quat rotation, const QueryFilter& filter) const {
+    if (!finite(translation) || !std::isfinite(rotation.x) || !std::isfinite(rotation.y) ||
+        !std::isfinite(rotation.z) || !std::isfinite(rotation.w))
+        return tl::unexpected(ShapeQueryError::NotFinite);
+    // Bullet divides by the squared length: a zero (or vanishingly short) rotation would collapse the probe.
+    const float length = glm::length(rotation);
+    if (!(length > 0.0f) || !std::isfinite(1.0f / (length * length)))
+        return tl::unexpected(ShapeQueryError::ZeroRotation);
+    rotation /= length;
     const detail::ColliderData& data = shape.data();
     const btTransform pose =
         to_bt(translation, rotation) * btTransform(btQuaternion::getIdentity(), to_bt(data.offset));

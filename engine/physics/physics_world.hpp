@@ -29,6 +29,13 @@ enum class ImpulseError : std::uint8_t {
 
 std::string_view to_string(ImpulseError error);
 
+enum class ShapeQueryError : std::uint8_t {
+    NotFinite,     // a component of the translation or the rotation is infinite or not a number
+    ZeroRotation,  // the rotation quaternion has no length, so it names no orientation
+};
+
+std::string_view to_string(ShapeQueryError error);
+
 class PhysicsWorld {
 public:
     PhysicsWorld();
@@ -49,9 +56,10 @@ public:
     // The colliders whose bounding boxes meet `box`, in entity order.
     std::vector<Entity> colliders_in_aabb(const Aabb& box, const QueryFilter& filter = {}) const;
     // The colliders that overlap `shape` placed at the given pose, in entity order. Two concave shapes (meshes,
-    // height fields, half-spaces) never overlap.
-    std::vector<Entity> colliders_intersecting_shape(const Collider& shape, glm::vec3 translation, glm::quat rotation,
-                                                     const QueryFilter& filter = {}) const;
+    // height fields, half-spaces) never overlap. The rotation need not be of unit length; a pose that is not
+    // finite, or a zero rotation, is refused.
+    tl::expected<std::vector<Entity>, ShapeQueryError> colliders_intersecting_shape(
+        const Collider& shape, glm::vec3 translation, glm::quat rotation, const QueryFilter& filter = {}) const;
 
     // Applies a linear impulse at a world point to a dynamic body at once: its velocity changes by the impulse
     // over its mass, and an impulse off its centre of mass also turns it. A zero impulse

@@ -4,6 +4,8 @@
 #include <stb/stb_image_write.h>
 
 #include <cstring>
+#include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -579,6 +581,129 @@ TEST(GltfLoader, ImagesLargerThanTheEngineHoldsAreRefusedBeforeDecoding) {
     auto handle = app.server().load<engine::Gltf>("huge.glb");
     EXPECT_FALSE(app.finish_load(handle));
     EXPECT_NE(app.failure(handle.untyped()).find("16000 x 16000"), std::string::npos) << app.failure(handle.untyped());
+}
+
+// A 64 x 64 PNG of zeros: a few hundred bytes that decode to 16 KiB.
+std::vector<std::uint8_t> blank_png() {
+    const std::vector<std::uint8_t> pixels(64 * 64 * 4, 0);
+    std::vector<std::uint8_t> png;
+    stbi_write_png_to_func(
+        [](void* out, void* data, int size) {
+            auto* bytes = static_cast<std::uint8_t*>(data);
+            static_cast<std::vector<std::uint8_t>*>(out)->insert(static_cast<std::vector<std::uint8_t>*>(out)->end(),
+                                                                 bytes, bytes + size);
+        },
+        &png, 64, 64, 4, pixels.data(), 64 * 4);
+    return png;
+}
+
+constexpr std::uint64_t kBlankImageBytes = 64 * 64 * 4;
+
+// A budget of `bytes` whatever the file's size.
+engine::GltfLoaderSettings budget_of(std::uint64_t bytes) {
+    engine::GltfLoaderSettings settings;
+    settings.decode_budget = {bytes, 0};
+    return settings;
+}
+
+struct BudgetCase {
+    std::string name;
+    std::function<std::vector<std::byte>()> file;
+    std::uint64_t budget;
+    std::string error;  // empty: loads
+};
+
+TEST(GltfDecodeBudget, ImagesDecodeOnceAndOnlyForTextures) {
+    // The triangle with `images` images over `views` buffer views of the blank PNG, the first `textured` of them
+    // used by a texture each.
+    const auto triangle_with_images = [](int views, int images, int textured) {
+        GlbBuilder glb = kelvane_testing::gltf::triangle_glb();
+        std::vector<int> view_of;
+        for (int v = 0; v < views; ++v)
+            view_of.push_back(glb.json()["images"][glb.add_bytes(blank_png(), "image/png")]["bufferView"].get<int>());
+        glb.json()["images"] = nlohmann::json::array();  // listed anew below
+        for (int i = 0; i < images; ++i)
+            glb.push("images",
+                     {{"bufferView", view_of[static_cast<std::size_t>(i % views)]}, {"mimeType", "image/png"}});
+        for (int i = 0; i < textured; ++i)
+            glb.push("textures", {{"source", i}});
+        return glb.finish();
+    };
+    save_for_validation("shared_images", triangle_with_images(1, 8, 8));
+    const std::uint64_t one_image = kBlankImageBytes + 1024;  // and the triangle's few vertices
+    const std::vector<BudgetCase> cases = {
+        {"eight images of one buffer view decode once", [&] { return triangle_with_images(1, 8, 8); }, one_image, ""},
+        {"eight images of eight buffer views decode eight times", [&] { return triangle_with_images(8, 8, 8); },
+         one_image, "decode budget"},
+        {"images no texture uses are not decoded", [&] { return triangle_with_images(8, 8, 0); }, 1024, ""},
+        {"an unused image that is no picture is not read",
+         [&] {
+             GlbBuilder glb = kelvane_testing::gltf::triangle_glb();
+             glb.add_bytes(std::vector<std::uint8_t>(64, 0x41), "image/png");
+             return glb.finish();
+         },
+         1024, ""},
+        {"a used one fails",
+         [&] {
+             GlbBuilder glb = kelvane_testing::gltf::triangle_glb();
+             glb.push("textures", {{"source", glb.add_bytes(std::vector<std::uint8_t>(64, 0x41), "image/png")}});
+             return glb.finish();
+         },
+         one_image, "could not be decoded"},
+    };
+    for (const BudgetCase& c : cases) {
+        const auto read = engine::read_gltf_unstored(c.file(), budget_of(c.budget));
+        if (c.error.empty()) {
+            EXPECT_TRUE(read) << c.name << ": " << read.error().message;
+        } else {
+            ASSERT_FALSE(read) << c.name;
+            EXPECT_NE(read.error().message.find(c.error), std::string::npos) << c.name << ": " << read.error().message;
+        }
+    }
+}
+
+// `primitives` primitives naming the same 1000 positions, each with its own index accessor when `own_indices`.
+std::vector<std::byte> shared_positions(int primitives, bool own_indices) {
+    GlbBuilder glb;
+    const int positions = glb.add_vec3(std::vector<glm::vec3>(1000, glm::vec3(1.0f)), true);
+    const int shared_indices = glb.add_indices({0, 1, 2});
+    nlohmann::json list = nlohmann::json::array();
+    for (int p = 0; p < primitives; ++p)
+        list.push_back({{"attributes", {{"POSITION", positions}}},
+                        {"indices", own_indices ? glb.add_indices({0, 1, 2}) : shared_indices}});
+    const int mesh = glb.push("meshes", {{"primitives", list}});
+    glb.push("scenes", {{"nodes", {glb.push("nodes", {{"mesh", mesh}})}}});
+    return glb.finish();
+}
+
+TEST(GltfDecodeBudget, PrimitivesOfOneGeometryShareOneMesh) {
+    constexpr std::uint64_t kPositionBytes = 1000 * 12;
+    const auto bytes = shared_positions(30, false);
+    save_for_validation("shared_positions", bytes);
+    GltfApp app;
+    app.memory.insert("shared.glb", bytes);
+    auto gltf = app.server().load_with_settings<engine::Gltf, engine::GltfLoaderSettings>(
+        "shared.glb", [](engine::GltfLoaderSettings& s) { s = budget_of(2 * kPositionBytes); });
+    auto mesh = app.server().load<engine::GltfMesh>("shared.glb#Mesh0");
+    ASSERT_TRUE(app.finish_load(gltf)) << app.failure(gltf.untyped());
+    ASSERT_TRUE(app.finish_load(mesh));
+    const engine::GltfMesh& read = *app.world().resource<engine::Assets<engine::GltfMesh>>().get(mesh.id());
+    ASSERT_EQ(read.primitives.size(), 30u);
+    for (const engine::GltfPrimitive& primitive : read.primitives)
+        EXPECT_EQ(primitive.mesh.id(), read.primitives.front().mesh.id());
+
+    // Primitives that differ decode the positions each: thirty copies pass a budget of two.
+    const auto copies = engine::read_gltf_unstored(shared_positions(30, true), budget_of(2 * kPositionBytes));
+    ASSERT_FALSE(copies);
+    EXPECT_NE(copies.error().message.find("decode budget"), std::string::npos) << copies.error().message;
+}
+
+TEST(GltfDecodeBudget, LimitGrowsWithTheFileAndSaturates) {
+    EXPECT_EQ((engine::GltfDecodeBudget{100, 16}.limit(10)), 260u);
+    EXPECT_EQ((engine::GltfDecodeBudget{100, 16}.limit(std::numeric_limits<std::uint64_t>::max() / 8)),
+              std::numeric_limits<std::uint64_t>::max());
+    // The default holds the largest image the engine takes, whatever the file's size.
+    EXPECT_GE(engine::GltfDecodeBudget{}.limit(0), std::uint64_t{engine::kMaxImageDimension} * 4096 * 4);
 }
 
 }  // namespace

@@ -283,6 +283,37 @@ TEST(SpatialQuery, BoundingBoxesAndOverlaps) {
     EXPECT_EQ(physics.colliders_intersecting_shape(probe, {1.4f, 1.4f, 1.4f}, identity), (std::vector<Entity>{}));
     EXPECT_EQ(physics.colliders_intersecting_shape(*Collider::cuboid({8, 1, 1}), {2.5f, 0, 0}, identity),
               (std::vector<Entity>{a, b}));
+    // A rotation of any length names its orientation: the long box turned a quarter about z stands clear of b.
+    const glm::quat quarter = glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 0, 1)) * 3.0f;
+    EXPECT_EQ(physics.colliders_intersecting_shape(*Collider::cuboid({8, 1, 1}), {0, 0, 0}, quarter),
+              (std::vector<Entity>{a}));
+}
+
+TEST(SpatialQuery, ShapeOverlapsRefuseMeaninglessPoses) {
+    PhysicsTestApp app;
+    app.world().spawn(*Collider::cuboid({2, 2, 2}), Transform{});
+    app.step();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct {
+        const char* name;
+        glm::vec3 translation;
+        glm::quat rotation;
+        engine::ShapeQueryError error;
+    } cases[] = {
+        {"zero rotation", {0, 0, 0}, glm::quat(0, 0, 0, 0), engine::ShapeQueryError::ZeroRotation},
+        {"vanishing rotation", {0, 0, 0}, glm::quat(1e-30f, 0, 0, 0), engine::ShapeQueryError::ZeroRotation},
+        {"nan rotation", {0, 0, 0}, glm::quat(nan, 0, 0, 0), engine::ShapeQueryError::NotFinite},
+        {"infinite rotation", {0, 0, 0}, glm::quat(1, inf, 0, 0), engine::ShapeQueryError::NotFinite},
+        {"nan translation", {nan, 0, 0}, glm::quat(1, 0, 0, 0), engine::ShapeQueryError::NotFinite},
+    };
+    for (const auto& c : cases) {
+        const auto found =
+            app.physics().colliders_intersecting_shape(*Collider::sphere(0.5f), c.translation, c.rotation);
+        ASSERT_FALSE(found) << c.name;
+        EXPECT_EQ(found.error(), c.error) << c.name;
+    }
+    EXPECT_FALSE(engine::to_string(engine::ShapeQueryError::ZeroRotation).empty());
 }
 
 }  // namespace
