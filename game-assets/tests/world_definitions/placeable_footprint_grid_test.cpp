@@ -136,6 +136,8 @@ TEST(PlaceableFootprintGrid, FlagsHeadroomAndStompRules) {
         {"<FAPlacementData terrainFlatten='Yes' minimumHeadroom='2.5' applyHeightModifier='0'/>", true, 2.5F, false,
          false},
         {"<FAPlacementData minimumHeadroom='-1'/>", false, 0.0F, true, false},
+        // Too small for an f32: it rounds to zero, it does not become infinite.
+        {"<FAPlacementData minimumHeadroom='1e-50'/>", false, 0.0F, true, false},
         {"<FAPlacementData gridSnap='true'><stompData><allow><path/></allow><prevent><path/></prevent></stompData>"
          "</FAPlacementData>",
          false, 0.0F, true, true},

@@ -1,15 +1,14 @@
 #include "game-assets/world_definitions/lower/authored_placement_object_source_lowering/placeable_footprint_grid.hpp"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
-#include <limits>
 #include <string>
 #include <vector>
 
 #include <fmt/format.h>
 
 #include "game-assets/source_document/teal_quill_source_numeric_lexeme.hpp"
+#include "game-assets/text_numbers/standard_number_syntax.hpp"
 #include "game-assets/world_definitions/lower/child_field_readers.hpp"
 #include "game-assets/world_definitions/lower/definition_queries_across_declared_types.hpp"
 #include "game-assets/world_definitions/lower/placeable_definition_documents.hpp"
@@ -80,28 +79,6 @@ std::optional<bool> boolean_word(std::string_view text) {
     if (word == "0" || word == "no" || word == "false")
         return false;
     return std::nullopt;
-}
-
-// A decimal number as written: an optional sign, digits with an optional point and exponent, or "inf", "infinity",
-// "nan" in any case; nothing else, not even surrounding blanks.
-std::optional<float> parse_plain_decimal_f32(std::string_view text) {
-    std::string_view digits = text;
-    bool negative = false;
-    if (!digits.empty() && (digits.front() == '+' || digits.front() == '-')) {
-        negative = digits.front() == '-';
-        digits.remove_prefix(1);
-    }
-    if (digits.empty() || digits.front() == '+' || digits.front() == '-')
-        return std::nullopt;
-    float value = 0.0F;
-    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-    if (end != digits.data() + digits.size())
-        return std::nullopt;
-    if (error == std::errc::result_out_of_range)
-        value = std::numeric_limits<float>::infinity();
-    else if (error != std::errc())
-        return std::nullopt;
-    return negative ? -value : value;
 }
 
 // The first "delete", "prevent" or "allow" child, from the last, with a leaf child named like the keyword.
@@ -257,7 +234,7 @@ tl::expected<void, WorldDefinitionLoweringError> lower_placeable_definition(cons
 
     if (const auto headroom_text =
             find_source_attribute_across_types(definition, "FAPlacementData", "minimumHeadroom")) {
-        const auto headroom = parse_plain_decimal_f32(*headroom_text);
+        const auto headroom = text_numbers::parse_standard_f32(*headroom_text);
         if (!headroom)
             return tl::unexpected(definition_error(definition, "invalid minimumHeadroom"));
         if (!std::isfinite(*headroom))
