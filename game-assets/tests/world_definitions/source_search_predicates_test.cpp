@@ -124,7 +124,7 @@ TEST(FindNumberedAttribute, TakesTheFirstAttributeWithALetterAndANumber) {
     };
     const std::vector<Case> cases = {
         {R"(<r file="x" M2="b" m1="a"/>)", "m", 2, "b"},
-        {R"(<r mx="x" m+7="a"/>)", "m", 7, "a"},
+        {R"(<r mx="x" M07="a"/>)", "m", 7, "a"},
         {R"(<r m="x" m65536="y" t3="z"/>)", "m", std::nullopt, ""},
         {R"(<r t3="z" m4="w"/>)", "mt", 3, "z"},
         {R"(<r/>)", "m", std::nullopt, ""},
