@@ -5,6 +5,7 @@
 #include <set>
 
 #include "game-assets/model_source/netimmerse_nif_source/document_source_parsing_and_queries/native_source_reader.hpp"
+#include "game-assets/world_definitions/lower/source_search_predicates.hpp"
 
 namespace kelvane_game_assets::model_source::tq_animation_quaternion_keyframe_sampling {
 namespace {
@@ -468,10 +469,8 @@ TqResult<TqNode> read_tq_node(TqReader& reader, std::uint32_t header_variant) {
     }
     std::stable_sort(node.tracks.begin(), node.tracks.end(),
                      [](const TqNodeTrack& a, const TqNodeTrack& b) { return a.property < b.property; });
-    for (std::size_t i = 1; i < node.tracks.size(); ++i) {
-        if (node.tracks[i].property == node.tracks[i - 1].property)
-            return tl::unexpected(tq_invalid_source("multiple TQ tracks target one node property"));
-    }
+    if (world_definitions::lower::animation_tracks_share_target(node.tracks))
+        return tl::unexpected(tq_invalid_source("multiple TQ tracks target one node property"));
     reader.cursor = node_end;
     return node;
 }

@@ -6,6 +6,7 @@
 #include "fpk/text/unicode_text.hpp"
 #include "game-assets/source_document/path.hpp"
 #include "game-assets/text_numbers/standard_number_syntax.hpp"
+#include "game-assets/world_definitions/lower/source_search_predicates.hpp"
 
 namespace kelvane_game_assets::source_document {
 namespace {
@@ -96,10 +97,7 @@ std::optional<actions::Start> parse_start(std::string_view rest) {
     start.ar = option_value_after_flag(rest, "-ar").value_or("");
     start.at = option_value_after_flag(rest, "-at").value_or("");
     start.front = option_value_after_flag(rest, "-front").value_or("");
-    for (std::string_view token : tokens) {
-        if (token == "-loop")
-            start.looped = true;
-    }
+    start.looped = world_definitions::lower::token_list_has_loop_flag(rest);
     return start;
 }
 
@@ -196,12 +194,8 @@ std::optional<AnimationTextAction> parse_action(std::string_view o, bool bang) {
     if (starts("runpeff ")) {
         const std::string_view rest = trim_white_space(after(o, 7));
         std::optional<float> water;
-        for (std::string_view token : tokens_of(rest)) {
-            if (equals_ignore_ascii_case(token.substr(0, token.find('=')), "water")) {
-                water = find_named_float_parameter(rest, "water").value_or(0.0f);
-                break;
-            }
-        }
+        if (world_definitions::lower::token_list_names_water(rest))
+            water = find_named_float_parameter(rest, "water").value_or(0.0f);
         return actions::Runpeff{first_text_argument(after(o, 7)), in_l(" attach"), in_l(" stop"), in_l(" nocull"),
                                 water};
     }

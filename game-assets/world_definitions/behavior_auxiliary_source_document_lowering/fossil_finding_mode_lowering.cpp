@@ -4,8 +4,8 @@
 #include <utility>
 #include <vector>
 
-#include "fpk/text/unicode_text.hpp"
 #include "game-assets/text_numbers/standard_number_syntax.hpp"
+#include "game-assets/world_definitions/lower/source_search_predicates.hpp"
 
 namespace kelvane_game_assets::world_definitions {
 
@@ -15,23 +15,6 @@ using source_document::OrderedSourceDocument;
 using source_document::OrderedSourceElement;
 
 constexpr std::string_view kModeElement = "FAFossilFindingMode";
-
-// The stable id of each word of the text, words separated by Unicode white space, in text order.
-std::vector<kelvane_game_data::stable_id::StableId> stable_ids_from_whitespace_list(std::string_view text) {
-    std::vector<kelvane_game_data::stable_id::StableId> ids;
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-        if (const std::size_t blank = kelvane_fpk::text::white_space_length_at(text, pos); blank > 0) {
-            pos += blank;
-            continue;
-        }
-        const std::size_t start = pos;
-        while (pos < text.size() && kelvane_fpk::text::white_space_length_at(text, pos) == 0)
-            ++pos;
-        ids.push_back(kelvane_game_data::stable_id::stable_id_from_name(text.substr(start, pos - start)));
-    }
-    return ids;
-}
 
 }  // namespace
 
@@ -104,8 +87,8 @@ std::optional<PuzzleManagerDefinition> lower_puzzle_manager_document(
         return std::nullopt;
     }
     return PuzzleManagerDefinition{std::string(*puzzle_root), std::string(*entity_root),
-                                   stable_ids_from_whitespace_list(*placeable),
-                                   stable_ids_from_whitespace_list(*non_placeable), *mode};
+                                   lower::stable_ids_from_whitespace_list(*placeable),
+                                   lower::stable_ids_from_whitespace_list(*non_placeable), *mode};
 }
 
 }  // namespace kelvane_game_assets::world_definitions

@@ -16,6 +16,7 @@
 #include "game-assets/world_definitions/lower/child_field_readers.hpp"
 #include "game-assets/world_definitions/lower/single_candidate_name.hpp"
 #include "game-assets/world_definitions/lower/source_field_readers_and_unit_conversions.hpp"
+#include "game-assets/world_definitions/lower/source_search_predicates.hpp"
 #include "game-data/stable_id/source_key.hpp"
 
 namespace kelvane_game_assets::world_definitions::lower {
@@ -97,10 +98,10 @@ public:
 
     tl::expected<std::vector<DefinitionId>, WorldDefinitionLoweringError> read_gesture_pool(
         const OrderedSourceElement& level, unsigned number) const {
-        const OrderedSourceElement* gestures = first_child_named(level, "Gestures");
+        const OrderedSourceElement* gestures = find_gestures_child_element(level.children);
         if (gestures == nullptr)
             return fail(fmt::format("cloning difficulty level {} has no gesture pool", number));
-        std::vector<std::pair<std::uint16_t, std::string_view>> pool;
+        std::vector<GesturePoolEntry> pool;
         for (const auto& attribute : gestures->attributes) {
             const std::string name = normalize_source_key(attribute.name);
             if (!name.starts_with("g"))
@@ -109,9 +110,7 @@ public:
                 pool.emplace_back(*gesture, kelvane_fpk::text::trim_white_space(attribute.value.view()));
         }
         std::sort(pool.begin(), pool.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-        const bool repeated = std::adjacent_find(pool.begin(), pool.end(), [](const auto& a, const auto& b) {
-                                  return a.first == b.first;
-                              }) != pool.end();
+        const bool repeated = gesture_pool_has_duplicate_key(pool);
         const bool blank =
             std::any_of(pool.begin(), pool.end(), [](const auto& gesture) { return gesture.second.empty(); });
         if (pool.empty() || repeated || blank)

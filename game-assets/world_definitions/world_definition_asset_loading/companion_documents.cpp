@@ -8,6 +8,7 @@
 #include "fpk/archive/archive_path_key.hpp"
 #include "fpk/text/unicode_text.hpp"
 #include "game-assets/asset_source/archive_entry_listings.hpp"
+#include "game-assets/world_definitions/lower/source_search_predicates.hpp"
 #include "game-assets/world_definitions/source_element_name_search.hpp"
 #include "game-assets/world_definitions/world_definition_asset_loading/binder_family_references.hpp"
 
@@ -19,7 +20,6 @@ using kelvane_fpk::archive::ArchiveKey;
 using kelvane_fpk::archive::equals_ignore_ascii_case;
 using source_document::OrderedSourceDocument;
 using source_document::OrderedSourceElement;
-using source_document::OrderedSourceNode;
 
 constexpr std::string_view kBestiaryEntriesPrefix = "ui/bestiary/entries/";
 
@@ -35,25 +35,6 @@ std::string ascii_lower(std::string_view text) {
 bool has_xml_extension(const ArchiveKey& key) {
     const auto extension = key.extension();
     return extension && equals_ignore_ascii_case(*extension, "xml");
-}
-
-// An "event" element anywhere among the nodes (or below them) whose "msg" is FA_SETPLACEMENTOBJECT.
-bool contains_set_placement_object_event(std::span<const OrderedSourceNode> nodes) {
-    for (const OrderedSourceNode& node : nodes) {
-        const OrderedSourceElement* element = node.as_element();
-        if (element == nullptr)
-            continue;
-        if (equals_ignore_ascii_case(element->name, "event")) {
-            for (const source_document::SourceAttribute& attribute : element->attributes) {
-                if (equals_ignore_ascii_case(attribute.name, "msg") &&
-                    equals_ignore_ascii_case(attribute.value, "FA_SETPLACEMENTOBJECT"))
-                    return true;
-            }
-        }
-        if (contains_set_placement_object_event(element->children))
-            return true;
-    }
-    return false;
 }
 
 bool is_abstract_binder(const OrderedSourceElement& root) {
@@ -134,7 +115,7 @@ std::vector<std::string> list_staff_variant_documents(const asset_source::Instal
     const OrderedSourceElement* types = first_child_named(root.root, "types");
     if (types == nullptr || !is_abstract_binder(root.root) || !source_element_contains_named(*types, "staff"))
         return {};
-    if (!contains_set_placement_object_event(root.root.children))
+    if (!lower::source_subtree_has_set_placement_object_event(root.root.children))
         return {};
     const std::string path = source_path_sort_key(root_path);
     const std::size_t slash = path.rfind('/');
@@ -201,10 +182,8 @@ bool declares_viewing_area(std::span<const OrderedSourceDocument> documents) {
         for (const OrderedSourceElement& types : document.root.child_elements()) {
             if (!equals_ignore_ascii_case(types.name, "types"))
                 continue;
-            for (const OrderedSourceElement& child : types.child_elements()) {
-                if (source_element_contains_named(child, "ViewingArea"))
-                    return true;
-            }
+            if (lower::source_subtree_has_viewing_area(types.children))
+                return true;
         }
     }
     return false;

@@ -13,6 +13,7 @@
 #include "game-assets/world_definitions/lower/child_field_readers.hpp"
 #include "game-assets/world_definitions/lower/environment/light_rig_key_and_ambient_class.hpp"
 #include "game-assets/world_definitions/lower/lowered_definition_fragment_merge.hpp"
+#include "game-assets/world_definitions/lower/source_search_predicates.hpp"
 #include "game-assets/world_definitions/lower/source_text_parsers_and_word_tables.hpp"
 #include "game-data/stable_id/source_key.hpp"
 
@@ -219,7 +220,7 @@ Result lower_light(const LightSampleSink& sink, const OrderedSourceElement& ligh
 
 Result lower_direct_owner(const LightSampleSink& sink, const OrderedSourceElement& element, std::uint8_t owner) {
     TimeOfDaySamples tods;
-    if (const OrderedSourceElement* tods_element = first_child_in_normal_form(element, "tods")) {
+    if (const OrderedSourceElement* tods_element = find_tods_child_element(element.children)) {
         for (const OrderedSourceElement& tod : tods_element->child_elements()) {
             auto remembered = lower_time_of_day_sample(sink, tod, owner);
             if (!remembered)
@@ -252,7 +253,7 @@ Result lower_direct_lights(const LightSampleSink& sink) {
 }
 
 Result lower_document_level_samples(const LightSampleSink& sink, std::string_view document_path) {
-    const OrderedSourceElement* tods = first_child_in_normal_form(sink.definition.element(), "tods");
+    const OrderedSourceElement* tods = find_tods_child_element(sink.definition.element().children);
     if (!tods)
         return {};
     const auto owner = light_owner_kind_from_path(document_path);

@@ -7,6 +7,7 @@
 
 #include "game-assets/world_definitions/lower/child_field_readers.hpp"
 #include "game-assets/world_definitions/lower/environment/light_rig_key_and_ambient_class.hpp"
+#include "game-assets/world_definitions/lower/source_search_predicates.hpp"
 #include "game-assets/world_definitions/lower/source_text_parsers_and_word_tables.hpp"
 #include "game-data/stable_id/source_key.hpp"
 
@@ -78,10 +79,7 @@ tl::expected<void, WorldDefinitionLoweringError> lower_sun_layer(const SourceDef
     if (!position_model)
         return fail("sun layer is missing its position model");
     const OrderedSourceElement* sun_models = find_source_child_element(layer, "sunModels");
-    std::span<const source_document::SourceAttribute> sun_rest;
-    if (sun_models)
-        sun_rest = sun_models->attributes;
-    const auto sun_model = next_indexed_source_attribute(sun_rest, "m");
+    const auto sun_model = sun_models ? find_numbered_attribute(sun_models->attributes, "m") : std::nullopt;
     if (!sun_model)
         return fail("sun layer is missing its model");
     const OrderedSourceElement* times = find_source_child_element(layer, "interpTimes");
