@@ -456,6 +456,9 @@ TqResult<TqNode> read_tq_node(TqReader& reader, std::uint32_t header_variant) {
         } else {
             return tl::unexpected(tq_invalid_source("unsupported TQ track"));
         }
+        // Keys may lie outside their track, so tracks of size 0 can read the same keys again and again: every key
+        // read counts, or a small file could ask for billions of reads and samples.
+        KELVANE_TQ_CHECK(spend(reader, key_count));
         reader.cursor = track_start + track_size;
     }
     const auto any = [](const auto& axes) { return axes[0] || axes[1] || axes[2]; };

@@ -226,10 +226,15 @@ tl::expected<std::optional<LoweredNativeGeometry>, NativeGeometryLoweringError> 
         for (std::size_t v = 0; v < survivors.size(); ++v) {
             const tqb::TqbSkinInfluence& influence = skin.influences[survivors[v]];
             Vec4 weights = influence.weights;
+            auto joints = influence.joints;
             float sum = 0;
-            for (float& w : weights) {
+            for (std::size_t slot = 0; slot < 4; ++slot) {
+                float& w = weights[slot];
                 if (!std::isfinite(w) || w < 0.0f)
                     w = 0.0f;
+                // A joint past the bone list names no joint of the skin: the slot counts as empty.
+                if (joints[slot] >= skin.bones.size())
+                    w = 0.0f, joints[slot] = 0;
                 sum += w;
             }
             if (sum <= kWeightEpsilon) {
@@ -239,7 +244,7 @@ tl::expected<std::optional<LoweredNativeGeometry>, NativeGeometryLoweringError> 
                     w /= sum;
             }
             (*validated)[v].weights = weights;
-            (*validated)[v].joints = influence.joints;
+            (*validated)[v].joints = joints;
         }
         auto joints = lower_tqb_skeleton(document, mesh.name, skin.bones);
         if (!joints)

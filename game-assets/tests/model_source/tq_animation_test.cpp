@@ -227,5 +227,26 @@ TEST(TqKeyframeSamplingTest, RefusesFilesThatAskForTooManySamples) {
     EXPECT_EQ(animation.error(), (GlbLoweringError{Kind::InvalidValue, "TQ animation has too many samples"}));
 }
 
+TEST(TqKeyframeSamplingTest, TracksThatRereadTheSameKeysCountAgainstTheBudget) {
+    // One stored track head of size 0 with 20 keys, and a track count of 65535: every track reads the same head
+    // and keys again. Plain tracks pile up their samples before the duplicate-property check; axis tracks replace
+    // their slot, so nothing but the reads grows. Either way a file of 300 bytes must not read 1.3 million keys.
+    for (const std::uint16_t type : {std::uint16_t{2}, std::uint16_t{4}, std::uint16_t{14}}) {
+        std::vector<std::vector<std::uint8_t>> keys;
+        for (std::uint16_t tick = 0; tick < 20; ++tick) {
+            keys.push_back(type == 2    ? tq_vector_key(tick, {0, 0, 0})
+                           : type == 4 ? tq_axis_key(tick, 0)
+                                       : tq_quaternion_key(tick, {0, 0, 0, 1}));
+        }
+        auto bytes = one_node(node_with({{type, keys, {}, std::uint16_t{0}}}));
+        bytes[12 + 32] = 0xFF;  // the node's track count
+        bytes[12 + 33] = 0xFF;
+        const auto animation = read_tq_animation(bytes);
+        ASSERT_FALSE(animation) << type;
+        EXPECT_EQ(animation.error(), (GlbLoweringError{Kind::InvalidValue, "TQ animation has too many samples"}))
+            << type;
+    }
+}
+
 }  // namespace
 }  // namespace kelvane_game_assets::model_source::tq_animation_quaternion_keyframe_sampling

@@ -159,6 +159,22 @@ TEST(TqbGeometryLoweringTest, NormalisesSkinWeightsAndBuildsJoints) {
     EXPECT_EQ(skin.joints[1].inverse_bind_matrix[13], -3);
 }
 
+TEST(TqbGeometryLoweringTest, JointsPastTheBoneListCountAsEmptySlots) {
+    // One bone; vertices 1 and 3 name joint 1 alone, vertex 2 names joint 0 and, with half its weight, joint 200.
+    auto document = quad_document();
+    add_skin(document, {{"root", translation(0, 0, 0), 7, 255, 0}});
+    document.logical_meshes[0].skin->influences[2] = {{0.5f, 0.5f, 0, 0}, {0, 200, 0, 0}};
+    const auto geometry = lower_first(document);
+    ASSERT_TRUE(geometry) << geometry.error().display();
+    const auto& vertices = (*geometry)->mesh.vertices;
+    for (std::size_t v : {1u, 3u}) {
+        EXPECT_EQ(vertices[v].weights, (Vec4{1, 0, 0, 0})) << v;
+        EXPECT_EQ(vertices[v].joints, (std::array<std::uint16_t, 4>{0, 0, 0, 0})) << v;
+    }
+    EXPECT_EQ(vertices[2].weights, (Vec4{1, 0, 0, 0}));
+    EXPECT_EQ(vertices[2].joints, (std::array<std::uint16_t, 4>{0, 0, 0, 0}));
+}
+
 TEST(TqbGeometryLoweringTest, RefusesSkinsWhoseLayoutDoesNotHold) {
     auto self_parent = quad_document();
     add_skin(self_parent, {{"a", translation(0, 0, 0), 1, 1, 0}});
