@@ -316,9 +316,9 @@ TEST(CursorImageFrames, FirstFailureEndsTheWalkNamingTheImage) {
     const Case cases[] = {
         {"icon directory", cursor_file({bitmap_frame(2, 1), bitmap_frame(2, 2)}, 1), 0, 1,
          "ui/c.cur: cursor image 0 has no hotspot"},
-        {"third image fails", third_bad, 2, 3, "icon bitmap header is truncated"},
+        {"third image fails", third_bad, 2, 3, "cursor bitmap header is truncated"},
         {"undecodable icon", cursor_file({CursorImage{2, 2, 0, 0, Bytes{1, 2, 3}}}, 1), 0, 1,
-         "icon bitmap header is truncated"},
+         "cursor bitmap header is truncated"},
     };
     for (const Case& c : cases) {
         const auto directory = read_cursor_directory(span_of(c.file));
