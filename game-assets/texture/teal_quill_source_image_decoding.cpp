@@ -760,6 +760,46 @@ tl::expected<CursorDirectory, SourceImageError> read_cursor_directory(std::span<
     return directory;
 }
 
+tl::expected<DecodedRgbaImage, SourceImageError> decode_cursor_directory_entry(std::span<const std::uint8_t> file,
+                                                                               const CursorDirectoryEntry& entry) {
+    if (entry.data_offset > file.size() || entry.data_size > file.size() - entry.data_offset)
+        return fail("unexpected end of file");
+    auto image = decode_cursor_image(file.subspan(entry.data_offset, entry.data_size));
+    if (!image)
+        return image;
+    if (image->width != entry.width || image->height != entry.height) {
+        return fail(fmt::format("Encoded image has wrong dimensions (was {}x{}, but should be {}x{})", image->width,
+                                image->height, entry.width, entry.height));
+    }
+    return image;
+}
+
+std::optional<CursorFrame> next_cursor_image_frame(CursorImageFrameIteration& iteration) {
+    if (iteration.remaining_entries.empty())
+        return std::nullopt;
+    const CursorDirectoryEntry& entry = iteration.remaining_entries.front();
+    iteration.remaining_entries = iteration.remaining_entries.subspan(1);
+    const std::uint64_t index = iteration.next_index++;
+    const auto stop = [&](SourceImageError error) -> std::optional<CursorFrame> {
+        *iteration.failure_slot = std::move(error);
+        iteration.remaining_entries = {};
+        return std::nullopt;
+    };
+
+    auto image = decode_cursor_directory_entry(iteration.file, entry);
+    if (!image)
+        return stop(std::move(image.error()));
+    std::uint64_t needed = 0;
+    if (__builtin_mul_overflow(static_cast<std::uint64_t>(image->width), std::uint64_t{4}, &needed) ||
+        __builtin_mul_overflow(needed, static_cast<std::uint64_t>(image->height), &needed) ||
+        needed > image->pixels.size()) {
+        return stop(SourceImageError{fmt::format("{}: invalid cursor image {}", iteration.asset_path, index)});
+    }
+    if (iteration.resource_type == CursorResourceType::Icon)
+        return stop(SourceImageError{fmt::format("{}: cursor image {} has no hotspot", iteration.asset_path, index)});
+    return CursorFrame{std::move(*image), CursorColourSpace::Srgb, entry.hotspot_x, entry.hotspot_y};
+}
+
 tl::expected<DecodedInteractiveTexture, SourceImageError> decode_source_cursor(std::string_view asset_path,
                                                                                std::span<const std::uint8_t> bytes) {
     const auto directory = read_cursor_directory(bytes);
@@ -782,8 +822,7 @@ tl::expected<DecodedInteractiveTexture, SourceImageError> decode_source_cursor(s
     std::vector<CursorFrame> frames;
     frames.reserve(directory->entries.size());
     std::uint32_t atlas_width = 0, atlas_height = 0;
-    // The atlas after adding a frame of the given size, checked before the frame is decoded (with the size its
-    // header gives) and again with the size decoded.
+    // The atlas after adding a frame of the given size.
     const auto grow_atlas = [&](std::uint32_t width, std::uint32_t height) -> tl::expected<void, SourceImageError> {
         std::uint32_t grown_width = 0;
         if (__builtin_add_overflow(atlas_width, width, &grown_width))
@@ -799,25 +838,19 @@ tl::expected<DecodedInteractiveTexture, SourceImageError> decode_source_cursor(s
         }
         return {};
     };
-    for (std::size_t i = 0; i < directory->entries.size(); ++i) {
-        const auto& entry = directory->entries[i];
+    // The atlas is bounded by the entries' sizes before anything is decoded; each decoded image has its entry's.
+    for (const auto& entry : directory->entries) {
         if (auto fits = grow_atlas(entry.width, entry.height); !fits)
             return tl::unexpected(fits.error());
-        auto image = decode_cursor_image(bytes.subspan(entry.data_offset, entry.data_size));
-        if (!image)
-            return tl::unexpected(image.error());
-        if (image->pixels.size() < static_cast<std::uint64_t>(entry.width) * entry.height * 4) {
-            return fail(fmt::format("{}: invalid cursor image {}", asset_path, i));
-        }
-        if (directory->type == CursorResourceType::Icon) {
-            return fail(fmt::format("{}: cursor image {} has no hotspot", asset_path, i));
-        }
-        if (auto fits = grow_atlas(image->width, image->height); !fits)
-            return tl::unexpected(fits.error());
-        atlas_width += image->width;
-        atlas_height = std::max(atlas_height, image->height);
-        frames.push_back(CursorFrame{std::move(*image), entry.hotspot_x, entry.hotspot_y});
+        atlas_width += entry.width;
+        atlas_height = std::max(atlas_height, entry.height);
     }
+    std::optional<SourceImageError> failure;
+    CursorImageFrameIteration iteration{bytes, directory->type, directory->entries, 0, asset_path, &failure};
+    while (auto frame = next_cursor_image_frame(iteration))
+        frames.push_back(std::move(*frame));
+    if (failure)
+        return tl::unexpected(std::move(*failure));
 
     DecodedRgbaImage atlas;
     atlas.width = atlas_width;

@@ -127,11 +127,38 @@ struct CursorDirectory {
 // Reads the directory of a cursor or icon file and the image sizes of its entries.
 tl::expected<CursorDirectory, SourceImageError> read_cursor_directory(std::span<const std::uint8_t> bytes);
 
+// The colour space of decoded cursor images: sRGB primaries and transfer.
+enum class CursorColourSpace : std::uint8_t { Srgb };
+
+// One directory image of a cursor file as RGBA8 with the hotspot the directory gives it.
 struct CursorFrame {
     DecodedRgbaImage image;
+    CursorColourSpace colour_space = CursorColourSpace::Srgb;
     std::uint16_t hotspot_x = 0;
     std::uint16_t hotspot_y = 0;
 };
+
+// Decodes one entry's image data (PNG when it starts with the PNG signature, else an icon bitmap); a decoded size
+// other than the entry's fails with "Encoded image has wrong dimensions (was {}x{}, but should be {}x{})".
+tl::expected<DecodedRgbaImage, SourceImageError> decode_cursor_directory_entry(std::span<const std::uint8_t> file,
+                                                                               const CursorDirectoryEntry& entry);
+
+// One walk over a cursor directory's images, in directory order.
+struct CursorImageFrameIteration {
+    // The file the entries' data offsets point into, and its directory's resource type.
+    std::span<const std::uint8_t> file;
+    CursorResourceType resource_type = CursorResourceType::Cursor;
+    std::span<const CursorDirectoryEntry> remaining_entries;
+    // The directory position of the next entry.
+    std::uint64_t next_index = 0;
+    std::string_view asset_path;
+    std::optional<SourceImageError>* failure_slot = nullptr;
+};
+
+// The next entry's frame, or none at the end. A failure (the entry decoder's own text, "{path}: invalid cursor image
+// {index}" for pixels that do not cover the image, "{path}: cursor image {index} has no hotspot" for an icon
+// directory) is stored in the slot and ends the walk; every step takes exactly one entry.
+std::optional<CursorFrame> next_cursor_image_frame(CursorImageFrameIteration& iteration);
 
 // Where one frame lies in the cursor atlas.
 struct CursorFramePlacement {

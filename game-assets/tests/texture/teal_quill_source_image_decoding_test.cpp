@@ -266,6 +266,88 @@ TEST(SourceCursorDecoding, DirectoryAndFrameFailuresHaveFixedTexts) {
     }
 }
 
+// Walks a cursor file's frames one step at a time, as the cursor decoder does.
+struct FrameWalk {
+    CursorDirectory directory;
+    std::optional<SourceImageError> failure;
+    CursorImageFrameIteration iteration;
+    std::vector<CursorFrame> frames;
+
+    FrameWalk(const Bytes& file, std::string_view path) : directory(*read_cursor_directory(span_of(file))) {
+        iteration = CursorImageFrameIteration{span_of(file), directory.type, directory.entries, 0, path, &failure};
+        while (auto frame = next_cursor_image_frame(iteration))
+            frames.push_back(std::move(*frame));
+    }
+};
+
+TEST(CursorImageFrames, EachDirectoryImageGivesOneSrgbFrameWithItsHotspot) {
+    const Bytes file = cursor_file({bitmap_frame(32, 1, 5, 7), bitmap_frame(2, 2, 40, 0), bitmap_frame(4, 3, 0, 0)});
+    const FrameWalk walk(file, "ui/arrow.cur");
+    EXPECT_FALSE(walk.failure.has_value());
+    EXPECT_EQ(walk.iteration.next_index, 3u);
+    ASSERT_EQ(walk.frames.size(), 3u);
+    const CursorFrame& first = walk.frames[0];
+    EXPECT_EQ(first.image, (DecodedRgbaImage{pattern_rgba(32, 32, 1), 32, 32}));
+    EXPECT_EQ(first.image.pixels.size(), 4096u);
+    EXPECT_EQ(first.colour_space, CursorColourSpace::Srgb);
+    // Hotspots pass unchanged, outside the image or at the corner alike.
+    const auto hotspot = [&](std::size_t i) { return std::array{walk.frames[i].hotspot_x, walk.frames[i].hotspot_y}; };
+    EXPECT_EQ(hotspot(0), (std::array<std::uint16_t, 2>{5, 7}));
+    EXPECT_EQ(hotspot(1), (std::array<std::uint16_t, 2>{40, 0}));
+    EXPECT_EQ(hotspot(2), (std::array<std::uint16_t, 2>{0, 0}));
+
+    const Bytes empty = cursor_file({});
+    const FrameWalk none(empty, "ui/empty.cur");
+    EXPECT_TRUE(none.frames.empty());
+    EXPECT_FALSE(none.failure.has_value());
+    EXPECT_EQ(none.iteration.next_index, 0u);
+}
+
+TEST(CursorImageFrames, FirstFailureEndsTheWalkNamingTheImage) {
+    const Bytes third_bad = cursor_file(
+        {bitmap_frame(2, 1), bitmap_frame(2, 2), CursorImage{2, 2, 0, 0, Bytes{1, 2, 3}}, bitmap_frame(2, 4)});
+    struct Case {
+        const char* name;
+        Bytes file;
+        std::size_t frames;
+        std::uint64_t next_index;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"icon directory", cursor_file({bitmap_frame(2, 1), bitmap_frame(2, 2)}, 1), 0, 1,
+         "ui/c.cur: cursor image 0 has no hotspot"},
+        {"third image fails", third_bad, 2, 3, "cursor bitmap header is truncated"},
+        {"undecodable icon", cursor_file({CursorImage{2, 2, 0, 0, Bytes{1, 2, 3}}}, 1), 0, 1,
+         "cursor bitmap header is truncated"},
+    };
+    for (const Case& c : cases) {
+        const auto directory = read_cursor_directory(span_of(c.file));
+        ASSERT_TRUE(directory) << c.name;
+        const FrameWalk walk(c.file, "ui/c.cur");
+        EXPECT_EQ(walk.frames.size(), c.frames) << c.name;
+        EXPECT_EQ(walk.iteration.next_index, c.next_index) << c.name;
+        EXPECT_TRUE(walk.iteration.remaining_entries.empty()) << c.name;
+        ASSERT_TRUE(walk.failure.has_value()) << c.name;
+        EXPECT_EQ(walk.failure->text(), c.message) << c.name;
+    }
+}
+
+TEST(CursorImageFrames, DecodedSizeMustBeTheEntrys) {
+    const Bytes file = cursor_file({bitmap_frame(2, 1)});
+    auto directory = *read_cursor_directory(span_of(file));
+    directory.entries[0].width = 3;
+    const auto decoded = decode_cursor_directory_entry(span_of(file), directory.entries[0]);
+    ASSERT_FALSE(decoded);
+    EXPECT_EQ(decoded.error().text(), "Encoded image has wrong dimensions (was 2x2, but should be 3x2)");
+
+    std::optional<SourceImageError> failure;
+    CursorImageFrameIteration iteration{span_of(file), CursorResourceType::Cursor, directory.entries, 0, "c.cur",
+                                        &failure};
+    EXPECT_FALSE(next_cursor_image_frame(iteration).has_value());
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_EQ(failure->text(), "Encoded image has wrong dimensions (was 2x2, but should be 3x2)");
+}
+
 TEST(SourceCursorDecoding, AtlasIsCappedByItsPixelCount) {
     // 16,384 entries share one 1 x 16,384 one-bit bitmap: a 393 KB file that would make a 1 GiB atlas. The
     // width stays within the image size limit; the pixel count does not once the 1,025th frame is added.
