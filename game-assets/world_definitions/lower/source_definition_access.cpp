@@ -25,11 +25,11 @@ constexpr std::array<std::string_view, 5> kInheritanceAttributes = {"extends", "
                                                                     "template"};
 constexpr std::array<std::string_view, 5> kPropertyValueAttributes = {"value", "val", "ref", "path", "name"};
 
-bool is_ascii_alphanumeric(char c) {
+constexpr bool is_ascii_alphanumeric(char c) {
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
-char ascii_lower(char c) {
+constexpr char ascii_lower(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
@@ -115,19 +115,31 @@ WorldDefinitionLoweringError entry_error(const WorldCatalogueIndexEntry& entry, 
 }  // namespace
 
 bool source_names_match_loosely(std::string_view a, std::string_view b) noexcept {
-    std::size_t i = 0;
-    std::size_t j = 0;
+    // Each byte's loose form: the lower-case letter or digit, or 0 for a byte the match skips. Lowerings compare
+    // names this way for nearly every element and attribute they read, so this is one table look-up per byte.
+    static constexpr std::array<char, 256> kLoose = [] {
+        std::array<char, 256> table{};
+        for (int c = 0; c < 256; ++c)
+            if (is_ascii_alphanumeric(static_cast<char>(c)))
+                table[static_cast<std::size_t>(c)] = ascii_lower(static_cast<char>(c));
+        return table;
+    }();
+    auto loose = [](char c) { return kLoose[static_cast<unsigned char>(c)]; };
+    const char* p = a.data();
+    const char* const p_end = p + a.size();
+    const char* q = b.data();
+    const char* const q_end = q + b.size();
     while (true) {
-        while (i < a.size() && !is_ascii_alphanumeric(a[i]))
-            ++i;
-        while (j < b.size() && !is_ascii_alphanumeric(b[j]))
-            ++j;
-        if (i == a.size() || j == b.size())
-            return i == a.size() && j == b.size();
-        if (ascii_lower(a[i]) != ascii_lower(b[j]))
+        while (p != p_end && loose(*p) == 0)
+            ++p;
+        while (q != q_end && loose(*q) == 0)
+            ++q;
+        if (p == p_end || q == q_end)
+            return p == p_end && q == q_end;
+        if (loose(*p) != loose(*q))
             return false;
-        ++i;
-        ++j;
+        ++p;
+        ++q;
     }
 }
 
@@ -274,7 +286,13 @@ DeclaredTypeSearchTable::DeclaredTypeSearchTable(const WorldCatalogueIndex& inde
         const SourceDefinition definition{key, &index, entry};
         const std::vector<std::string> declared = collect_inherited_declared_types(definition);
         spent += declared.size() + 1;
-        DeclaredTypes types{key, {}};
+        DeclaredTypes types{key, {}, {}};
+        types.loose_type_names.reserve(declared.size());
+        for (const std::string& type_name : declared)
+            types.loose_type_names.push_back(loose_name_form(type_name));
+        std::sort(types.loose_type_names.begin(), types.loose_type_names.end());
+        types.loose_type_names.erase(std::unique(types.loose_type_names.begin(), types.loose_type_names.end()),
+                                     types.loose_type_names.end());
         for (auto type_name = declared.rbegin(); type_name != declared.rend(); ++type_name) {
             if (source_names_match_loosely(*type_name, key))
                 continue;
@@ -349,6 +367,15 @@ const std::vector<const OrderedSourceElement*>* DeclaredTypeSearchTable::declare
     if (found == declared_types_.end() || found->second.key != definition.key)
         return nullptr;
     return &found->second.elements;
+}
+
+std::optional<bool> DeclaredTypeSearchTable::declares_type(const SourceDefinition& definition,
+                                                           std::string_view type_name) const {
+    const auto found = declared_types_.find(definition.entry.element);
+    if (found == declared_types_.end() || found->second.key != definition.key)
+        return std::nullopt;
+    return std::binary_search(found->second.loose_type_names.begin(), found->second.loose_type_names.end(),
+                              loose_name_form(type_name));
 }
 
 std::optional<SourceDefinition> find_source_document_by_path(const WorldCatalogueIndex& index, std::string_view key) {
@@ -474,6 +501,11 @@ std::vector<const OrderedSourceElement*> collect_inherited_source_elements(
 }
 
 bool source_document_declares_type(const SourceDefinition& definition, std::string_view type_name) {
+    // Lowerings ask this many times for every definition; the indexed set's table answers without walking the chain.
+    if (const DeclaredTypeSearchTable* table =
+            definition.index ? definition.index->declared_type_search.get() : nullptr)
+        if (const auto declared = table->declares_type(definition, type_name))
+            return *declared;
     return search_base_chain(definition, [&](const SourceDefinition& current) {
         const OrderedSourceElement* types = first_child_named(current.element(), "types");
         return types != nullptr && source_element_has_descendant_named(*types, type_name);

@@ -120,6 +120,9 @@ public:
     // index under its key or that the budget left out.
     const std::vector<const source_document::OrderedSourceElement*>* declared_type_elements(
         const SourceDefinition& definition) const;
+    // Whether the definition or one of its bases declares a type loosely named `type_name`, as
+    // `source_document_declares_type` answers it; nullopt where `declared_type_elements` would give nullptr.
+    std::optional<bool> declares_type(const SourceDefinition& definition, std::string_view type_name) const;
 
 private:
     struct Subtree {
@@ -130,6 +133,8 @@ private:
     struct DeclaredTypes {
         std::string key;
         std::vector<const source_document::OrderedSourceElement*> elements;
+        // The loose forms of every type the chain declares, sorted and unique.
+        std::vector<std::string> loose_type_names;
     };
 
     void number_subtree(const source_document::OrderedSourceElement& element, std::string& name);
