@@ -19,6 +19,7 @@
 #include "game-assets/world_definitions/lower/flag_word_vocabularies.hpp"
 #include "game-assets/world_definitions/lower/information_view_classes.hpp"
 #include "game-assets/world_definitions/lower/named_binders_and_interaction_containers.hpp"
+#include "game-assets/world_definitions/lower/object_kind_classification.hpp"
 #include "game-assets/world_definitions/lower/object_selected_ui_broadcast_source_lowering.hpp"
 #include "game-assets/world_definitions/lower/source_field_readers_and_unit_conversions.hpp"
 #include "game-assets/world_definitions/lower/source_text_parsers_and_word_tables.hpp"
@@ -129,22 +130,11 @@ Lowered<ObjectPlacementClass> read_placement_class(const SourceDefinition& defin
     for (const auto& [type_name, placement_class] : kDeclared)
         if (source_document_declares_type(definition, type_name))
             return placement_class;
-    switch (kind) {
-        case ObjectKind::Shelter:
-        case ObjectKind::DonationBox:
-        case ObjectKind::Bin:
-        case ObjectKind::Bench:
-        case ObjectKind::Facility:
-        case ObjectKind::ShowStage:
-        case ObjectKind::Station:
-        case ObjectKind::Laboratory:
-            return ObjectPlacementClass::Building;
-        case ObjectKind::Fence:
-        case ObjectKind::Gate:
-            return ObjectPlacementClass::Fence;
-        default:
-            return ObjectPlacementClass::Other;
-    }
+    if (object_kind_is_building(kind))
+        return ObjectPlacementClass::Building;
+    if (kind == ObjectKind::Fence || kind == ObjectKind::Gate)
+        return ObjectPlacementClass::Fence;
+    return ObjectPlacementClass::Other;
 }
 
 // A flag list whose bits must stay within the mask.

@@ -41,6 +41,10 @@ ObjectPlacementClass classify_definition_placement_class(const SourceDefinition&
     for (const auto& [type_name, placement_class] : kDeclaredClasses)
         if (source_document_declares_type(definition, type_name))
             return placement_class;
+    return object_kind_is_building(kind) ? ObjectPlacementClass::Building : ObjectPlacementClass::Other;
+}
+
+bool object_kind_is_building(ObjectKind kind) {
     switch (kind) {
         case ObjectKind::Shelter:
         case ObjectKind::DonationBox:
@@ -50,9 +54,9 @@ ObjectPlacementClass classify_definition_placement_class(const SourceDefinition&
         case ObjectKind::ShowStage:
         case ObjectKind::Station:
         case ObjectKind::Laboratory:
-            return ObjectPlacementClass::Building;
+            return true;
         default:
-            return ObjectPlacementClass::Other;
+            return false;
     }
 }
 

@@ -14,5 +14,7 @@ ObjectKind classify_definition_object_kind(const SourceDefinition& definition);
 // The first of entrance, fence, foliage, building declared; else `Building` for the kinds that are buildings and
 // `Other` for the rest. Never `Curb` or `ZooWall`.
 ObjectPlacementClass classify_definition_placement_class(const SourceDefinition& definition, ObjectKind kind);
+// Kinds placed as buildings when no declared type says otherwise.
+bool object_kind_is_building(ObjectKind kind);
 
 }  // namespace kelvane_game_assets::world_definitions::lower
