@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "game-assets/tests/world_definitions/lowering_source_set_fixture.hpp"
 #include "game-data/stable_id/source_key.hpp"
@@ -97,6 +98,15 @@ TEST(NamedBinders, Failures) {
          "invalid physical binder splashScale", "entities/thing.xml"},
         {"<TQNamedBinder binderName='a'><TQSharedPhysVars noCaustics='On'/></TQNamedBinder>",
          "invalid child boolean on", "<world-definition-document>"},
+        // Not finite once parsed, or no number at all.
+        {"<TQNamedBinder binderName='a'><TQSharedPhysVars splashScale='NaN'/></TQNamedBinder>",
+         "invalid physical binder splashScale", "entities/thing.xml"},
+        {"<TQNamedBinder binderName='a'><TQSharedPhysVars splashScale='1e309'/></TQNamedBinder>",
+         "invalid physical binder splashScale", "entities/thing.xml"},
+        {"<TQNamedBinder binderName='a'><TQSharedPhysVars splashScale='-1e39'/></TQNamedBinder>",
+         "invalid physical binder splashScale", "entities/thing.xml"},
+        {"<TQSceneGraphComponent modelfile='a.nif'/><TQSharedPhysVars splashScale=''/>",
+         "invalid physical binder splashScale", "entities/thing.xml"},
     };
     for (const Case& c : cases) {
         const auto lowered = binders_of(c.inside);
@@ -139,6 +149,18 @@ TEST(InteractionContainers, SlotsOfNamedThenPlainBinders) {
     EXPECT_EQ((*slots)[4].binder_id, DefinitionId{});
 }
 
+TEST(InteractionContainers, CapacityAtTheEdgesOfItsRange) {
+    const std::pair<std::string_view, int> cases[] = {
+        {"-0", 0}, {"+5", 5}, {" 7 ", 7}, {"2147483647", 255}, {"-2147483648", 0}, {"255", 255}, {"256", 255}};
+    for (const auto& [text, expected] : cases) {
+        const auto slots = slots_of("<TQBinder><TQGEntityContainer><slots><TQGEntityContainerSlot capacity='" +
+                                    std::string(text) + "'/></slots></TQGEntityContainer></TQBinder>");
+        ASSERT_TRUE(slots) << text << ": " << slots.error().display();
+        ASSERT_EQ(slots->size(), 1u);
+        EXPECT_EQ(slots->at(0).capacity, expected) << text;
+    }
+}
+
 TEST(InteractionContainers, Failures) {
     struct Case {
         std::string_view inside;
@@ -156,6 +178,13 @@ TEST(InteractionContainers, Failures) {
          "</TQGEntityContainer></TQBinder>",
          "invalid child boolean maybe"},
     };
+    for (const std::string_view capacity :
+         {"nan", "1e309", "2147483648", "-2147483649", "99999999999999999999", "", "0x10"}) {
+        const auto slots = slots_of("<TQBinder><TQGEntityContainer><slots><TQGEntityContainerSlot capacity='" +
+                                    std::string(capacity) + "'/></slots></TQGEntityContainer></TQBinder>");
+        ASSERT_FALSE(slots) << capacity;
+        EXPECT_EQ(slots.error().message, "invalid interaction slot capacity");
+    }
     for (const Case& c : cases) {
         const auto slots = slots_of(c.inside);
         ASSERT_FALSE(slots) << c.inside;

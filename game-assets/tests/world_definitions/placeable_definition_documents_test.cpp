@@ -98,6 +98,19 @@ TEST(PlaceableDefinitionDocuments, Failures) {
         {"cost='30000000'", "", "money value exceeds stored cents"},
         {"movingEntityWithGridFootprint='maybe'", "", "invalid boolean maybe"},
         {"movingEntityWithGridFootprint=' '", "", "invalid boolean  "},
+        // Numbers out of every field's range, and words that are no numbers.
+        {"", "<cell x='40000'/>", "invalid child field x: 40000"},
+        {"", "<cell y='1e309'/>", "invalid child field y: 1e309"},
+        {"", "<footprintCell x='nan'/>", "invalid child field x: nan"},
+        {"", "<entrance x='1e309'/>", "invalid child field x: 1e309"},
+        {"weight='inf'", "", "invalid weight: inf"},
+        {"pivotY='nan'", "", "invalid pivotY: nan"},
+        {"rotationSnap='70000'", "", "invalid rotationIncrement: 70000"},
+        {"maxSlope='99999999999999999999'", "", "invalid maxSlopePermille: 99999999999999999999"},
+        {"minClearanceCm='1e309'", "", "invalid minClearanceCm: 1e309"},
+        {"cost='nan'", "", "money value exceeds stored cents"},
+        {"cost='1e309'", "", "money value exceeds stored cents"},
+        {"cost='-1e309'", "", "money value exceeds stored cents"},
     };
     for (const Case& c : cases) {
         const auto placeable = lower_placeable(c.attributes, c.inside);
